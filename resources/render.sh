@@ -1,0 +1,38 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Renders the SVG drawings in svg/ to the PNG files in png/ and rebuilds the
+# sniff cursor from its PNG. The outputs are kept in the repository, so a build
+# never needs a renderer; run this after editing a drawing.
+# Needs rsvg-convert (librsvg), ImageMagick's convert and python3. The badge's
+# text is set in DejaVu Sans, so have that font installed to get the same pixels.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+svg="$here/svg"
+png="$here/png"
+app=io.github.huelark.Huelark
+
+render() { # render SOURCE WIDTH HEIGHT OUTPUT
+    mkdir -p "$(dirname "$4")"
+    rsvg-convert --width "$2" --height "$3" --format png \
+        --output "$4" "$1"
+}
+
+# The program's icon, for the window and for a desktop icon theme; the 16 and
+# 48 pixel sizes are also the window icon.
+for size in 16 32 48 128; do
+    render "$svg/$app.svg" "$size" "$size" "$png/hicolor/${size}x${size}/$app.png"
+done
+
+# The Sniff button shows the same eyedropper.
+render "$svg/$app.svg" 16 16 "$png/sniff.png"
+
+for name in import export quit about website setname copy; do
+    render "$svg/$name.svg" 16 16 "$png/menu/$name.png"
+done
+
+render "$svg/badge.svg" 88 31 "$png/badge.png"
+
+render "$svg/picker.svg" 32 32 "$png/picker.png"
+mkdir -p "$here/cursors"
+python3 "$here/make-cursor.py" "$png/picker.png" "$here/cursors/picker.cur"

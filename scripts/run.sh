@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds Huelark (installing missing Debian packages first) and starts it.
+# The settings file huelark.cfg is read from and written to the folder the
+# program is started in.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$top/scripts/install-deps.sh"
+(cd "$top" && cmake --preset release >/dev/null &&
+  cmake --build --preset release -j "$(nproc)" --target huelark)
+exec "$top/build/release/app/huelark" "$@"

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Replacing a file so that it holds either its old or its new content
+// whatever happens meanwhile: a full disk, a crash, a kill.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes content to a new file beside path, flushes it to disk and renames
+// it over path. The old file's permission bits are kept, and for root its
+// owner and group too. False on any failure; the old file is then exactly
+// as it was and the new file is removed (only a killed process leaves one
+// behind, under a hidden name). path must not be a symbolic
+// link (see followSymlinks), or the link itself would be replaced.
+bool replaceFileAtomically(const std::string& path, std::string_view content);

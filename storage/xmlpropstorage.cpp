@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+#include "xmlpropstorage.h"
+
+#include "atomicfile.h"
+#include "fileaccess.h"
+#include "intreading.h"
+#include "xmldocument.h"
+#include "xmlreader.h"
+#include "xmltext.h"
+#include "xmlwriter.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view kDocumentElement = "CONFIG";
+
+std::string currentDirectory()
+{
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            buffer.resize(buffer.find('\0'));
+            return buffer;
+        }
+        if (errno != ERANGE) {
+            // A removed current directory; the operation then fails where
+            // it touches the file, naming it as usual.
+            return ".";
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string joinPath(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && folder.back() == '/') {
+        return folder + name;
+    }
+    return folder + "/" + name;
+}
+
+// A "file:" address of an absolute path, every byte outside the unreserved
+// characters and "/" percent-encoded.
+std::string fileUrl(const std::string& path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                           c == '~' || c == '/';
+        if (plain) {
+            url += c;
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 0x0FU];
+        }
+    }
+    return url;
+}
+
+[[noreturn]] void failCreate(const TXMLPropStorage& store)
+{
+    throw EPropStorageError("Unable to create file \"" + store.FileName + "\"");
+}
+
+// The parsed document element, or nothing when no file exists.
+std::optional<XmlElement> loadDocument(const TXMLPropStorage& store, const std::string& path)
+{
+    if (!fileExists(path)) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
+        throw EPropStorageError("Unable to open file \"" + store.FileName + "\"");
+    }
+    std::optional<XmlElement> document;
+    try {
+        document.emplace(parseXmlDocument(bytes));
+    } catch (const XmlSyntaxError& error) {
+        throw EPropStorageError("In '" + fileUrl(path) + "' (line " +
+                                std::to_string(error.line()) + " pos " +
+                                std::to_string(error.column()) + "): " + error.what());
+    }
+    if (document->name() != kDocumentElement) {
+        throw EPropStorageError("XML file has wrong root element name");
+    }
+    return document;
+}
+
+// Where a save must go, once it is clear that the store may write there.
+// Names the store cannot write as XML names, and files it must leave alone,
+// fail before anything is touched.
+std::string writableTarget(const TXMLPropStorage& store, const std::string& path,
+                           std::string_view key)
+{
+    if (!isXmlName(store.RootNodePath) || !isXmlName(key)) {
+        failCreate(store);
+    }
+    std::string target = followSymlinks(path);
+    if (isReadOnlyFile(target)) {
+        failCreate(store);
+    }
+    return target;
+}
+
+void save(const TXMLPropStorage& store, const std::string& target, const XmlElement& document)
+{
+    if (!replaceFileAtomically(target, serializeXmlDocument(document))) {
+        failCreate(store);
+    }
+}
+
+} // namespace
+
+std::string TXMLPropStorage::ResolvedPath() const
+{
+    if (!FileName.empty() && FileName.front() == '/') {
+        return FileName;
+    }
+    std::string folder = BaseDirectory;
+    if (folder.empty()) {
+        folder = currentDirectory();
+    } else if (folder.front() != '/') {
+        folder = joinPath(currentDirectory(), folder);
+    }
+    return joinPath(folder, FileName);
+}
+
+void TXMLPropStorage::Restore() const
+{
+    loadDocument(*this, ResolvedPath());
+}
+
+std::string TXMLPropStorage::ReadText(const std::string& key,
+                                      const std::string& defaultValue) const
+{
+    const std::optional<XmlElement> document = loadDocument(*this, ResolvedPath());
+    const XmlElement* root = document ? document->firstChild(RootNodePath) : nullptr;
+    const std::string* value = root ? root->attribute(key) : nullptr;
+    return value ? *value : defaultValue;
+}
+
+std::int32_t TXMLPropStorage::ReadNumber(const std::string& key, std::int32_t defaultValue) const
+{
+    // The colour codes' integer rule is the one the stored numbers follow.
+    return TryReadInteger(ReadText(key, std::to_string(defaultValue))).value_or(defaultValue);
+}
+
+void TXMLPropStorage::WriteText(const std::string& key, const std::string& value)
+{
+    const std::string path = ResolvedPath();
+    // Compared as it would be stored, so that rewriting a value that needed
+    // replacements is no change.
+    std::string clean = toXmlText(value);
+    std::optional<XmlElement> document = loadDocument(*this, path);
+    if (!document) {
+        document.emplace(std::string(kDocumentElement));
+    }
+    XmlElement* root = document->firstChild(RootNodePath);
+    const std::string* current = root ? root->attribute(key) : nullptr;
+    if (current != nullptr && *current == clean) {
+        return;
+    }
+    const std::string target = writableTarget(*this, path, key);
+    if (root == nullptr) {
+        root = &document->appendChild(RootNodePath);
+    }
+    root->setAttribute(key, std::move(clean));
+    save(*this, target, *document);
+}
+
+void TXMLPropStorage::WriteNumber(const std::string& key, std::int32_t value)
+{
+    WriteText(key, std::to_string(value));
+}
+
+void TXMLPropStorage::ReplaceAll(const std::vector<KeyValue>& values)
+{
+    const std::string path = ResolvedPath();
+    XmlElement document{std::string(kDocumentElement)};
+    XmlElement& root = document.appendChild(RootNodePath);
+    for (const KeyValue& entry : values) {
+        if (!isXmlName(entry.key)) {
+            failCreate(*this);
+        }
+        root.setAttribute(entry.key, toXmlText(entry.value));
+    }
+    if (!isXmlName(RootNodePath)) {
+        failCreate(*this);
+    }
+    const std::string target = followSymlinks(path);
+    if (isReadOnlyFile(target)) {
+        // Deleting the file first would fail here, so each value would be
+        // compared with the file's own, and only a difference is an error.
+        const std::optional<XmlElement> old = loadDocument(*this, path);
+        const XmlElement* oldRoot = old ? old->firstChild(RootNodePath) : nullptr;
+        for (const XmlAttribute& attribute : root.attributes()) {
+            const std::string* current = oldRoot ? oldRoot->attribute(attribute.name) : nullptr;
+            if (current == nullptr || *current != attribute.value) {
+                failCreate(*this);
+            }
+        }
+        return;
+    }
+    save(*this, target, document);
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The XML property store: named text values kept as attributes of one
+// element of a small XML file. It keeps no document between operations:
+// every read parses the file again and every write replaces it whole.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Every failure of the store; what() is the text the user is shown.
+class EPropStorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct KeyValue {
+    std::string key;
+    std::string value;
+    bool operator==(const KeyValue&) const = default;
+};
+
+class TXMLPropStorage {
+public:
+    // The file every operation addresses, as the program names it; error
+    // messages quote it like this. A relative name is resolved against
+    // BaseDirectory, or against the current directory when that is empty.
+    std::string FileName;
+    // Name of the element under CONFIG whose attributes hold the values.
+    std::string RootNodePath = "root";
+    std::string BaseDirectory;
+
+    // Parses the file and fails as a read would; a missing file is fine.
+    void Restore() const;
+    std::string ReadText(const std::string& key, const std::string& defaultValue) const;
+    std::int32_t ReadNumber(const std::string& key, std::int32_t defaultValue) const;
+    // Sets one value, keeping the rest of the document; writes only when
+    // the value changed.
+    void WriteText(const std::string& key, const std::string& value);
+    void WriteNumber(const std::string& key, std::int32_t value);
+    // Replaces the file by a document holding exactly these values, in one
+    // atomic step. A read-only file is left alone when it already holds
+    // these values and is an error otherwise.
+    void ReplaceAll(const std::vector<KeyValue>& values);
+
+    // The path operations use: FileName resolved against BaseDirectory.
+    std::string ResolvedPath() const;
+};

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// Reading a document with expat into the tiny tree of xmldocument.h.
+#pragma once
+
+#include "xmldocument.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Deeper documents are refused, which keeps the tree's recursive teardown
+// and the writer's recursion shallow whatever a file holds.
+inline constexpr std::size_t kMaxElementDepth = 1000;
+
+// A document that is not well-formed, or that the store refuses (document
+// type declarations, nesting deeper than kMaxElementDepth). Line and column
+// count from 1; what() is the reason alone.
+class XmlSyntaxError : public std::runtime_error {
+public:
+    XmlSyntaxError(unsigned long line, unsigned long column, const std::string& reason)
+        : std::runtime_error(reason), m_line(line), m_column(column)
+    {
+    }
+    unsigned long line() const { return m_line; }
+    unsigned long column() const { return m_column; }
+
+private:
+    unsigned long m_line;
+    unsigned long m_column;
+};
+
+// Parses a whole document and returns its document element. No entity is
+// ever expanded from a DTD and nothing outside the text is fetched.
+XmlElement parseXmlDocument(std::string_view bytes);

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// Small file helpers shared by the store's tests. Every test works in a
+// QTemporaryDir of its own.
+#pragma once
+
+#include "xmlpropstorage.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+
+namespace storagetest {
+
+inline QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+inline QByteArray bytesOf(const std::string& text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A store on dir/name, as the program points it at its settings file.
+inline TXMLPropStorage storeIn(const QTemporaryDir& dir, const std::string& name = "huelark.cfg")
+{
+    TXMLPropStorage store;
+    store.BaseDirectory = dir.path().toStdString();
+    store.FileName = name;
+    return store;
+}
+
+inline struct stat statOf(const QString& path)
+{
+    struct stat status{};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// A time stamp long past, so that an unwanted rewrite cannot hide inside
+// the file system's time resolution.
+inline bool ageFile(const QString& path)
+{
+    const struct timespec times[2] = {{978307200, 123456789}, {978307200, 123456789}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+inline bool isAged(const QString& path)
+{
+    const struct stat status = statOf(path);
+    return status.st_mtim.tv_sec == 978307200 && status.st_mtim.tv_nsec == 123456789;
+}
+
+// The text of an EPropStorageError thrown by the call, or "" when none.
+template <typename Call>
+std::string errorOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const EPropStorageError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+} // namespace storagetest

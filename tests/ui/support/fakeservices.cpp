@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "fakeservices.h"
+
+#include <QTest>
+
+namespace {
+template <class T> T takeAnswer(QQueue<T>& answers, const char* what)
+{
+    if (answers.isEmpty()) {
+        QTest::qFail(what, __FILE__, __LINE__);
+        return T{};
+    }
+    return answers.dequeue();
+}
+} // namespace
+
+std::optional<QColor> FakeDialogs::chooseColor(QWidget*, const TColorDialogSettings& settings)
+{
+    colorRequests.append(settings);
+    return takeAnswer(colorAnswers, "unexpected colour dialog");
+}
+
+QString FakeDialogs::inputQuery(QWidget*, const QString& caption, const QString& prompt,
+                                const QString& value)
+{
+    inputCaptions.append(caption);
+    inputPrompts.append(prompt);
+    inputValues.append(value);
+    const std::optional<QString> answer = takeAnswer(inputAnswers, "unexpected input dialog");
+    return answer ? *answer : value;
+}
+
+std::optional<QString> FakeDialogs::saveFileName(QWidget*, const TFileDialogSettings& settings)
+{
+    fileRequests.append(settings);
+    return takeAnswer(fileAnswers, "unexpected save dialog");
+}
+
+std::optional<QString> FakeDialogs::openFileName(QWidget*, const TFileDialogSettings& settings)
+{
+    fileRequests.append(settings);
+    return takeAnswer(fileAnswers, "unexpected open dialog");
+}
+
+bool FakeDialogs::errorReport(QWidget*, const QString& title, const QString& text)
+{
+    errorTitles.append(title);
+    errorTexts.append(text);
+    return errorAnswers.isEmpty() ? true : errorAnswers.dequeue();
+}
+
+bool FakeUrlOpener::openUrl(const QUrl& url)
+{
+    opened.append(url);
+    return succeed;
+}
+
+QImage FakeScreenCapture::grabPrimaryScreen()
+{
+    ++grabs;
+    return image;
+}
+
+FakeServices::FakeServices() : m_saved(services())
+{
+    services() = Services{&dialogs, &urls, &capture};
+}
+
+FakeServices::~FakeServices()
+{
+    services() = m_saved;
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// Fakes of the platform services, so that a window test never waits on a
+// modal dialog, a browser or the screen.
+#pragma once
+
+#include "dialogs.h"
+#include "screencapture.h"
+#include "services.h"
+#include "urlopener.h"
+
+#include <QImage>
+#include <QQueue>
+#include <QStringList>
+#include <QUrl>
+
+// Answers each dialog from a queue that the test fills; an unexpected
+// dialog fails the test instead of hanging it.
+class FakeDialogs final : public DialogService {
+public:
+    QQueue<std::optional<QColor>> colorAnswers;
+    QQueue<std::optional<QString>> inputAnswers; // nothing = Cancel
+    QQueue<std::optional<QString>> fileAnswers;  // nothing = Cancel
+    QQueue<bool> errorAnswers;                   // true = OK; empty = OK
+
+    QList<TColorDialogSettings> colorRequests;
+    QStringList inputPrompts;
+    QStringList inputCaptions;
+    QStringList inputValues;
+    QList<TFileDialogSettings> fileRequests;
+    QStringList errorTitles;
+    QStringList errorTexts;
+
+    std::optional<QColor> chooseColor(QWidget*, const TColorDialogSettings& settings) override;
+    QString inputQuery(QWidget*, const QString& caption, const QString& prompt,
+                       const QString& value) override;
+    std::optional<QString> saveFileName(QWidget*, const TFileDialogSettings& settings) override;
+    std::optional<QString> openFileName(QWidget*, const TFileDialogSettings& settings) override;
+    bool errorReport(QWidget*, const QString& title, const QString& text) override;
+};
+
+class FakeUrlOpener final : public UrlOpener {
+public:
+    QList<QUrl> opened;
+    bool succeed = true;
+    bool openUrl(const QUrl& url) override;
+};
+
+class FakeScreenCapture final : public ScreenCapture {
+public:
+    QImage image; // a null image makes the capture fail
+    int grabs = 0;
+    QImage grabPrimaryScreen() override;
+};
+
+// Installs the fakes for the lifetime of the object and restores the real
+// services afterwards.
+class FakeServices {
+public:
+    FakeServices();
+    ~FakeServices();
+    FakeServices(const FakeServices&) = delete;
+    FakeServices& operator=(const FakeServices&) = delete;
+
+    FakeDialogs dialogs;
+    FakeUrlOpener urls;
+    FakeScreenCapture capture;
+
+private:
+    Services m_saved;
+};

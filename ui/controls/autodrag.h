@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// Automatic drag start: a left press followed by a move past the platform's
+// drag threshold starts a drag that carries the pressed control itself.
+// Receivers in this window find it as QDropEvent::source().
+#pragma once
+
+#include <QPoint>
+
+class QMouseEvent;
+class QWidget;
+
+inline constexpr const char* kControlDragMimeType = "application/x-huelark-control";
+
+class AutoDrag {
+public:
+    void press(const QMouseEvent* event);
+    // Starts the drag when the threshold is passed; true when it ran.
+    bool move(QWidget* source, const QMouseEvent* event);
+
+private:
+    QPoint m_pressPos;
+    bool m_armed = false;
+};

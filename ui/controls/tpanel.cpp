@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "tpanel.h"
+
+#include "tshape.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TPanel::TPanel(QWidget* parent) : QFrame(parent)
+{
+    // A single-line border and no bevel.
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+}
+
+void TPanel::SetColor(TColor colour)
+{
+    m_color = colour;
+    update();
+}
+
+void TPanel::SetFontColor(TColor colour)
+{
+    m_fontColor = colour;
+    update();
+}
+
+void TPanel::SetCaption(const QString& caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(contentsRect(), ToQColor(m_color));
+        painter.setPen(ToQColor(m_fontColor));
+        painter.drawText(contentsRect(), Qt::AlignCenter, m_caption);
+    }
+    QFrame::paintEvent(event);
+}
+
+void TPanel::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+    m_drag.press(event);
+}
+
+void TPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    m_drag.move(this, event);
+}

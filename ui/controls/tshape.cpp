@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "tshape.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+QColor ToQColor(TColor colour)
+{
+    std::int32_t red = 0, green = 0, blue = 0;
+    MyColorToRGB(colour, red, green, blue);
+    return QColor(red, green, blue);
+}
+
+TColor FromQColor(const QColor& colour)
+{
+    return MyRGBToColor(colour.red(), colour.green(), colour.blue());
+}
+
+TShape::TShape(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TShape::SetBrushColor(TColor colour)
+{
+    m_brushColor = colour;
+    update();
+}
+
+void TShape::SetPenStyle(TPenStyle style)
+{
+    m_penStyle = style;
+    update();
+}
+
+void TShape::SetPenWidth(int width)
+{
+    m_penWidth = width;
+    update();
+}
+
+void TShape::SetHint(const QString& hint)
+{
+    m_hint = hint;
+    setToolTip(hint);
+}
+
+void TShape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = m_penStyle == TPenStyle::psClear ? 0.0 : m_penWidth / 2.0;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const qreal radius = std::min(width(), height()) / 4.0;
+    if (m_penStyle == TPenStyle::psClear)
+        painter.setPen(Qt::NoPen);
+    else
+        painter.setPen(QPen(Qt::black, m_penWidth, Qt::DotLine));
+    painter.setBrush(ToQColor(m_brushColor));
+    painter.drawRoundedRect(box, radius, radius);
+}
+
+void TShape::mousePressEvent(QMouseEvent* event)
+{
+    // The press handler runs before any drag can start.
+    emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+    m_drag.press(event);
+}
+
+void TShape::mouseMoveEvent(QMouseEvent* event)
+{
+    m_drag.move(this, event);
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+std::optional<QColor> QtDialogService::chooseColor(QWidget* parent,
+                                                   const TColorDialogSettings& settings)
+{
+    const int slotCount = QColorDialog::customCount();
+    for (int i = 0; i < slotCount && i < settings.CustomColors.size(); ++i)
+        QColorDialog::setCustomColor(i, settings.CustomColors[i]);
+    QColorDialog dialog(settings.Color, parent);
+    dialog.setWindowTitle(settings.Title);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
+
+QString QtDialogService::inputQuery(QWidget* parent, const QString& caption,
+                                    const QString& prompt, const QString& value)
+{
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+    return ok ? answer : value;
+}
+
+namespace {
+std::optional<QString> runFileDialog(QWidget* parent, const TFileDialogSettings& settings,
+                                     QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, settings.Title);
+    dialog.setAcceptMode(mode);
+    // A save replaces without asking; an open accepts a name that does not exist.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(settings.Filter);
+    dialog.setDefaultSuffix(settings.DefaultExt);
+    if (!settings.FileName.isEmpty())
+        dialog.selectFile(settings.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+} // namespace
+
+std::optional<QString> QtDialogService::saveFileName(QWidget* parent,
+                                                     const TFileDialogSettings& settings)
+{
+    return runFileDialog(parent, settings, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> QtDialogService::openFileName(QWidget* parent,
+                                                     const TFileDialogSettings& settings)
+{
+    return runFileDialog(parent, settings, QFileDialog::AcceptOpen);
+}
+
+bool QtDialogService::errorReport(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// Dialogs that block, behind one interface so that tests can answer them.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// What a file dialog shows and remembers between uses.
+struct TFileDialogSettings {
+    QString Title;
+    QString Filter;     // as Qt writes it: "Description (*.ext)"
+    QString DefaultExt; // appended to a typed name without an extension
+    QString FileName;   // the file chosen last; the next use opens there
+};
+
+struct TColorDialogSettings {
+    QString Title;
+    QColor Color;
+    QList<QColor> CustomColors;
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // The chosen colour, or nothing when cancelled.
+    virtual std::optional<QColor> chooseColor(QWidget* parent,
+                                              const TColorDialogSettings& settings) = 0;
+    // The answer; a cancelled dialog gives back the prefilled value.
+    virtual QString inputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                               const QString& value) = 0;
+    // The chosen full path, or nothing when cancelled.
+    virtual std::optional<QString> saveFileName(QWidget* parent,
+                                                const TFileDialogSettings& settings) = 0;
+    virtual std::optional<QString> openFileName(QWidget* parent,
+                                                const TFileDialogSettings& settings) = 0;
+    // The error report: true when the user chose OK, false for Cancel.
+    virtual bool errorReport(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+// The desktop's own dialogs.
+class QtDialogService final : public DialogService {
+public:
+    std::optional<QColor> chooseColor(QWidget* parent,
+                                      const TColorDialogSettings& settings) override;
+    QString inputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                       const QString& value) override;
+    std::optional<QString> saveFileName(QWidget* parent,
+                                        const TFileDialogSettings& settings) override;
+    std::optional<QString> openFileName(QWidget* parent,
+                                        const TFileDialogSettings& settings) override;
+    bool errorReport(QWidget* parent, const QString& title, const QString& text) override;
+};

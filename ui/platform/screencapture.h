@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// Copying the screen into a still image, behind one small interface so
+// that tests can hand the sniffer a known picture and other back ends can
+// be added.
+#pragma once
+
+#include <QImage>
+
+class ScreenCapture {
+public:
+    virtual ~ScreenCapture() = default;
+    // The primary screen at device pixels, or a null image when no picture
+    // can be had.
+    virtual QImage grabPrimaryScreen() = 0;
+};
+
+// The back end for the desktop the program runs on.
+ScreenCapture* defaultScreenCapture();

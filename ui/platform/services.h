@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// The platform services the windows use, chosen in one place. Tests put
+// fakes in before they create a window.
+#pragma once
+
+class DialogService;
+class UrlOpener;
+class ScreenCapture;
+
+struct Services {
+    DialogService* dialogs;
+    UrlOpener* urls;
+    ScreenCapture* capture;
+};
+
+// The services in use; the desktop's own unless a test replaced them.
+Services& services();

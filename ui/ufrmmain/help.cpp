@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// The Help menu.
+#include "services.h"
+#include "uabout.h"
+#include "ufrmmain.h"
+#include "urlopener.h"
+#include "weblinks.h"
+
+#include <QUrl>
+
+void TFrmMain::MnuAboutClick(QObject*)
+{
+    if (FrmAbout)
+        FrmAbout->exec();
+}
+
+void TFrmMain::MnuVisitWebsiteClick(QObject*)
+{
+    // The outcome is ignored: without a browser nothing visible happens.
+    services().urls->openUrl(QUrl(QString::fromLatin1(kProjectWebPage)));
+}

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// Palette boxes: selection, drag and drop, and the colour box menu.
+#include "boxhint.h"
+#include "colorcodes.h"
+#include "services.h"
+#include "tpanel.h"
+#include "tshape.h"
+#include "ufrmmain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+
+void TFrmMain::ColorDragOver(QObject*, QObject*, int, int, TDragState, bool& Accept)
+{
+    Accept = true;
+}
+
+void TFrmMain::PanelColorDragOver(QObject*, QObject*, int, int, TDragState, bool& Accept)
+{
+    Accept = true;
+}
+
+void TFrmMain::ColorDragDrop(QObject* Sender, QObject* Source, int, int)
+{
+    // Only the preview panel can be dragged onto a box.
+    auto* panel = qobject_cast<TPanel*>(Source);
+    auto* box = qobject_cast<TShape*>(Sender);
+    if (!panel || !box)
+        return;
+    box->SetBrushColor(panel->Color());
+    box->SetHint(FromText(HintAfterDrop(ToText(TxtWeb->text()), ToText(box->Hint()))));
+}
+
+void TFrmMain::PanelColorDragDrop(QObject*, QObject* Source, int, int)
+{
+    // Only a box can be dragged onto the panel; the panel dropped on itself
+    // changes nothing.
+    auto* box = qobject_cast<TShape*>(Source);
+    if (!box)
+        return;
+    ApplyCurrentColor(box->BrushColor(), TColorSource::None);
+}
+
+void TFrmMain::boxMouseDown(TShape* box, Qt::MouseButton button)
+{
+    for (TShape* other : Boxes()) {
+        if (other != box)
+            other->SetPenStyle(TPenStyle::psClear);
+    }
+    box->SetPenStyle(TPenStyle::psDot);
+    SelectedBox = box;
+    MnuSetColorName->setVisible(true);
+    if (button == Qt::RightButton)
+        PopupMenu(MnuColors, QCursor::pos());
+}
+
+#define HUELARK_BOX_MOUSE_DOWN(N)                                                                  \
+    void TFrmMain::Color##N##MouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers,    \
+                                       int, int)                                                   \
+    {                                                                                              \
+        boxMouseDown(Color##N, Button);                                                            \
+    }
+HUELARK_BOX_MOUSE_DOWN(1)
+HUELARK_BOX_MOUSE_DOWN(2)
+HUELARK_BOX_MOUSE_DOWN(3)
+HUELARK_BOX_MOUSE_DOWN(4)
+HUELARK_BOX_MOUSE_DOWN(5)
+HUELARK_BOX_MOUSE_DOWN(6)
+HUELARK_BOX_MOUSE_DOWN(7)
+HUELARK_BOX_MOUSE_DOWN(8)
+HUELARK_BOX_MOUSE_DOWN(9)
+HUELARK_BOX_MOUSE_DOWN(10)
+#undef HUELARK_BOX_MOUSE_DOWN
+
+void TFrmMain::PanelColorMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int,
+                                   int)
+{
+    if (Button != Qt::RightButton)
+        return;
+    // A hidden shape that keeps the colour of this press; the window owns
+    // it, and the next right press replaces it.
+    delete m_detachedHolder;
+    m_detachedHolder = new TShape(this);
+    m_detachedHolder->setObjectName(QStringLiteral("ColorHolder"));
+    m_detachedHolder->hide();
+    m_detachedHolder->SetBrushColor(PanelColor->Color());
+    SelectedBox = m_detachedHolder;
+    MnuSetColorName->setVisible(false);
+    PopupMenu(MnuColors, QCursor::pos());
+}
+
+void TFrmMain::MnuSetColorNameClick(QObject*)
+{
+    if (!SelectedBox)
+        return;
+    MnuColors->close();
+    const QString oldName = FromText(HintName(ToText(SelectedBox->Hint())));
+    const QString answer = services().dialogs->inputQuery(
+        this, QStringLiteral("New Color Name"),
+        QStringLiteral("You can enter here a new name for the ") + SelectedBox->objectName() +
+            QStringLiteral(":"),
+        oldName);
+    if (answer != oldName)
+        SelectedBox->SetHint(FromText(HintWithName(ToText(SelectedBox->Hint()), ToText(answer))));
+}
+
+void TFrmMain::copySelectedColor(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void TFrmMain::MnuCopyAsWebColorClick(QObject*)
+{
+    if (SelectedBox)
+        copySelectedColor(FromText(TColorToWeb(SelectedBox->BrushColor())));
+}
+
+void TFrmMain::MnuCopyAsRGBClick(QObject*)
+{
+    if (!SelectedBox)
+        return;
+    std::int32_t r = 0, g = 0, b = 0;
+    MyColorToRGB(SelectedBox->BrushColor(), r, g, b);
+    copySelectedColor(QStringLiteral("(%1, %2, %3)").arg(r).arg(g).arg(b));
+}
+
+void TFrmMain::MnuCopyAsTColorClick(QObject*)
+{
+    if (SelectedBox)
+        copySelectedColor(FromText(TColorToString(SelectedBox->BrushColor())));
+}

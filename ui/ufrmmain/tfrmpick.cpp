@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "tfrmpick.h"
+
+TFrmPick::TFrmPick(QWidget* parent) : QWidget(parent) {}

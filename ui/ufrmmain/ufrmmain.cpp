@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+// Start-up, the current colour, the tip bar and the close.
+#include "ufrmmain.h"
+
+#include "errorreport.h"
+#include "pixelreader.h"
+#include "scalefordpi.h"
+#include "settingskeys.h"
+#include "tfrmpick.h"
+#include "tpanel.h"
+#include "tshape.h"
+#include "tspinedit.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTextBlock>
+#include <QTimer>
+
+TFrmMain* FrmMain = nullptr;
+
+std::string ToText(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString FromText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
+{
+    buildLayout();
+    connectHandlers();
+    PopupMenu = [](QMenu* menu, QPoint at) { menu->popup(at); };
+    Timer1->start();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::FormCreate(QObject*)
+{
+    TipIndex = 0;
+    LastTipIndex = Memo1->document()->blockCount() - 1;
+
+    // The settings file stays in the folder the program was started in,
+    // whatever folder a file dialog moves to later.
+    XMLPropStorage1.BaseDirectory = ToText(QDir::currentPath());
+    XMLPropStorage1.FileName = kSettingsFileName;
+    XMLPropStorage1.Restore();
+
+    move(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos), y());
+    move(x(), XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
+    TxtWeb->setText(FromText(XMLPropStorage1.ReadText(kKeyColor, kDefaultColor)));
+
+    const std::array<TShape*, 10> boxes = Boxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const BoxKeys& keys = kBoxKeys[i];
+        TColor colour = 0;
+        try {
+            colour = ConvCol(XMLPropStorage1.ReadText(keys.colorKey, keys.defaultColor));
+        } catch (const EConvertError& error) {
+            // One bad stored colour must not cost the rest of the palette:
+            // report it, give that box its default and go on.
+            ReportError(QString::fromUtf8(error.what()));
+            colour = ConvCol(keys.defaultColor);
+        }
+        boxes[i]->SetBrushColor(colour);
+        boxes[i]->SetHint(FromText(XMLPropStorage1.ReadText(keys.nameKey, keys.defaultName)));
+    }
+
+    const std::string web = ToText(TxtWeb->text());
+    if (IsHex(web))
+        ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
+
+    if (ScreenDpiX() != 96)
+        ScaleForDpi(this, 96);
+}
+
+void TFrmMain::ApplyCurrentColor(TColor colour, TColorSource source)
+{
+    PanelColor->SetColor(colour);
+    PanelColor->SetFontColor(InvertColor(PanelColor->Color()));
+    MyColorToRGB(PanelColor->Color(), red, green, blue);
+    // Each spin box and slider that changes runs its channel handler here,
+    // nested; they end on the same colour as the steps below.
+    SpinRed->setValue(red);
+    SpinGreen->setValue(green);
+    SpinBlue->setValue(blue);
+    TrackRed->setValue(SpinRed->value());
+    TrackGreen->setValue(SpinGreen->value());
+    TrackBlue->setValue(SpinBlue->value());
+    if (source != TColorSource::DecField)
+        TxtDec->setText(FromText(TColorToDec(PanelColor->Color())));
+    if (source != TColorSource::WebField)
+        TxtWeb->setText(FromText(TColorToWeb(PanelColor->Color())));
+}
+
+void TFrmMain::Timer1Timer(QObject*)
+{
+    if (TipIndex < LastTipIndex)
+        ++TipIndex;
+    else
+        TipIndex = 0;
+    Label4->setText(Memo1->document()->findBlockByNumber(TipIndex).text());
+}
+
+void TFrmMain::MnuQuitClick(QObject*)
+{
+    close();
+}
+
+PaletteValues TFrmMain::CurrentPalette() const
+{
+    PaletteValues palette;
+    palette.webText = ToText(TxtWeb->text());
+    const std::array<TShape*, 10> boxes = Boxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        palette.boxes[i] = {TColorToWeb(boxes[i]->BrushColor()), ToText(boxes[i]->Hint())};
+    return palette;
+}
+
+void TFrmMain::FormClose(QObject*)
+{
+    WriteSettings(XMLPropStorage1, x(), y(), CurrentPalette());
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    // A failed write keeps the window open; the next close tries again.
+    bool written = false;
+    Guarded([&] {
+        FormClose(this);
+        written = true;
+    });
+    if (written)
+        event->accept();
+    else
+        event->ignore();
+}
