@@ -69,14 +69,15 @@ bool replaceFileAtomically(const std::string& path, std::string_view content)
     const std::string base =
         path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kMaxBaseInTempName);
 
-    struct stat old{};
+    struct stat old {};
     const bool hadOld = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
     FdGuard fd;
     std::string tempPath;
     for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
         tempPath = folder + "/." + base + uniqueSuffix();
-        fd.reset(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        fd.reset(
+            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (!fd.valid() && errno != EEXIST) {
             return false;
         }

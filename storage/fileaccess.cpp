@@ -12,14 +12,14 @@
 
 bool fileExists(const std::string& path)
 {
-    struct stat status{};
+    struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 bool readWholeFile(const std::string& path, std::string& content)
 {
     const FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat status{};
+    struct stat status {};
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
@@ -57,7 +57,7 @@ std::string followSymlinks(const std::string& path)
     constexpr int kMaxLinks = 40;
     std::string current = path;
     for (int hop = 0; hop < kMaxLinks; ++hop) {
-        struct stat status{};
+        struct stat status {};
         if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             break;
         }
@@ -77,7 +77,7 @@ std::string followSymlinks(const std::string& path)
 
 bool isReadOnlyFile(const std::string& path)
 {
-    struct stat status{};
+    struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
         return false;
     }

@@ -51,11 +51,11 @@ struct PaletteValues {
 
 // The 21 palette keys in write order: Color, Color1..Color10, Color1Name..Color10Name.
 std::vector<KeyValue> PaletteKeyValues(const PaletteValues& palette);
-// The 22 settings keys in write order: WinPosX, WinPosY, then the palette keys.
+// The 23 settings keys in write order: WinPosX, WinPosY, then the palette keys.
 std::vector<KeyValue> SettingsKeyValues(std::int32_t left, std::int32_t top,
                                         const PaletteValues& palette);
 
 // The close sequence: points the store back at the settings file and
-// replaces it with exactly the 22 keys.
+// replaces it with exactly the 23 keys.
 void WriteSettings(TXMLPropStorage& store, std::int32_t left, std::int32_t top,
                    const PaletteValues& palette);

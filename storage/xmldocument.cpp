@@ -14,8 +14,7 @@ bool attributeNameLess(std::string_view a, std::string_view b)
 
 namespace {
 
-template <typename Attributes>
-auto findAttribute(Attributes& attributes, std::string_view name)
+template <typename Attributes> auto findAttribute(Attributes& attributes, std::string_view name)
 {
     return std::lower_bound(
         attributes.begin(), attributes.end(), name,

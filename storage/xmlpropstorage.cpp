@@ -52,8 +52,8 @@ std::string fileUrl(const std::string& path)
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/';
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '/';
         if (plain) {
             url += c;
         } else {
@@ -84,9 +84,8 @@ std::optional<XmlElement> loadDocument(const TXMLPropStorage& store, const std::
     try {
         document.emplace(parseXmlDocument(bytes));
     } catch (const XmlSyntaxError& error) {
-        throw EPropStorageError("In '" + fileUrl(path) + "' (line " +
-                                std::to_string(error.line()) + " pos " +
-                                std::to_string(error.column()) + "): " + error.what());
+        throw EPropStorageError("In '" + fileUrl(path) + "' (line " + std::to_string(error.line()) +
+                                " pos " + std::to_string(error.column()) + "): " + error.what());
     }
     if (document->name() != kDocumentElement) {
         throw EPropStorageError("XML file has wrong root element name");
@@ -112,7 +111,16 @@ std::string writableTarget(const TXMLPropStorage& store, const std::string& path
 
 void save(const TXMLPropStorage& store, const std::string& target, const XmlElement& document)
 {
-    if (!replaceFileAtomically(target, serializeXmlDocument(document))) {
+    const std::string bytes = serializeXmlDocument(document);
+    // A name that expat took from a file in another encoding need not be a
+    // name in UTF-8, so the document is read once before it may replace a
+    // file that reads: a save never leaves a file behind that cannot be read.
+    try {
+        parseXmlDocument(bytes);
+    } catch (const XmlSyntaxError&) {
+        failCreate(store);
+    }
+    if (!replaceFileAtomically(target, bytes)) {
         failCreate(store);
     }
 }
@@ -138,8 +146,7 @@ void TXMLPropStorage::Restore() const
     loadDocument(*this, ResolvedPath());
 }
 
-std::string TXMLPropStorage::ReadText(const std::string& key,
-                                      const std::string& defaultValue) const
+std::string TXMLPropStorage::ReadText(const std::string& key, const std::string& defaultValue) const
 {
     const std::optional<XmlElement> document = loadDocument(*this, ResolvedPath());
     const XmlElement* root = document ? document->firstChild(RootNodePath) : nullptr;

@@ -105,8 +105,8 @@ XmlElement parseXmlDocument(std::string_view bytes)
     do {
         const std::size_t length = std::min(bytes.size(), kChunk);
         const bool last = length == bytes.size();
-        if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(length), last ? XML_TRUE : XML_FALSE) !=
-            XML_STATUS_OK) {
+        if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(length),
+                      last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
             if (!builder.refusal.empty()) {
                 throw XmlSyntaxError(builder.line, builder.column, builder.refusal);
             }

@@ -72,6 +72,21 @@ bool isAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// Length of the leading run that needs no decoding: printable ASCII, tab,
+// LF and CR.
+std::size_t plainAsciiRun(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80U || (c < 0x20U && c != '\t' && c != '\n' && c != '\r')) {
+            break;
+        }
+        ++i;
+    }
+    return i;
+}
+
 } // namespace
 
 std::string toXmlText(std::string_view text)
@@ -79,6 +94,12 @@ std::string toXmlText(std::string_view text)
     std::string result;
     result.reserve(text.size());
     while (!text.empty()) {
+        const std::size_t run = plainAsciiRun(text);
+        result.append(text.substr(0, run));
+        text.remove_prefix(run);
+        if (text.empty()) {
+            break;
+        }
         char32_t codePoint = 0;
         const std::size_t length = sequenceLength(text, codePoint);
         if (length == 0) {

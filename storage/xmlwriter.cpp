@@ -9,7 +9,14 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 void appendEscaped(std::string& out, std::string_view clean)
 {
-    for (const char c : clean) {
+    for (;;) {
+        const std::size_t next = clean.find_first_of("&<\"\t\n\r");
+        out.append(clean.substr(0, next));
+        if (next == std::string_view::npos) {
+            return;
+        }
+        const char c = clean[next];
+        clean.remove_prefix(next + 1);
         switch (c) {
         case '&':
             out += "&amp;";
@@ -30,9 +37,6 @@ void appendEscaped(std::string& out, std::string_view clean)
             break;
         case '\r':
             out += "&#xD;";
-            break;
-        default:
-            out += c;
             break;
         }
     }

@@ -6,13 +6,14 @@
 #include "xmlpropstorage.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include <string>
 
@@ -34,6 +35,13 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
            file.write(bytes) == bytes.size();
 }
 
+// Everything in the folder, hidden files included, by name.
+inline QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 inline QByteArray bytesOf(const std::string& text)
 {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -50,7 +58,7 @@ inline TXMLPropStorage storeIn(const QTemporaryDir& dir, const std::string& name
 
 inline struct stat statOf(const QString& path)
 {
-    struct stat status{};
+    struct stat status {};
     ::lstat(QFile::encodeName(path).constData(), &status);
     return status;
 }
@@ -59,19 +67,18 @@ inline struct stat statOf(const QString& path)
 // the file system's time resolution.
 inline bool ageFile(const QString& path)
 {
-    const struct timespec times[2] = {{978307200, 123456789}, {978307200, 123456789}};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    const struct timeval times[2] = {{978307200, 123456}, {978307200, 123456}};
+    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
 }
 
 inline bool isAged(const QString& path)
 {
     const struct stat status = statOf(path);
-    return status.st_mtim.tv_sec == 978307200 && status.st_mtim.tv_nsec == 123456789;
+    return status.st_mtim.tv_sec == 978307200 && status.st_mtim.tv_nsec == 123456000;
 }
 
 // The text of an EPropStorageError thrown by the call, or "" when none.
-template <typename Call>
-std::string errorOf(Call&& call)
+template <typename Call> std::string errorOf(Call&& call)
 {
     try {
         call();

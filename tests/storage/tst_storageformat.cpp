@@ -66,7 +66,8 @@ void TestStorageFormat::numbersAreDecimalText()
     QTemporaryDir dir;
     TXMLPropStorage store = storeIn(dir);
     store.WriteNumber("WinPosX", value);
-    QCOMPARE(readBytes(dir.filePath("huelark.cfg")), settingsFile("<root WinPosX=\"" + text + "\"/>"));
+    QCOMPARE(readBytes(dir.filePath("huelark.cfg")),
+             settingsFile("<root WinPosX=\"" + text + "\"/>"));
     QCOMPARE(store.ReadNumber("WinPosX", 200), value);
 }
 
@@ -82,7 +83,8 @@ void TestStorageFormat::escapesRoundTrip_data()
     QTest::newRow("line feed") << QByteArray("a\nb") << QByteArray("a&#xA;b");
     QTest::newRow("carriage return") << QByteArray("a\r\nb") << QByteArray("a&#xD;&#xA;b");
     QTest::newRow("non-ASCII") << QByteArray("Grün – 緑") << QByteArray("Grün – 緑");
-    QTest::newRow("emoji") << QByteArray("\xF0\x9F\x8E\xA8 paint") << QByteArray("\xF0\x9F\x8E\xA8 paint");
+    QTest::newRow("emoji") << QByteArray("\xF0\x9F\x8E\xA8 paint")
+                           << QByteArray("\xF0\x9F\x8E\xA8 paint");
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
@@ -181,8 +183,9 @@ void TestStorageFormat::rootNodePathNamesTheElement()
 void TestStorageFormat::onlyTheFirstRootIsReadAndWritten()
 {
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("huelark.cfg"),
-                       "<CONFIG><root Color=\"first\"/><root Color=\"second\" Color1=\"x\"/></CONFIG>"));
+    QVERIFY(writeBytes(
+        dir.filePath("huelark.cfg"),
+        "<CONFIG><root Color=\"first\"/><root Color=\"second\" Color1=\"x\"/></CONFIG>"));
     TXMLPropStorage store = storeIn(dir);
     QCOMPARE(store.ReadText("Color", ""), std::string("first"));
     QCOMPARE(store.ReadText("Color1", "default"), std::string("default"));
