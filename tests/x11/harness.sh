@@ -1,0 +1,395 @@
+# SPDX-License-Identifier: MIT
+# Real-display test harness, sourced by the x11 test scripts.
+#
+# Starts a private Xvfb, runs the program given by $HUELARK_BIN in a scratch
+# folder, drives it with xdotool and reads back its huelark.cfg. Every wait is
+# bounded, and an EXIT trap always stops the program and the X server.
+# Client coordinates are those of the main window's layout: measured from the
+# top-left corner of the client area below the 20-pixel menu bar.
+
+# Optional arguments are read as $1 with a default: SC2119/SC2120 are noise.
+# shellcheck disable=SC2119,SC2120
+set -u
+
+HX_MENU_BAR_HEIGHT=20
+HX_MAIN_TITLE='^Huelark 2\.1$'
+
+HX_WORK=""         # everything of this test run: logs, screenshots, the app folder
+HX_XVFB_PID=""
+HX_APP_PID=""
+HX_APP_DIR=""      # the program's current directory, where huelark.cfg lives
+HX_APP_STATUS=""   # exit status once the program has ended
+HX_WIN=""          # X window id of the main window
+HX_LAST_SHOT=""
+HX_SHOT_COUNT=0
+HX_KEEP_WORK=${HX_KEEP:-0}
+HX_TRACKED=""      # helper processes started by a test, stopped at the end
+HX_MAIN_PID=$$
+
+hx_log() { printf '[%s] %s\n' "${HX_TEST_NAME:-x11}" "$*" >&2; }
+
+hx_init()
+{
+    [ -n "$HX_WORK" ] && return 0
+    HX_TEST_NAME=${HX_TEST_NAME:-$(basename "$0" .sh)}
+    HX_WORK=$(mktemp -d "${TMPDIR:-/tmp}/huelark-x11.XXXXXX")
+    # The program and its dialogs keep state under the home and XDG folders:
+    # point them all into the scratch area so no real user state is touched.
+    mkdir -p "$HX_WORK/home/.config" "$HX_WORK/home/.cache" "$HX_WORK/home/.local/share" \
+        "$HX_WORK/runtime"
+    chmod 700 "$HX_WORK/runtime"
+    HX_MAIN_PID=$$
+    trap hx_cleanup EXIT
+    trap 'exit 130' INT TERM
+    trap 'HX_KEEP_WORK=1; exit 1' USR1
+}
+
+# hx_fail MESSAGE: stop the test with a clear message and the last screenshot.
+hx_fail()
+{
+    hx_log "FAIL: $*"
+    if [ -n "${DISPLAY:-}" ] && [ -n "$HX_XVFB_PID" ]; then
+        hx_screenshot "$HX_WORK/failure.png" >/dev/null 2>&1 || true
+    fi
+    if [ -n "$HX_LAST_SHOT" ] && [ -s "$HX_LAST_SHOT" ]; then
+        hx_log "last screenshot: $HX_LAST_SHOT"
+    fi
+    if [ -s "$HX_WORK/app.stderr" ]; then
+        hx_log "program's stderr (last lines):"
+        tail -n 20 "$HX_WORK/app.stderr" >&2
+    fi
+    HX_KEEP_WORK=1
+    # Called inside $(...) or <(...): make the test script itself fail too.
+    if [ "$BASHPID" != "$HX_MAIN_PID" ]; then
+        kill -USR1 "$HX_MAIN_PID" 2>/dev/null
+    fi
+    exit 1
+}
+
+hx_cleanup()
+{
+    local rc=$?
+    trap - EXIT
+    local pid
+    for pid in $HX_TRACKED; do
+        hx__stop_pid "$pid"
+    done
+    if [ -n "$HX_APP_PID" ]; then
+        hx__stop_pid "$HX_APP_PID"
+        HX_APP_PID=""
+    fi
+    if [ -n "$HX_XVFB_PID" ]; then
+        hx__stop_pid "$HX_XVFB_PID"
+        HX_XVFB_PID=""
+    fi
+    if [ "$rc" -ne 0 ]; then
+        HX_KEEP_WORK=1
+    fi
+    if [ "$HX_KEEP_WORK" = 1 ]; then
+        [ -n "$HX_WORK" ] && hx_log "kept for inspection: $HX_WORK"
+    else
+        [ -n "$HX_WORK" ] && rm -rf -- "$HX_WORK"
+    fi
+    exit "$rc"
+}
+
+# hx_track PID: a helper started in the background by the test script,
+# stopped by the cleanup.
+hx_track() { HX_TRACKED="$HX_TRACKED $1"; }
+
+# Ends one of our own children: TERM, a bounded wait, then KILL.
+hx__stop_pid()
+{
+    local pid=$1 i
+    hx__alive "$pid" || { wait "$pid" 2>/dev/null; return 0; }
+    kill -TERM "$pid" 2>/dev/null
+    for i in $(seq 1 30); do
+        hx__alive "$pid" || break
+        sleep 0.1
+    done
+    hx__alive "$pid" && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+# True while the process runs; an ended child that is not yet reaped counts as ended.
+hx__alive()
+{
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+# hx_start_xvfb [WxH]: a private X server on the first free display from :90.
+# -noreset: the server must keep the root background and selections when a
+# short-lived client such as xsetroot or xdpyinfo disconnects.
+hx_start_xvfb()
+{
+    hx_init
+    local size=${1:-1280x1024} n i lockpid
+    command -v Xvfb >/dev/null || hx_fail "Xvfb is not installed"
+    for n in $(seq 90 189); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        Xvfb ":$n" -nolisten tcp -noreset -screen 0 "${size}x24" -nocursor \
+            >"$HX_WORK/xvfb.log" 2>&1 &
+        HX_XVFB_PID=$!
+        for i in $(seq 1 100); do
+            hx__alive "$HX_XVFB_PID" || break
+            # The lock must name our server: another test may have won the race.
+            lockpid=$( { tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null)
+            if [ "$lockpid" = "$HX_XVFB_PID" ] &&
+                xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                hx_log "Xvfb on $DISPLAY ($size), pid $HX_XVFB_PID"
+                return 0
+            fi
+            sleep 0.1
+        done
+        hx__stop_pid "$HX_XVFB_PID"
+        HX_XVFB_PID=""
+    done
+    hx_fail "no free X display between :90 and :189 (see $HX_WORK/xvfb.log)"
+}
+
+# hx_launch [CFG]: start the program in a fresh scratch folder, seeded with a
+# copy of CFG as huelark.cfg when given; does not wait for any window.
+hx_launch()
+{
+    if [ -z "${DISPLAY:-}" ] || [ -z "$HX_XVFB_PID" ]; then
+        hx_fail "hx_start_xvfb first"
+    fi
+    if [ -z "${HUELARK_BIN:-}" ] || [ ! -x "$HUELARK_BIN" ]; then
+        hx_fail "HUELARK_BIN does not name the built program: '${HUELARK_BIN:-}'"
+    fi
+    # The program runs in its scratch folder: a relative name must still find it.
+    case "$HUELARK_BIN" in /*) ;; *) HUELARK_BIN="$PWD/$HUELARK_BIN" ;; esac
+    HX_APP_DIR=$(mktemp -d "$HX_WORK/app.XXXXXX")
+    if [ $# -ge 1 ] && [ -n "$1" ]; then
+        cp -- "$1" "$HX_APP_DIR/huelark.cfg" || hx_fail "cannot seed huelark.cfg from $1"
+    fi
+    HX_APP_STATUS=""
+    HX_WIN=""
+    (
+        cd "$HX_APP_DIR" || exit 127
+        unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
+        export QT_QPA_PLATFORM=xcb
+        export HOME="$HX_WORK/home"
+        export XDG_CONFIG_HOME="$HX_WORK/home/.config"
+        export XDG_CACHE_HOME="$HX_WORK/home/.cache"
+        export XDG_DATA_HOME="$HX_WORK/home/.local/share"
+        export XDG_RUNTIME_DIR="$HX_WORK/runtime"
+        # No session bus: the program must not reach a desktop outside this display.
+        export DBUS_SESSION_BUS_ADDRESS="disabled:"
+        exec "$HUELARK_BIN"
+    ) >>"$HX_WORK/app.stdout" 2>>"$HX_WORK/app.stderr" &
+    HX_APP_PID=$!
+    hx_log "started $HUELARK_BIN in $HX_APP_DIR, pid $HX_APP_PID"
+}
+
+# hx_wait_window REGEX [SECONDS]: print the id of the first visible window
+# whose title matches REGEX.
+hx_wait_window()
+{
+    local regex=$1 secs=${2:-20} id
+    id=$(timeout "$secs" xdotool search --sync --onlyvisible --name "$regex" 2>/dev/null |
+        head -n 1)
+    if [ -z "$id" ]; then
+        hx__alive "$HX_APP_PID" || hx_fail "the program ended before a window titled /$regex/ appeared"
+        hx_fail "no window titled /$regex/ within ${secs}s"
+    fi
+    echo "$id"
+}
+
+# hx_start_app [CFG]: hx_launch, then wait for the main window to be mapped.
+hx_start_app()
+{
+    hx_launch "$@"
+    HX_WIN=$(hx_wait_window "$HX_MAIN_TITLE" 20)
+    hx_focus "$HX_WIN"
+    # Let the first paint happen before anything is clicked or captured.
+    sleep 0.5
+    hx_log "main window $HX_WIN at $(hx_window_geometry)"
+}
+
+# Without a window manager nobody hands out the focus: give it to the window.
+hx_focus()
+{
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null ||
+        timeout 5 xdotool windowfocus "$1" 2>/dev/null || true
+}
+
+# Prints "X Y WIDTH HEIGHT" of the main window on the screen.
+hx_window_geometry()
+{
+    # shellcheck disable=SC2034  # SCREEN and WINDOW are set by the eval, unused
+    local X="" Y="" WIDTH="" HEIGHT="" SCREEN="" WINDOW=""
+    eval "$(timeout 5 xdotool getwindowgeometry --shell "${1:-$HX_WIN}" 2>/dev/null)"
+    [ -n "$X" ] || hx_fail "cannot read the geometry of window ${1:-$HX_WIN}"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# hx_screen_point X Y: screen coordinates of a client point of the main window.
+hx_screen_point()
+{
+    local wx wy rest
+    read -r wx wy rest < <(hx_window_geometry)
+    echo "$((wx + $1)) $((wy + $2 + HX_MENU_BAR_HEIGHT))"
+}
+
+# hx_move_to X Y: pointer to a client point of the main window.
+hx_move_to()
+{
+    local sx sy
+    read -r sx sy < <(hx_screen_point "$1" "$2")
+    timeout 5 xdotool mousemove --sync "$sx" "$sy" || hx_fail "mousemove to $sx,$sy failed"
+}
+
+# hx_click X Y [BUTTON]: click at a client point of the main window
+# (button 1 left, 2 middle, 3 right).
+hx_click()
+{
+    hx_move_to "$1" "$2"
+    sleep 0.1
+    timeout 5 xdotool click "${3:-1}" || hx_fail "click at client $1,$2 failed"
+    sleep 0.2
+}
+
+# hx_click_screen X Y [BUTTON]: click at a screen point.
+hx_click_screen()
+{
+    timeout 5 xdotool mousemove --sync "$1" "$2" || hx_fail "mousemove to $1,$2 failed"
+    sleep 0.1
+    timeout 5 xdotool click "${3:-1}" || hx_fail "click at screen $1,$2 failed"
+    sleep 0.2
+}
+
+# hx_drag X1 Y1 X2 Y2 [STEPS]: press the left button at one client point,
+# move in steps to another, release there.
+hx_drag()
+{
+    local steps=${5:-8} sx sy ex ey i
+    read -r sx sy < <(hx_screen_point "$1" "$2")
+    read -r ex ey < <(hx_screen_point "$3" "$4")
+    timeout 5 xdotool mousemove --sync "$sx" "$sy" || hx_fail "mousemove to $sx,$sy failed"
+    sleep 0.2
+    timeout 5 xdotool mousedown 1 || hx_fail "mousedown failed"
+    sleep 0.2
+    for i in $(seq 1 "$steps"); do
+        timeout 5 xdotool mousemove "$((sx + (ex - sx) * i / steps))" \
+            "$((sy + (ey - sy) * i / steps))" || hx_fail "mousemove during the drag failed"
+        sleep 0.1
+    done
+    sleep 0.3
+    timeout 5 xdotool mouseup 1 || hx_fail "mouseup failed"
+    sleep 0.3
+}
+
+# hx_key KEY...: key presses in xdotool's names (Return, ctrl+a, alt+f, Escape).
+hx_key()
+{
+    timeout 10 xdotool key --delay 80 "$@" || hx_fail "xdotool key $* failed"
+    sleep 0.2
+}
+
+# hx_type TEXT: type a text into whatever has the keyboard focus.
+hx_type()
+{
+    timeout 20 xdotool type --delay 60 -- "$1" || hx_fail "xdotool type failed"
+    sleep 0.2
+}
+
+# hx_screenshot FILE: the whole screen as PNG; fails on an empty picture.
+hx_screenshot()
+{
+    local file=$1
+    case "$file" in /*) ;; *) file="$HX_WORK/$file" ;; esac
+    timeout 15 import -window root "$file" 2>>"$HX_WORK/import.log" ||
+        { hx_log "screenshot $file failed"; return 1; }
+    [ -s "$file" ] || { hx_log "screenshot $file is empty"; return 1; }
+    HX_LAST_SHOT=$file
+    echo "$file"
+}
+
+# hx_shot NAME: a numbered screenshot in the work folder, for the failure report.
+hx_shot()
+{
+    HX_SHOT_COUNT=$((HX_SHOT_COUNT + 1))
+    hx_screenshot "$(printf '%s/%02d-%s.png' "$HX_WORK" "$HX_SHOT_COUNT" "$1")" >/dev/null
+}
+
+# hx_screen_pixel X Y: colour "RRGGBB" at a screen point in the last screenshot.
+hx_screen_pixel()
+{
+    [ -n "$HX_LAST_SHOT" ] || hx_fail "reading a pixel needs a screenshot first"
+    convert "$HX_LAST_SHOT" -format "%[hex:p{$1,$2}]" info: 2>/dev/null | cut -c1-6
+}
+
+# hx_pixel X Y: colour "RRGGBB" at a client point of the main window in the
+# last screenshot.
+hx_pixel()
+{
+    local sx sy
+    read -r sx sy < <(hx_screen_point "$1" "$2")
+    hx_screen_pixel "$sx" "$sy"
+}
+
+# hx_wait_exit [SECONDS]: wait for the program to end; sets HX_APP_STATUS.
+hx_wait_exit()
+{
+    local secs=${1:-15} i
+    for i in $(seq 1 $((secs * 10))); do
+        hx__alive "$HX_APP_PID" || break
+        sleep 0.1
+    done
+    if hx__alive "$HX_APP_PID"; then
+        hx_fail "the program did not end within ${secs}s"
+    fi
+    wait "$HX_APP_PID"
+    HX_APP_STATUS=$?
+    HX_APP_PID=""
+    hx_log "program ended with status $HX_APP_STATUS"
+}
+
+# hx_quit: File > Quit through the keyboard; the program must end with status 0.
+hx_quit()
+{
+    hx__alive "$HX_APP_PID" || hx_fail "the program is no longer running before Quit"
+    hx_focus "$HX_WIN"
+    hx_key alt+f
+    sleep 0.3
+    hx_shot file-menu
+    hx_key q
+    hx_wait_exit 15
+    [ "$HX_APP_STATUS" = 0 ] || hx_fail "File > Quit: exit status $HX_APP_STATUS, expected 0"
+}
+
+# hx_cfg: path of huelark.cfg in the scratch folder of the last start.
+hx_cfg() { echo "$HX_APP_DIR/huelark.cfg"; }
+
+# hx_attr KEY FILE: an attribute of the root element, as written (escaped).
+# The store writes the whole element on one line, so a grep on it suffices.
+hx_attr()
+{
+    local key=$1 file=$2 line
+    [ -f "$file" ] || hx_fail "$file does not exist"
+    line=$(grep -a -m 1 '^  <root ' "$file" | tr -d '\r') || hx_fail "$file has no root line"
+    printf '%s\n' "$line" | grep -o " $key=\"[^\"]*\"" | head -n 1 |
+        sed -e "s/^ $key=\"//" -e 's/"$//' | grep . ||
+        { printf '%s\n' "$line" | grep -q " $key=\"\"" && echo ""; } ||
+        hx_fail "$file has no attribute $key"
+}
+
+# hx_cfg_attr KEY: an attribute of the scratch folder's huelark.cfg.
+hx_cfg_attr() { hx_attr "$1" "$(hx_cfg)"; }
+
+# hx_expect_eq ACTUAL EXPECTED WHAT
+hx_expect_eq()
+{
+    [ "$1" = "$2" ] || hx_fail "$3: got '$1', expected '$2'"
+    hx_log "ok: $3 = '$2'"
+}
+
+# hx_pass: the last line of every passing test.
+hx_pass() { hx_log "PASS"; }
