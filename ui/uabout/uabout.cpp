@@ -1,9 +1,74 @@
 // SPDX-License-Identifier: MIT
 #include "uabout.h"
 
+#include "errorreport.h"
+#include "pickercursor.h"
 #include "scalefordpi.h"
+#include "services.h"
+#include "timage.h"
+#include "ufrmmain.h"
+#include "urlopener.h"
+#include "weblinks.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QUrl>
+#include <algorithm>
 
 TFrmAbout* FrmAbout = nullptr;
+
+namespace {
+constexpr int kClientWidth = 320;
+constexpr int kClientHeight = 167;
+constexpr QRgb kLinkColor = qRgb(0, 0, 255);
+
+template <class Control>
+Control* place(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+// Labels grow to their text when the system font is wider than the
+// designed one, and never shrink below the designed width.
+QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height,
+              const QString& caption)
+{
+    auto* control = place<QLabel>(parent, name, left, top, width, height);
+    // Plain captions: nothing in them to select or follow.
+    control->setTextFormat(Qt::PlainText);
+    control->setTextInteractionFlags(Qt::NoTextInteraction);
+    control->setText(caption);
+    control->resize(std::max(width, control->sizeHint().width()), height);
+    return control;
+}
+} // namespace
+
+QStringList AboutMemoLines()
+{
+    const QString licence = QString::fromLatin1(kLicenceName);
+    return {
+        QStringLiteral("Huelark 2.1 - built with Qt 6"),
+        QString(),
+        QStringLiteral("This program is designed for web developers or "),
+        QStringLiteral("people that"),
+        QStringLiteral("need to play with colors"),
+        QString(),
+        QStringLiteral("Released under the %1.").arg(licence),
+        QStringLiteral("You may use, copy, modify and distribute it"),
+        QStringLiteral("freely, provided the copyright notice and this"),
+        QStringLiteral("permission notice are kept. No warranty."),
+        QString(),
+        QStringLiteral("Credits:"),
+        QStringLiteral("Menu and button icons drawn for Huelark:"),
+        QString::fromLatin1(kHomePage) + QString::fromLatin1(kIconSetFolder),
+        QString(),
+        QStringLiteral("Contact : ") + QString::fromLatin1(kContactAddress),
+    };
+}
 
 TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
 {
@@ -11,7 +76,36 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("About Huelark"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(320, 167);
+    setWindowIcon(mainIcon());
+    setFixedSize(kClientWidth, kClientHeight);
+    buildLayout();
+    Label5->installEventFilter(this);
+}
+
+void TFrmAbout::buildLayout()
+{
+    Image1 = place<TImage>(this, "Image1", 224, 8, 88, 31);
+    Image1->SetPicture(QPixmap(QStringLiteral(":/about/badge.png")));
+
+    Label1 = label(this, "Label1", 8, 34, 41, 16, QStringLiteral("Author:"));
+    Label2 = label(this, "Label2", 8, 58, 63, 16, QStringLiteral("Homepage:"));
+    Label7 = label(this, "Label7", 8, 10, 44, 16, QStringLiteral("Licence:"));
+    Label3 = label(this, "Label3", 80, 10, 121, 16, QString::fromLatin1(kLicenceName));
+    Label4 = label(this, "Label4", 80, 34, 70, 16, QString::fromLatin1(kAuthorName));
+    Label5 = label(this, "Label5", 80, 58, 125, 16, QString::fromLatin1(kHomePage));
+    // A link by its colour only: no underline, no pointing hand.
+    QPalette linkPalette = Label5->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(kLinkColor));
+    Label5->setPalette(linkPalette);
+
+    Memo1 = place<QPlainTextEdit>(this, "Memo1", 8, 85, 304, 74);
+    Memo1->setReadOnly(true);
+    // Read-only, yet the caret keys still move through the text, as in a
+    // read-only edit box of the system.
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setPlainText(AboutMemoLines().join(QLatin1Char('\n')));
 }
 
 void TFrmAbout::FormCreate(QObject*)
@@ -20,4 +114,59 @@ void TFrmAbout::FormCreate(QObject*)
         ScaleForDpi(this, 96);
 }
 
-void TFrmAbout::Label5Click(QObject*) {}
+void TFrmAbout::Label5Click(QObject*)
+{
+    // The outcome is ignored: without a browser nothing visible happens.
+    services().urls->openUrl(QUrl(QString::fromLatin1(kHomePage)));
+}
+
+void TFrmAbout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A spontaneous show is the window coming back from the task bar; it
+    // stays where the user left it.
+    if (event->spontaneous())
+        return;
+    centreOverMainWindow();
+    Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrmAbout::centreOverMainWindow()
+{
+    QWidget* mainWindow = parentWidget() ? parentWidget()->window() : FrmMain;
+    if (!mainWindow)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(mainWindow->frameGeometry().center());
+    move(frame.topLeft());
+}
+
+// A click is a left press and release on the label, as with a button: a
+// press that is dragged off the label before release opens nothing.
+bool TFrmAbout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Label5)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        m_label5Pressed = true;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !m_label5Pressed)
+            break;
+        m_label5Pressed = false;
+        if (Label5->rect().contains(mouse->position().toPoint()))
+            Guarded([&] { Label5Click(Label5); });
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}

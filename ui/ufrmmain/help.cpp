@@ -10,6 +10,8 @@
 
 void TFrmMain::MnuAboutClick(QObject*)
 {
+    // The one About window made at start-up; closing it only hides it, so
+    // the next call shows the same window. How it was closed does not matter.
     if (FrmAbout)
         FrmAbout->exec();
 }
