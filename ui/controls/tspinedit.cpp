@@ -10,8 +10,11 @@ constexpr int kMaxTypedDigits = 9;
 
 bool isDigits(const QString& text)
 {
+    // ASCII digits only: QChar::isDigit also takes digits of other scripts,
+    // which toInt cannot read.
     return !text.isEmpty() && text.size() <= kMaxTypedDigits &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+           std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 } // namespace
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
 constexpr int kClientWidth = 354;
@@ -47,6 +48,23 @@ const std::array<const char*, 20> kCustomColors{
     "ColorF=800080", "ColorG=808000", "ColorH=808080", "ColorI=C0C0C0", "ColorJ=0000FF",
     "ColorK=00FF00", "ColorL=00FFFF", "ColorM=FF0000", "ColorN=FF00FF", "ColorO=FFFF00",
     "ColorP=FFFFFF", "ColorQ=C0DCC0", "ColorR=F0CAA6", "ColorS=F0FBFF", "ColorT=A4A0A0",
+};
+
+// A text field's length limit that binds typing and pasting only. Qt's
+// maxLength would also cut text that the program sets, and the web field
+// must show a stored colour text whole, however long.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+    // Text the program sets is never undone by a validator; only an edit
+    // that makes the text too long is.
+    State validate(QString& input, int&) const override
+    {
+        return input.size() <= m_limit ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limit;
 };
 
 template <class Control>
@@ -156,12 +174,12 @@ void TFrmMain::buildLayout()
 
     TxtWeb = place<QLineEdit>(c, "TxtWeb", 172, 133, 73, 23);
     TxtWeb->setText(QStringLiteral("#000000"));
-    TxtWeb->setMaxLength(7);
+    TxtWeb->setValidator(new TypingLimit(7, TxtWeb));
     TxtWeb->setAcceptDrops(false);
 
     TxtDec = place<QLineEdit>(c, "TxtDec", 49, 133, 80, 23);
     TxtDec->setText(QStringLiteral("0"));
-    TxtDec->setMaxLength(8);
+    TxtDec->setValidator(new TypingLimit(8, TxtDec));
     TxtDec->setAcceptDrops(false);
 
     BtnPick = place<QPushButton>(c, "BtnPick", 248, 8, 104, 35);
@@ -186,9 +204,9 @@ void TFrmMain::buildLayout()
 
     // Tab order: SpinRed, TrackRed, BtnPick, SpinGreen, TrackGreen,
     // BtnChooseColor, SpinBlue, TrackBlue, TxtDec, TxtWeb.
-    const std::array<QWidget*, 10> tabOrder{SpinRed,        TrackRed, BtnPick,   SpinGreen,
-                                            TrackGreen,     BtnChooseColor, SpinBlue,
-                                            TrackBlue,      TxtDec,   TxtWeb};
+    const std::array<QWidget*, 10> tabOrder{SpinRed,    TrackRed,       BtnPick,  SpinGreen,
+                                            TrackGreen, BtnChooseColor, SpinBlue, TrackBlue,
+                                            TxtDec,     TxtWeb};
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6})
@@ -217,9 +235,10 @@ void TFrmMain::buildMenus()
 
     MnuColors = new QMenu(this);
     MnuColors->setObjectName(QStringLiteral("MnuColors"));
-    MnuSetColorName = menuItem(MnuColors, "MnuSetColorName", "Set color name", ":/menu/setname.png");
-    MnuCopyColorCode = MnuColors->addMenu(QIcon(QStringLiteral(":/menu/copy.png")),
-                                          QStringLiteral("Copy color"));
+    MnuSetColorName =
+        menuItem(MnuColors, "MnuSetColorName", "Set color name", ":/menu/setname.png");
+    MnuCopyColorCode =
+        MnuColors->addMenu(QIcon(QStringLiteral(":/menu/copy.png")), QStringLiteral("Copy color"));
     MnuCopyColorCode->setObjectName(QStringLiteral("MnuCopyColorCode"));
     MnuCopyAsWebColor = menuItem(MnuCopyColorCode, "MnuCopyAsWebColor", "as Web color", nullptr);
     MnuCopyAsRGB = menuItem(MnuCopyColorCode, "MnuCopyAsRGB", "as RGB", nullptr);
