@@ -19,8 +19,8 @@ std::optional<QColor> QtDialogService::chooseColor(QWidget* parent,
     return dialog.selectedColor();
 }
 
-QString QtDialogService::inputQuery(QWidget* parent, const QString& caption,
-                                    const QString& prompt, const QString& value)
+QString QtDialogService::inputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                                    const QString& value)
 {
     bool ok = false;
     const QString answer =

@@ -21,12 +21,12 @@
 #include <QTimer>
 
 namespace {
-using MouseDownHandler = void (TFrmMain::*)(QObject*, Qt::MouseButton, Qt::KeyboardModifiers,
-                                            int, int);
+using MouseDownHandler = void (TFrmMain::*)(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int,
+                                            int);
 constexpr std::array<MouseDownHandler, 10> kBoxMouseDown{
-    &TFrmMain::Color1MouseDown, &TFrmMain::Color2MouseDown, &TFrmMain::Color3MouseDown,
-    &TFrmMain::Color4MouseDown, &TFrmMain::Color5MouseDown, &TFrmMain::Color6MouseDown,
-    &TFrmMain::Color7MouseDown, &TFrmMain::Color8MouseDown, &TFrmMain::Color9MouseDown,
+    &TFrmMain::Color1MouseDown,  &TFrmMain::Color2MouseDown, &TFrmMain::Color3MouseDown,
+    &TFrmMain::Color4MouseDown,  &TFrmMain::Color5MouseDown, &TFrmMain::Color6MouseDown,
+    &TFrmMain::Color7MouseDown,  &TFrmMain::Color8MouseDown, &TFrmMain::Color9MouseDown,
     &TFrmMain::Color10MouseDown,
 };
 } // namespace
@@ -34,7 +34,8 @@ constexpr std::array<MouseDownHandler, 10> kBoxMouseDown{
 void TFrmMain::connectHandlers()
 {
     const auto bind = [this](auto* sender, auto signal, void (TFrmMain::*handler)(QObject*)) {
-        connect(sender, signal, this, [this, sender, handler] { Guarded([&] { (this->*handler)(sender); }); });
+        connect(sender, signal, this,
+                [this, sender, handler] { Guarded([&] { (this->*handler)(sender); }); });
     };
     bind(SpinRed, &QSpinBox::valueChanged, &TFrmMain::SpinRedChange);
     bind(SpinGreen, &QSpinBox::valueChanged, &TFrmMain::SpinGreenChange);
@@ -67,7 +68,8 @@ void TFrmMain::connectHandlers()
     }
     connect(PanelColor, &TPanel::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
-                Guarded([&] { PanelColorMouseDown(PanelColor, button, modifiers, pos.x(), pos.y()); });
+                Guarded(
+                    [&] { PanelColorMouseDown(PanelColor, button, modifiers, pos.x(), pos.y()); });
             });
 
     TxtWeb->installEventFilter(this);

@@ -99,11 +99,11 @@ void TFrmMain::MnuSetColorNameClick(QObject*)
         return;
     MnuColors->close();
     const QString oldName = FromText(HintName(ToText(SelectedBox->Hint())));
-    const QString answer = services().dialogs->inputQuery(
-        this, QStringLiteral("New Color Name"),
-        QStringLiteral("You can enter here a new name for the ") + SelectedBox->objectName() +
-            QStringLiteral(":"),
-        oldName);
+    const QString answer =
+        services().dialogs->inputQuery(this, QStringLiteral("New Color Name"),
+                                       QStringLiteral("You can enter here a new name for the ") +
+                                           SelectedBox->objectName() + QStringLiteral(":"),
+                                       oldName);
     if (answer != oldName)
         SelectedBox->SetHint(FromText(HintWithName(ToText(SelectedBox->Hint()), ToText(answer))));
 }

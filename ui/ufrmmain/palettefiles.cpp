@@ -35,7 +35,8 @@ void TFrmMain::MnuImportClick(QObject*)
     const std::array<TShape*, 10> boxes = Boxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const BoxKeys& keys = kBoxKeys[i];
-        boxes[i]->SetBrushColor(ConvCol(XMLPropStorage1.ReadText(keys.colorKey, keys.defaultColor)));
+        boxes[i]->SetBrushColor(
+            ConvCol(XMLPropStorage1.ReadText(keys.colorKey, keys.defaultColor)));
         boxes[i]->SetHint(FromText(XMLPropStorage1.ReadText(keys.nameKey, keys.defaultName)));
     }
     const std::string web = ToText(TxtWeb->text());
