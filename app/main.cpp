@@ -7,6 +7,7 @@
 #include "ufrmmain.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPushButton>
 
 int main(int argc, char** argv)
@@ -15,7 +16,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Huelark"));
     QApplication::setApplicationVersion(QStringLiteral(HUELARK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.huelark.Huelark"));
-    QApplication::setWindowIcon(mainIcon());
+    // An installed Huelark takes its window icon from the hicolor theme, the
+    // same icon the desktop entry shows; the built-in one covers a build tree.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("io.github.huelark.Huelark"), mainIcon()));
 
     TFrmMain frmMain;
     FrmMain = &frmMain;

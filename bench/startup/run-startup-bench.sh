@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Start-up and idle benchmark: Huelark against a bare Qt 6 Widgets window built
+# in the same tree, both measured the same way under a private Xvfb with no
+# window manager, and printed side by side.
+#
+#   exec -> mapped / painted  median over RUNS starts (startwatch: the time
+#                             from fork to the window's MapNotify and to the
+#                             first Damage report on it)
+#   resident memory           VmRSS 2 s after the window appeared
+#   idle CPU and wake-ups     over the next IDLE_SECONDS: CPU time summed over
+#                             all threads (/proc/PID/task/*/schedstat) and
+#                             context switches (each one a wake-up)
+#
+# Builds the release preset first (override with BUILD_DIR=an already
+# configured Release build). Environment: RUNS (15), IDLE_SECONDS (10).
+# Goals: start-up within 1.3 times the bare window's, resident memory within
+# 10 MB of it, and no wake-ups but the 15 s tip timer's.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+runs=${RUNS:-15}
+idle=${IDLE_SECONDS:-10}
+
+if [ -z "${BUILD_DIR:-}" ]; then
+  "$top/scripts/install-deps.sh"
+  (cd "$top" && cmake --preset release >/dev/null &&
+    cmake --build --preset release -j "$(nproc)" --target huelark bench_bare_window startwatch >/dev/null)
+  BUILD_DIR=$top/build/release
+fi
+huelark=$BUILD_DIR/app/huelark
+bare=$BUILD_DIR/bench/startup/bench_bare_window
+startwatch=$BUILD_DIR/bench/startup/startwatch
+for program in "$huelark" "$bare" "$startwatch"; do
+  [ -x "$program" ] || { echo "missing $program (build it first)" >&2; exit 1; }
+done
+
+scratch=$(mktemp -d)
+xvfb_pid="" running=""
+cleanup() {
+  for pid in $running; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; exit 1; }
+DISPLAY=":$(head -n1 "$scratch/display")"
+export DISPLAY
+
+# Both programs start in a scratch home with no session bus, so neither waits
+# on services the other does not; Huelark reads and writes huelark.cfg there.
+home=$scratch/home
+mkdir -p "$home" "$scratch/run"
+chmod 700 "$scratch/run"
+export HOME=$home XDG_RUNTIME_DIR=$scratch/run XDG_CONFIG_HOME=$home/.config \
+  XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share \
+  DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
+unset LD_LIBRARY_PATH
+cd "$home"
+
+# start PROGRAM TITLE: sets st_pid, st_map and st_paint (ms); the program
+# keeps running until stop.
+start() {
+  local line
+  line=$("$startwatch" "$2" 20 "$1" 2>>"$scratch/programs.log") ||
+    { cat "$scratch/programs.log" >&2; exit 1; }
+  read -r st_pid st_map st_paint <<<"$line"
+  running="$running $st_pid"
+}
+# The programs are startwatch's orphans: gone once they are dead, reaped or not.
+alive() { [ -r "/proc/$1/stat" ] && [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+stop() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 100); do alive "$1" || break; sleep 0.02; done
+  running=${running/ $1/}
+}
+
+# One start of each to warm the file cache; Huelark's is closed with File >
+# Quit so that every measured start reads a real settings file.
+start "$huelark" "Huelark 2.1"
+win=$(xdotool search --name '^Huelark 2\.1$' | head -n1)
+xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key --clearmodifiers q
+for _ in $(seq 100); do alive "$st_pid" || break; sleep 0.05; done
+stop "$st_pid"
+[ -f "$home/huelark.cfg" ] || echo "note: Huelark wrote no huelark.cfg; starts measured without one" >&2
+start "$bare" "Bare Qt window"
+stop "$st_pid"
+
+: >"$scratch/h.map"; : >"$scratch/h.paint"; : >"$scratch/b.map"; : >"$scratch/b.paint"
+# Alternating, so that a busy moment of the machine falls on both.
+for _ in $(seq "$runs"); do
+  start "$huelark" "Huelark 2.1"
+  stop "$st_pid"
+  echo "$st_map" >>"$scratch/h.map"; echo "$st_paint" >>"$scratch/h.paint"
+  start "$bare" "Bare Qt window"
+  stop "$st_pid"
+  echo "$st_map" >>"$scratch/b.map"; echo "$st_paint" >>"$scratch/b.paint"
+done
+
+median() { sort -n "$1" | awk '{ v[n++] = $1 } END { printf "%.1f", n % 2 ? v[(n-1)/2] : (v[n/2-1] + v[n/2]) / 2 }'; }
+range() { sort -n "$1" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo, hi }'; }
+
+# idle PROGRAM TITLE PREFIX: resident memory, then CPU and wake-ups while idle.
+idle() {
+  local pid
+  start "$1" "$2"
+  pid=$st_pid
+  echo "$pid" >"$scratch/$3.pid"
+  sleep 2
+  awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status" >"$scratch/$3.rss"
+  snapshot "$pid" >"$scratch/$3.before"
+  sleep "$idle"
+  snapshot "$pid" >"$scratch/$3.after"
+  stop "$pid"
+}
+# One line per thread: tid name cpu_ns context_switches
+snapshot() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' '_' <"$task/comm")" \
+      "$(cut -d' ' -f1 "$task/schedstat")" \
+      "$(awk '/ctxt_switches/ { s += $2 } END { print s }' "$task/status")"
+  done
+}
+# Sums over the threads alive at both ends: cpu_ms wakeups main_thread_wakeups
+idle_figures() {
+  awk -v main="$(cat "$scratch/$1.pid")" '
+    NR == FNR { cpu[$1] = $3; sw[$1] = $4; next }
+    $1 in cpu { c += $3 - cpu[$1]; w += $4 - sw[$1]; if ($1 == main) m = $4 - sw[$1] }
+    END { printf "%.1f %d %d", c / 1e6, w, m }' "$scratch/$1.before" "$scratch/$1.after"
+}
+idle_threads() {
+  awk 'NR == FNR { sw[$1] = $4; next } $1 in sw { printf "%s:%d ", $2, $4 - sw[$1] }' \
+    "$scratch/$1.before" "$scratch/$1.after"
+}
+idle "$huelark" "Huelark 2.1" h
+idle "$bare" "Bare Qt window" b
+
+hm=$(median "$scratch/h.map") bm=$(median "$scratch/b.map")
+hp=$(median "$scratch/h.paint") bp=$(median "$scratch/b.paint")
+hr=$(cat "$scratch/h.rss") br=$(cat "$scratch/b.rss")
+read -r hc hw hmw <<<"$(idle_figures h)"
+read -r bc bw bmw <<<"$(idle_figures b)"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+diff_mb() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f MB", a - b }'; }
+pct() { awk -v c="$1" -v s="$idle" 'BEGIN { printf "%.1f ms (%.3f%%)", c, c / (s * 10) }'; }
+
+echo "Huelark start-up and idle benchmark: $runs starts each, Xvfb $DISPLAY, no window manager"
+printf '%-30s %-22s %-22s %s\n' "" "Huelark" "bare Qt 6 window" "Huelark vs bare"
+printf '%-30s %-22s %-22s %s\n' "exec -> mapped, median" \
+  "$hm ms ($(range "$scratch/h.map"))" "$bm ms ($(range "$scratch/b.map"))" "$(ratio "$hm" "$bm")  (goal <= 1.30x)"
+printf '%-30s %-22s %-22s %s\n' "exec -> painted, median" \
+  "$hp ms ($(range "$scratch/h.paint"))" "$bp ms ($(range "$scratch/b.paint"))" "$(ratio "$hp" "$bp")"
+printf '%-30s %-22s %-22s %s\n' "resident memory, idle" "$hr MB" "$br MB" "$(diff_mb "$hr" "$br")  (goal <= +10 MB)"
+printf '%-30s %-22s %-22s\n' "CPU over ${idle} s idle" "$(pct "$hc")" "$(pct "$bc")"
+printf '%-30s %-22s %-22s %s\n' "wake-ups over ${idle} s idle" "$hw (main thread $hmw)" "$bw (main thread $bmw)" \
+  "(goal: only the tip timer, every 15 s)"
+echo "wake-ups per thread: Huelark $(idle_threads h)| bare $(idle_threads b)"

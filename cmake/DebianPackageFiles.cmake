@@ -1,0 +1,49 @@
+# SPDX-License-Identifier: MIT
+# Run by CPack on the staged tree just before it makes the Debian package:
+# the files Debian's policy asks of every package and that a plain
+# `cmake --install` has no use for. The manual page is compressed, the licence
+# moves into /usr/share/doc/huelark/copyright, and a changelog names the
+# release. gzip -n leaves out time stamps, so the package is reproducible.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
+
+function(gzip_in_place file)
+  execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${file} failed")
+  endif()
+endfunction()
+
+gzip_in_place("${root}/share/man/man1/huelark.1")
+
+file(READ "${CPACK_RESOURCE_FILE_LICENSE}" licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" _ "${licence}")
+set(holder "${CMAKE_MATCH_1}")
+# In the copyright format a licence text is indented, and an empty line is " .".
+string(REGEX REPLACE "\n+$" "" licence "${licence}")
+string(REPLACE "\n" "\n " licence " ${licence}")
+string(REPLACE "\n \n" "\n .\n" licence "${licence}")
+string(REPLACE "\n \n" "\n .\n" licence "${licence}")
+file(WRITE "${doc}/copyright"
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: Huelark\n"
+  "Source: ${CPACK_PACKAGE_HOMEPAGE_URL}\n\n"
+  "Files: *\n"
+  "Copyright: ${holder}\n"
+  "License: Expat\n"
+  "${licence}\n")
+file(REMOVE "${doc}/LICENSE")
+
+execute_process(COMMAND date -u -R -d "${CPACK_HUELARK_RELEASE_DATE} 12:00"
+  OUTPUT_VARIABLE stamp OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot read the release date '${CPACK_HUELARK_RELEASE_DATE}'")
+endif()
+file(WRITE "${doc}/changelog"
+  "${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) stable; urgency=medium\n\n"
+  "  * Release ${CPACK_PACKAGE_VERSION}.\n\n"
+  " -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${stamp}\n")
+gzip_in_place("${doc}/changelog")

@@ -1,0 +1,37 @@
+# SPDX-License-Identifier: MIT
+# The Debian package: `cpack -G DEB` in a configured build folder makes
+# huelark_<version>_<arch>.deb from what Install.cmake installs. Its
+# dependencies are worked out by dpkg-shlibdeps from the libraries the built
+# program links, so they follow whatever Qt and expat the build machine has.
+set(CPACK_PACKAGE_NAME huelark)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Huelark developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# One line each, as the package's control data shows them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Huelark is a small colour picker with one window and one current colour,"
+  "edited with red, green and blue sliders, a web colour field, a decimal"
+  "field or the system colour dialog. It takes the colour of any pixel on"
+  "the screen under an eyedropper, keeps ten named colours in a palette,"
+  "copies colours to the clipboard as web code, RGB or TColor text, and"
+  "exports and imports palettes.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/huelark/huelark")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_CONTACT "The Huelark developers <huelark@users.noreply.github.com>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Qt looks a theme icon up through the theme's index.theme, which the hicolor
+# package provides; without it the window keeps the built-in icon.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hicolor-icon-theme)
+# Debian's own extras (compressed manual page, copyright, changelog) are
+# added to the staged tree only, so `cmake --install` stays plain.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianPackageFiles.cmake)
+set(CPACK_HUELARK_RELEASE_DATE ${HUELARK_RELEASE_DATE})
+
+include(CPack)
