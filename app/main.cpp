@@ -2,12 +2,11 @@
 // Program entry: the main window first, so it becomes the main window,
 // then the hidden About window, then the event loop.
 #include "errorreport.h"
-#include "pickercursor.h"
 #include "uabout.h"
 #include "ufrmmain.h"
+#include "windowicon.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QPushButton>
 
 int main(int argc, char** argv)
@@ -16,10 +15,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Huelark"));
     QApplication::setApplicationVersion(QStringLiteral(HUELARK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.huelark.Huelark"));
-    // An installed Huelark takes its window icon from the hicolor theme, the
-    // same icon the desktop entry shows; the built-in one covers a build tree.
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("io.github.huelark.Huelark"), mainIcon()));
+    QApplication::setWindowIcon(windowIcon());
 
     TFrmMain frmMain;
     FrmMain = &frmMain;

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#include "windowicon.h"
+
+#include "pickercursor.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+QIcon windowIcon()
+{
+    const QString hicolor =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/icons/hicolor/");
+    QIcon icon;
+    for (int size : {16, 32, 48, 128}) {
+        const QString file =
+            hicolor + QStringLiteral("%1x%1/apps/io.github.huelark.Huelark.png").arg(size);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
+    return icon.isNull() ? mainIcon() : icon;
+}
