@@ -6,7 +6,9 @@
 #include <QScreen>
 
 namespace {
-// X11: Qt grabs the root window at device pixels.
+
+// X11: Qt copies the primary screen's part of the root window, at device
+// pixels, windows of every client included.
 class QtScreenGrab final : public ScreenCapture {
 public:
     QImage grabPrimaryScreen() override
@@ -17,10 +19,23 @@ public:
         return screen->grabWindow(0).toImage();
     }
 };
+
+// A desktop that lets no client read the screen directly.
+class NoScreenCapture final : public ScreenCapture {
+public:
+    QImage grabPrimaryScreen() override { return {}; }
+};
+
 } // namespace
 
 ScreenCapture* defaultScreenCapture()
 {
-    static QtScreenGrab grab;
-    return &grab;
+    static QtScreenGrab qtGrab;
+    static NoScreenCapture none;
+    // A Wayland compositor hands out screen contents only through the desktop
+    // portal; that back end belongs here. Until then a sniff there reports
+    // that it has no image.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        return &none;
+    return &qtGrab;
 }

@@ -14,5 +14,6 @@ public:
     virtual QImage grabPrimaryScreen() = 0;
 };
 
-// The back end for the desktop the program runs on.
+// The back end for the desktop the program runs on; it asks Qt which
+// platform that is, so it is called once the application object exists.
 ScreenCapture* defaultScreenCapture();

@@ -7,7 +7,8 @@
 
 class TPixelReader {
 public:
-    // Reads from the image without copying it; the image must outlive the reader.
+    // Shares the image's pixels; an image that is not 32-bit RGB is converted
+    // once, here.
     explicit TPixelReader(const QImage& image);
 
     int Width() const { return m_image.width(); }

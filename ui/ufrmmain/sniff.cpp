@@ -1,8 +1,85 @@
 // SPDX-License-Identifier: MIT
-// Screen colour sniffing.
+// Screen colour sniffing: the primary screen frozen into a still image, a
+// covering window that shows it under the eyedropper, a live preview of
+// the pixel under the pointer and the first button release taking it.
+#include "errorreport.h"
+#include "pickercursor.h"
 #include "pixelreader.h"
+#include "screencapture.h"
+#include "services.h"
 #include "tfrmpick.h"
 #include "ufrmmain.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScreen>
+#include <stdexcept>
 
-void TFrmMain::BtnPickClick(QObject*) {}
+void TFrmMain::BtnPickClick(QObject*)
+{
+    // However the sniff ends, normally, closed by other means or by an
+    // error, its objects go with it. The overlay takes the keyboard focus
+    // while it is up, and on X11 that focus falls back to the desktop when
+    // it goes, so the main window, where the sniff began, takes it back.
+    const auto release = qScopeGuard([this] {
+        const bool overlayShown = !FrmPick.isNull();
+        delete FrmPick.data();
+        ScreenPixels.reset();
+        BmpScreen.reset();
+        if (overlayShown)
+            activateWindow();
+    });
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    BmpScreen =
+        std::make_unique<QImage>(screen ? services().capture->grabPrimaryScreen() : QImage());
+    if (BmpScreen->isNull())
+        throw std::runtime_error("Failed to get raw image from device");
+    BmpScreen->setDevicePixelRatio(screen->devicePixelRatio());
+    ScreenPixels = std::make_unique<TPixelReader>(*BmpScreen);
+
+    FrmPick = new TFrmPick(this);
+    FrmPick->setGeometry(screen->geometry());
+    TPickImage* image = FrmPick->ImgPick;
+    image->setGeometry(0, 0, screen->geometry().width(), screen->geometry().height());
+    image->SetPicture(*BmpScreen);
+
+    const QPoint start = image->DevicePixelAt(QCursor::pos(screen) - screen->geometry().topLeft());
+    PickX = start.x();
+    PickY = start.y();
+
+    const QCursor picker = loadPickerCursor();
+    FrmPick->setCursor(picker);
+    image->setCursor(picker);
+
+    connect(image, &TPickImage::mouseMove, this,
+            [this, image](Qt::KeyboardModifiers modifiers, QPoint pixel) {
+                Guarded([&] { ImgPickMouseMove(image, modifiers, pixel.x(), pixel.y()); });
+            });
+    connect(image, &TPickImage::mouseUp, this,
+            [this, image](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel) {
+                Guarded([&] { ImgPickMouseUp(image, button, modifiers, pixel.x(), pixel.y()); });
+            });
+
+    FrmPick->ShowModal();
+}
+
+void TFrmMain::ImgPickMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
+{
+    PickX = X;
+    PickY = Y;
+    // The fill comes from the still image, never from what the window
+    // shows, so the preview cannot feed back into what is sampled.
+    FrmPick->ImgPick->ShowPreview(X, Y, ScreenPixels->Pixel(X, Y));
+}
+
+void TFrmMain::ImgPickMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    const TColor colour = ScreenPixels->Pixel(PickX, PickY);
+    // Only the first release takes a colour: whatever arrives after it
+    // must not read the still image, which goes when the sniff ends.
+    FrmPick->ImgPick->disconnect(this);
+    ApplyCurrentColor(colour, TColorSource::None);
+    FrmPick->close();
+}

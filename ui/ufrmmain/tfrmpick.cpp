@@ -1,4 +1,168 @@
 // SPDX-License-Identifier: MIT
 #include "tfrmpick.h"
 
-TFrmPick::TFrmPick(QWidget* parent) : QWidget(parent) {}
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+
+namespace {
+
+#ifdef HUELARK_OVERLAY_WINDOWED
+// An ordinary window that a debugger can sit beside.
+constexpr Qt::WindowFlags kOverlayFlags = Qt::Window;
+#else
+// On X11 bypassing the window manager is what keeps panels and docks from
+// staying above the overlay; as a tool window it stays out of the task bar.
+constexpr Qt::WindowFlags kOverlayFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
+#endif
+
+QRect toQRect(const PickRect& r)
+{
+    return {r.left, r.top, r.width(), r.height()};
+}
+
+PickRect fromQRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+} // namespace
+
+TPickImage::TPickImage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ImgPick"));
+    // The picture covers every pixel, so Qt need not clear what it repaints.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+}
+
+void TPickImage::SetPicture(const QImage& picture)
+{
+    m_picture = picture;
+    m_preview = QImage();
+    m_previewRect = {};
+    update();
+}
+
+QPoint TPickImage::DevicePixelAt(QPointF position) const
+{
+    const double ratio = devicePixelRatioF();
+    return {devicePixel(position.x(), ratio, m_picture.width()),
+            devicePixel(position.y(), ratio, m_picture.height())};
+}
+
+void TPickImage::ShowPreview(int x, int y, TColor colour)
+{
+    const PreviewSquares squares = previewSquares(x, y, m_picture.width(), m_picture.height());
+    const QRect visible = toQRect(squares.frame) & m_picture.rect();
+
+    QImage preview;
+    if (!visible.isEmpty()) {
+        preview = m_picture.copy(visible).convertToFormat(QImage::Format_RGB32);
+        std::int32_t red = 0;
+        std::int32_t green = 0;
+        std::int32_t blue = 0;
+        MyColorToRGB(colour, red, green, blue);
+        const QRgb fill = qRgb(red, green, blue);
+        for (int row = 0; row < preview.height(); ++row) {
+            auto* line = reinterpret_cast<QRgb*>(preview.scanLine(row));
+            const int py = visible.top() + row;
+            for (int column = 0; column < preview.width(); ++column) {
+                const int px = visible.left() + column;
+                if (squares.fill.contains(px, py))
+                    line[column] = fill;
+                else if (isFrameDot(px - squares.frame.left, py - squares.frame.top))
+                    line[column] ^= 0x00FFFFFFu; // the focus frame inverts what lies beneath
+            }
+        }
+    }
+
+    const PickRect previous = m_previewRect;
+    m_preview = preview;
+    m_previewRect = fromQRect(visible);
+    updateDevicePixels(previous);
+    updateDevicePixels(m_previewRect);
+}
+
+void TPickImage::updateDevicePixels(const PickRect& device)
+{
+    if (device.width() <= 0 || device.height() <= 0)
+        return;
+    update(toQRect(logicalCovering(device, devicePixelRatioF())));
+}
+
+void TPickImage::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const double ratio = devicePixelRatioF();
+    // From here on one unit is one device pixel, so each pixel of the
+    // picture lands on the screen pixel it was taken from.
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+
+    const QRect picture = m_picture.rect();
+    for (const QRect& logical : event->region()) {
+        const QRect area = toQRect(deviceCovering(fromQRect(logical), ratio));
+        const QRect inside = area & picture;
+        if (!inside.isEmpty())
+            painter.drawImage(inside, m_picture, inside);
+        if (inside != area) {
+            for (const QRect& beyond : QRegion(area) - QRegion(inside))
+                painter.fillRect(beyond, Qt::black);
+        }
+    }
+    if (!m_preview.isNull())
+        painter.drawImage(toQRect(m_previewRect), m_preview, m_preview.rect());
+}
+
+void TPickImage::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TPickImage::mouseMoveEvent(QMouseEvent* event)
+{
+    emit mouseMove(event->modifiers(), DevicePixelAt(event->position()));
+}
+
+void TPickImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit mouseUp(event->button(), event->modifiers(), DevicePixelAt(event->position()));
+}
+
+TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
+{
+    setObjectName(QStringLiteral("FrmPick"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    ImgPick = new TPickImage(this);
+}
+
+TFrmPick::~TFrmPick()
+{
+    if (m_loop)
+        m_loop->quit();
+}
+
+void TFrmPick::ShowModal()
+{
+    QEventLoop loop;
+    m_loop = &loop;
+    const QPointer<TFrmPick> self(this);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    if (self)
+        m_loop = nullptr;
+}
+
+void TFrmPick::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (m_loop)
+        m_loop->quit();
+}

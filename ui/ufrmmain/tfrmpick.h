@@ -1,12 +1,73 @@
 // SPDX-License-Identifier: MIT
 // The sniff overlay: a borderless, always-on-top window over the primary
-// screen that shows the still image under the eyedropper cursor.
+// screen that shows the still image under the eyedropper cursor. Both
+// classes live for one sniff only.
 #pragma once
 
+#include "colorcodes.h"
+#include "pickgeometry.h"
+
+#include <QImage>
 #include <QWidget>
 
+class QEventLoop;
+
+// Shows a picture one to one on the screen's device pixels and reports the
+// pointer in device pixels of that picture. Pressing a button does nothing.
+class TPickImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPickImage(QWidget* parent = nullptr);
+
+    // Shares the picture's pixels; its device pixel ratio should be the
+    // screen's, so that it covers the control exactly.
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return m_picture; }
+
+    // Puts the preview beside device pixel (x, y) with its fill in colour.
+    // Only the squares that the preview leaves and enters are repainted.
+    void ShowPreview(int x, int y, TColor colour);
+
+    // The device pixel of the picture under a position of this control,
+    // clamped to the picture.
+    QPoint DevicePixelAt(QPointF position) const;
+
+signals:
+    void mouseMove(Qt::KeyboardModifiers modifiers, QPoint pixel);
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void updateDevicePixels(const PickRect& device);
+
+    QImage m_picture;
+    // The preview as it is drawn, picture pixels beneath included, and
+    // where it goes in device pixels; empty until the first move.
+    QImage m_preview;
+    PickRect m_previewRect;
+};
+
+// The covering window. Shown modally with its own event loop, which ends
+// when the window closes, whichever way it is closed.
 class TFrmPick : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmPick(QWidget* parent = nullptr);
+    explicit TFrmPick(QWidget* owner);
+    ~TFrmPick() override;
+
+    TPickImage* ImgPick = nullptr;
+
+    // Shows the window modally and returns when it has closed.
+    void ShowModal();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QEventLoop* m_loop = nullptr;
 };

@@ -176,6 +176,9 @@ public:
 
     // Screen colour sniffing.
     void BtnPickClick(QObject* Sender);
+    void ImgPickMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ImgPickMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                        int Y);
 
     // Palette files.
     void MnuImportClick(QObject* Sender);

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+// The sniff overlay's arithmetic and the still image's pixel reader,
+// without a window.
+#include "pickgeometry.h"
+#include "pixelreader.h"
+
+#include <QtTest>
+
+namespace {
+
+// A rectangle written as in the overlay: right and bottom exclusive.
+QRect span(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QRect toQRect(const PickRect& r)
+{
+    return span(r.left, r.top, r.right, r.bottom);
+}
+
+} // namespace
+
+class TestPickGeometry : public QObject {
+    Q_OBJECT
+private slots:
+    void previewSquares_data();
+    void previewSquares();
+    void frameDotsAlternateAlongEveryEdge();
+    void devicePixel_data();
+    void devicePixel();
+    void everyDevicePixelComesBackFromItsLogicalPosition_data();
+    void everyDevicePixelComesBackFromItsLogicalPosition();
+    void logicalCovering_data();
+    void logicalCovering();
+    void coveringRectanglesLoseNoDevicePixel_data();
+    void coveringRectanglesLoseNoDevicePixel();
+    void readerReadsEveryFormat_data();
+    void readerReadsEveryFormat();
+    void readerRejectsPositionsOutside_data();
+    void readerRejectsPositionsOutside();
+};
+
+void TestPickGeometry::previewSquares_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("fill");
+
+    QTest::newRow("top-left pixel")
+        << 0 << 0 << 1920 << 1080 << span(10, 10, 60, 60) << span(11, 11, 59, 59);
+    QTest::newRow("bottom-right pixel")
+        << 1919 << 1079 << 1920 << 1080 << span(1859, 1019, 1909, 1069)
+        << span(1860, 1020, 1908, 1068);
+    QTest::newRow("x at half the width")
+        << 960 << 0 << 1920 << 1080 << span(900, 10, 950, 60) << span(901, 11, 949, 59);
+    QTest::newRow("x just left of half")
+        << 959 << 0 << 1920 << 1080 << span(969, 10, 1019, 60) << span(970, 11, 1018, 59);
+    QTest::newRow("odd width, x = 682")
+        << 682 << 0 << 1365 << 768 << span(692, 10, 742, 60) << span(693, 11, 741, 59);
+    QTest::newRow("odd width, x = 683")
+        << 683 << 0 << 1365 << 768 << span(623, 10, 673, 60) << span(624, 11, 672, 59);
+    QTest::newRow("y at half the height")
+        << 0 << 540 << 1920 << 1080 << span(10, 480, 60, 530) << span(11, 481, 59, 529);
+    QTest::newRow("odd height, y = 383")
+        << 0 << 383 << 1366 << 767 << span(10, 393, 60, 443) << span(11, 394, 59, 442);
+    QTest::newRow("odd height, y = 384")
+        << 0 << 384 << 1366 << 767 << span(10, 324, 60, 374) << span(11, 325, 59, 373);
+}
+
+void TestPickGeometry::previewSquares()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QRect, frame);
+    QFETCH(QRect, fill);
+
+    const PreviewSquares squares = ::previewSquares(x, y, width, height);
+    QCOMPARE(toQRect(squares.frame), frame);
+    QCOMPARE(toQRect(squares.fill), fill);
+}
+
+void TestPickGeometry::frameDotsAlternateAlongEveryEdge()
+{
+    for (int i = 0; i + 1 < 50; ++i) {
+        QVERIFY2(isFrameDot(i, 0) != isFrameDot(i + 1, 0), qPrintable(QString::number(i)));
+        QVERIFY2(isFrameDot(i, 49) != isFrameDot(i + 1, 49), qPrintable(QString::number(i)));
+        QVERIFY2(isFrameDot(0, i) != isFrameDot(0, i + 1), qPrintable(QString::number(i)));
+        QVERIFY2(isFrameDot(49, i) != isFrameDot(49, i + 1), qPrintable(QString::number(i)));
+    }
+}
+
+void TestPickGeometry::devicePixel_data()
+{
+    QTest::addColumn<double>("logical");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("ratio 1") << 100.0 << 1.0 << 100;
+    QTest::newRow("a fraction floors") << 100.99 << 1.0 << 100;
+    QTest::newRow("ratio 2, odd pixel") << 341.5 << 2.0 << 683;
+    QTest::newRow("ratio 1.25, odd pixel") << 683.0 / 1.25 << 1.25 << 683;
+    QTest::newRow("ratio 1.25, inside a pixel") << 546.5 << 1.25 << 683;
+    QTest::newRow("just left of the screen") << -0.4 << 1.25 << 0;
+    QTest::newRow("far left of the screen") << -500.0 << 2.0 << 0;
+    QTest::newRow("one past the right edge") << 640.0 << 1.25 << 799;
+    QTest::newRow("far right of the screen") << 1e9 << 1.0 << 799;
+}
+
+void TestPickGeometry::devicePixel()
+{
+    QFETCH(double, logical);
+    QFETCH(double, ratio);
+    QFETCH(int, expected);
+    QCOMPARE(::devicePixel(logical, ratio, 800), expected);
+}
+
+void TestPickGeometry::everyDevicePixelComesBackFromItsLogicalPosition_data()
+{
+    QTest::addColumn<double>("ratio");
+    for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 3.0})
+        QTest::addRow("%g", ratio) << ratio;
+}
+
+void TestPickGeometry::everyDevicePixelComesBackFromItsLogicalPosition()
+{
+    // The windowing system reports a pointer on device pixel d as d / ratio.
+    QFETCH(double, ratio);
+    for (int device = 0; device < 7680; ++device)
+        QCOMPARE(::devicePixel(device / ratio, ratio, 7680), device);
+}
+
+void TestPickGeometry::logicalCovering_data()
+{
+    QTest::addColumn<QRect>("device");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QRect>("logical");
+
+    QTest::newRow("ratio 1") << span(11, 11, 61, 61) << 1.0 << span(11, 11, 61, 61);
+    QTest::newRow("ratio 2") << span(11, 11, 61, 61) << 2.0 << span(5, 5, 31, 31);
+    QTest::newRow("ratio 1.25") << span(11, 11, 61, 61) << 1.25 << span(8, 8, 49, 49);
+    QTest::newRow("ratio 1.25, on logical edges")
+        << span(10, 5, 60, 50) << 1.25 << span(8, 4, 48, 40);
+}
+
+void TestPickGeometry::logicalCovering()
+{
+    QFETCH(QRect, device);
+    QFETCH(double, ratio);
+    QFETCH(QRect, logical);
+    const PickRect d{device.left(), device.top(), device.right() + 1, device.bottom() + 1};
+    QCOMPARE(toQRect(::logicalCovering(d, ratio)), logical);
+}
+
+void TestPickGeometry::coveringRectanglesLoseNoDevicePixel_data()
+{
+    everyDevicePixelComesBackFromItsLogicalPosition_data();
+}
+
+void TestPickGeometry::coveringRectanglesLoseNoDevicePixel()
+{
+    // What the overlay asks Qt to repaint, taken back to device pixels, must
+    // hold every pixel of the preview it came from.
+    QFETCH(double, ratio);
+    for (int left = 0; left < 200; ++left) {
+        const PickRect device{left, left / 2, left + 50, left / 2 + 50};
+        const PickRect back = deviceCovering(::logicalCovering(device, ratio), ratio);
+        QVERIFY2(back.left <= device.left && back.top <= device.top && back.right >= device.right &&
+                     back.bottom >= device.bottom,
+                 qPrintable(QString::number(left)));
+    }
+}
+
+void TestPickGeometry::readerReadsEveryFormat_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("RGB32") << QImage::Format_RGB32;
+    QTest::newRow("ARGB32") << QImage::Format_ARGB32;
+    QTest::newRow("ARGB32 premultiplied") << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("RGB888") << QImage::Format_RGB888;
+}
+
+void TestPickGeometry::readerReadsEveryFormat()
+{
+    QFETCH(QImage::Format, format);
+    QImage image(12, 10, QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    image.setPixel(11, 9, qRgb(255, 102, 0));
+    image.setPixel(0, 0, qRgb(10, 20, 30));
+
+    const TPixelReader reader(image.convertToFormat(format));
+    QCOMPARE(reader.Width(), 12);
+    QCOMPARE(reader.Height(), 10);
+    QCOMPARE(reader.Pixel(11, 9), 255 + 256 * 102);
+    QCOMPARE(reader.Pixel(0, 0), 10 + 256 * 20 + 65536 * 30);
+    QCOMPARE(reader.Pixel(5, 5), 1 + 256 * 2 + 65536 * 3);
+}
+
+void TestPickGeometry::readerRejectsPositionsOutside_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("one past the right") << 12 << 0 << "Invalid horizontal pixel index 12";
+    QTest::newRow("above") << 0 << -1 << "Invalid vertical pixel index -1";
+    QTest::newRow("left") << -1 << 3 << "Invalid horizontal pixel index -1";
+    QTest::newRow("one past the bottom") << 0 << 10 << "Invalid vertical pixel index 10";
+    QTest::newRow("both outside") << 12 << 10 << "Invalid horizontal pixel index 12";
+}
+
+void TestPickGeometry::readerRejectsPositionsOutside()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QString, message);
+
+    QImage image(12, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const TPixelReader reader(image);
+    try {
+        reader.Pixel(x, y);
+        QFAIL("no error");
+    } catch (const std::out_of_range& error) {
+        QCOMPARE(QString::fromUtf8(error.what()), message);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestPickGeometry)
+#include "tst_pickgeometry.moc"
