@@ -2,6 +2,7 @@
 #include "uabout.h"
 
 #include "errorreport.h"
+#include "formplacement.h"
 #include "pickercursor.h"
 #include "scalefordpi.h"
 #include "services.h"
@@ -22,29 +23,6 @@ namespace {
 constexpr int kClientWidth = 320;
 constexpr int kClientHeight = 167;
 constexpr QRgb kLinkColor = qRgb(0, 0, 255);
-
-template <class Control>
-Control* place(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* control = new Control(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
-// Labels grow to their text when the system font is wider than the
-// designed one, and never shrink below the designed width.
-QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height,
-              const QString& caption)
-{
-    auto* control = place<QLabel>(parent, name, left, top, width, height);
-    // Plain captions: nothing in them to select or follow.
-    control->setTextFormat(Qt::PlainText);
-    control->setTextInteractionFlags(Qt::NoTextInteraction);
-    control->setText(caption);
-    control->resize(std::max(width, control->sizeHint().width()), height);
-    return control;
-}
 } // namespace
 
 QStringList AboutMemoLines()
@@ -87,12 +65,12 @@ void TFrmAbout::buildLayout()
     Image1 = place<TImage>(this, "Image1", 224, 8, 88, 31);
     Image1->SetPicture(QPixmap(QStringLiteral(":/about/badge.png")));
 
-    Label1 = label(this, "Label1", 8, 34, 41, 16, QStringLiteral("Author:"));
-    Label2 = label(this, "Label2", 8, 58, 63, 16, QStringLiteral("Homepage:"));
-    Label7 = label(this, "Label7", 8, 10, 44, 16, QStringLiteral("Licence:"));
-    Label3 = label(this, "Label3", 80, 10, 121, 16, QString::fromLatin1(kLicenceName));
-    Label4 = label(this, "Label4", 80, 34, 70, 16, QString::fromLatin1(kAuthorName));
-    Label5 = label(this, "Label5", 80, 58, 125, 16, QString::fromLatin1(kHomePage));
+    Label1 = captionLabel(this, "Label1", 8, 34, 41, 16, QStringLiteral("Author:"));
+    Label2 = captionLabel(this, "Label2", 8, 58, 63, 16, QStringLiteral("Homepage:"));
+    Label7 = captionLabel(this, "Label7", 8, 10, 44, 16, QStringLiteral("Licence:"));
+    Label3 = captionLabel(this, "Label3", 80, 10, 121, 16, QString::fromLatin1(kLicenceName));
+    Label4 = captionLabel(this, "Label4", 80, 34, 70, 16, QString::fromLatin1(kAuthorName));
+    Label5 = captionLabel(this, "Label5", 80, 58, 125, 16, QString::fromLatin1(kHomePage));
     // A link by its colour only: no underline, no pointing hand.
     QPalette linkPalette = Label5->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(kLinkColor));

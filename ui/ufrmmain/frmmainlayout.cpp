@@ -2,10 +2,12 @@
 // The main window's controls, menus and components, laid out in pixels
 // for 96 dpi.
 #include "colorcodes.h"
+#include "formplacement.h"
 #include "scalefordpi.h"
 #include "tpanel.h"
 #include "tshape.h"
 #include "tspinedit.h"
+#include "typinglimit.h"
 #include "ufrmmain.h"
 
 #include <QAction>
@@ -18,7 +20,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-#include <QValidator>
 
 namespace {
 constexpr int kClientWidth = 354;
@@ -50,47 +51,11 @@ const std::array<const char*, 20> kCustomColors{
     "ColorP=FFFFFF", "ColorQ=C0DCC0", "ColorR=F0CAA6", "ColorS=F0FBFF", "ColorT=A4A0A0",
 };
 
-// A text field's length limit that binds typing and pasting only. Qt's
-// maxLength would also cut text that the program sets, and the web field
-// must show a stored colour text whole, however long.
-class TypingLimit : public QValidator {
-public:
-    TypingLimit(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
-    // Text the program sets is never undone by a validator; only an edit
-    // that makes the text too long is.
-    State validate(QString& input, int&) const override
-    {
-        return input.size() <= m_limit ? Acceptable : Invalid;
-    }
-
-private:
-    int m_limit;
-};
-
-template <class Control>
-Control* place(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* control = new Control(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
 QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height,
               const char* caption)
 {
     auto* control = place<QLabel>(parent, name, left, top, width, height);
     control->setText(QString::fromLatin1(caption));
-    return control;
-}
-
-// Caption labels size themselves to their text, which the system font may
-// make wider than the designed width.
-QLabel* autoSizeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
-                      const char* caption)
-{
-    QLabel* control = label(parent, name, left, top, width, height, caption);
-    control->resize(std::max(width, control->sizeHint().width()), height);
     return control;
 }
 
@@ -139,11 +104,11 @@ void TFrmMain::buildLayout()
     ClientArea->setAcceptDrops(true);
     QWidget* c = ClientArea;
 
-    Label1 = autoSizeLabel(c, "Label1", 9, 21, 21, 16, "Red");
-    Label2 = autoSizeLabel(c, "Label2", 8, 57, 32, 16, "Green");
-    Label3 = autoSizeLabel(c, "Label3", 9, 98, 24, 16, "Blue");
-    Label6 = autoSizeLabel(c, "Label6", 136, 139, 25, 16, "Web");
-    Label5 = autoSizeLabel(c, "Label5", 9, 139, 21, 16, "Dec");
+    Label1 = captionLabel(c, "Label1", 9, 21, 21, 16, QStringLiteral("Red"));
+    Label2 = captionLabel(c, "Label2", 8, 57, 32, 16, QStringLiteral("Green"));
+    Label3 = captionLabel(c, "Label3", 9, 98, 24, 16, QStringLiteral("Blue"));
+    Label6 = captionLabel(c, "Label6", 136, 139, 25, 16, QStringLiteral("Web"));
+    Label5 = captionLabel(c, "Label5", 9, 139, 21, 16, QStringLiteral("Dec"));
 
     std::array<TShape**, 10> boxes{&Color1, &Color2, &Color3, &Color4, &Color5,
                                    &Color6, &Color7, &Color8, &Color9, &Color10};

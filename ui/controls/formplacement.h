@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Placing controls at their designed pixel geometry, as both windows do.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+template <class Control>
+Control* place(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+// A plain caption that grows to its text when the system font is wider
+// than the designed one, and never shrinks below the designed width.
+QLabel* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                     const QString& caption);
