@@ -165,8 +165,8 @@ public:
                          int X, int Y);
     void Color10MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                           int X, int Y);
-    void PanelColorMouseDown(QObject* Sender, Qt::MouseButton Button,
-                             Qt::KeyboardModifiers Shift, int X, int Y);
+    void PanelColorMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                             int X, int Y);
 
     // The colour box menu.
     void MnuSetColorNameClick(QObject* Sender);
