@@ -5,11 +5,15 @@
 #pragma once
 
 #include "errorreport.h"
+#include "tpanel.h"
+#include "tspinedit.h"
 #include "ufrmmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QSlider>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <utility>
@@ -105,6 +109,25 @@ public:
     TFrmMain frm;
     QList<std::pair<QMenu*, QPoint>> popups;
 };
+
+inline QString web(TColor colour)
+{
+    return QString::fromStdString(TColorToWeb(colour));
+}
+
+// Every view of the current colour as one line, so that a mismatch shows them all.
+inline QString currentViews(const TFrmMain& frm)
+{
+    return QStringLiteral("panel %1 caption %2 spins %3,%4,%5 tracks %6,%7,%8 dec %9 web %10")
+        .arg(web(frm.PanelColor->Color()), web(frm.PanelColor->FontColor()))
+        .arg(frm.SpinRed->value())
+        .arg(frm.SpinGreen->value())
+        .arg(frm.SpinBlue->value())
+        .arg(frm.TrackRed->value())
+        .arg(frm.TrackGreen->value())
+        .arg(frm.TrackBlue->value())
+        .arg(frm.TxtDec->text(), frm.TxtWeb->text());
+}
 
 // The error report's text for a message that ends in no full stop.
 inline QString reportText(const QString& message)

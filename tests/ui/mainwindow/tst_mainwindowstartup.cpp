@@ -46,25 +46,6 @@ QStringList boxHints(const TFrmMain& frm)
     return hints;
 }
 
-QString web(TColor colour)
-{
-    return QString::fromStdString(TColorToWeb(colour));
-}
-
-// The current colour's views as one line, so that a mismatch shows them all.
-QString currentViews(const TFrmMain& frm)
-{
-    return QStringLiteral("panel %1 caption %2 spins %3,%4,%5 tracks %6,%7,%8 dec %9 web %10")
-        .arg(web(frm.PanelColor->Color()), web(frm.PanelColor->FontColor()))
-        .arg(frm.SpinRed->value())
-        .arg(frm.SpinGreen->value())
-        .arg(frm.SpinBlue->value())
-        .arg(frm.TrackRed->value())
-        .arg(frm.TrackGreen->value())
-        .arg(frm.TrackBlue->value())
-        .arg(frm.TxtDec->text(), frm.TxtWeb->text());
-}
-
 const QString kBlackViews = "panel #000000 caption #FFFFFF spins 0,0,0 tracks 0,0,0 dec 0 web %1";
 
 // One tick of Timer1, delivered the way the event loop delivers it.
