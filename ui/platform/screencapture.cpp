@@ -20,22 +20,10 @@ public:
     }
 };
 
-// A desktop that lets no client read the screen directly.
-class NoScreenCapture final : public ScreenCapture {
-public:
-    QImage grabPrimaryScreen() override { return {}; }
-};
-
 } // namespace
 
-ScreenCapture* defaultScreenCapture()
+ScreenCapture* qtScreenGrab()
 {
     static QtScreenGrab qtGrab;
-    static NoScreenCapture none;
-    // A Wayland compositor hands out screen contents only through the desktop
-    // portal; that back end belongs here. Until then a sniff there reports
-    // that it has no image.
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
-        return &none;
     return &qtGrab;
 }

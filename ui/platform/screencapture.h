@@ -14,6 +14,6 @@ public:
     virtual QImage grabPrimaryScreen() = 0;
 };
 
-// The back end for the desktop the program runs on; it asks Qt which
-// platform that is, so it is called once the application object exists.
-ScreenCapture* defaultScreenCapture();
+// Qt's grab of the screen, for X11 desktops. Which back end a desktop gets
+// is decided in capturebackend.h.
+ScreenCapture* qtScreenGrab();

@@ -7,6 +7,7 @@
 #include "pixelreader.h"
 #include "screencapture.h"
 #include "services.h"
+#include "sessioninfo.h"
 #include "tfrmpick.h"
 #include "ufrmmain.h"
 
@@ -45,7 +46,13 @@ void TFrmMain::BtnPickClick(QObject*)
     image->setGeometry(0, 0, screen->geometry().width(), screen->geometry().height());
     image->SetPicture(*BmpScreen);
 
-    const QPoint start = image->DevicePixelAt(QCursor::pos(screen) - screen->geometry().topLeft());
+    // A Wayland client learns where the pointer is only when it enters one
+    // of its windows: until the first move the sniff starts at the centre.
+    const QRect area = screen->geometry();
+    const QPointF pointer = SessionInfo::current().waylandClient()
+                                ? QPointF(area.width() / 2.0, area.height() / 2.0)
+                                : QPointF(QCursor::pos(screen) - area.topLeft());
+    const QPoint start = image->DevicePixelAt(pointer);
     PickX = start.x();
     PickY = start.y();
 

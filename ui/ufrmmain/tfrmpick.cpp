@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "tfrmpick.h"
 
+#include "sessioninfo.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,11 +17,13 @@ namespace {
 #ifdef HUELARK_OVERLAY_WINDOWED
 // An ordinary window that a debugger can sit beside.
 constexpr Qt::WindowFlags kOverlayFlags = Qt::Window;
+constexpr bool kOverlayWindowed = true;
 #else
 // On X11 bypassing the window manager is what keeps panels and docks from
 // staying above the overlay; as a tool window it stays out of the task bar.
 constexpr Qt::WindowFlags kOverlayFlags =
     Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
+constexpr bool kOverlayWindowed = false;
 #endif
 
 QRect toQRect(const PickRect& r)
@@ -154,7 +159,14 @@ void TFrmPick::ShowModal()
     m_loop = &loop;
     const QPointer<TFrmPick> self(this);
     setWindowModality(Qt::ApplicationModal);
-    show();
+    if (!kOverlayWindowed && SessionInfo::current().waylandClient()) {
+        // A Wayland client can neither place a window nor keep it on top:
+        // the compositor covers the primary screen with it instead.
+        setScreen(QGuiApplication::primaryScreen());
+        showFullScreen();
+    } else {
+        show();
+    }
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;

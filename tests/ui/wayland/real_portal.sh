@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The portal back end against the real thing: a headless sway showing one
+# colour, PipeWire, and xdg-desktop-portal with its wlroots back end started
+# by D-Bus activation on a private session bus. Whole sniffs run in it as a
+# Wayland client, which must choose the portal on its own and take that
+# colour from the still image the portal returns.
+#
+# sway will not run as root, so as root the session runs as the user
+# huelark-test (created when missing), and where it can in mount and PID
+# namespaces of its own: a private /tmp, because the wlroots portal always
+# writes its picture to the same file there, and an end that takes every
+# process of the session with it. Otherwise, and for an ordinary user, the
+# session shares this machine's /tmp and its process group is stopped at
+# the end. Exits with 77 (skipped) when this machine cannot run the stack;
+# on failure prints the logs of every part.
+#
+# Environment: HUELARK_WAYLAND_SNIFF, the built tst_waylandsniff. From a
+# build folder: ctest -L wayland --output-on-failure
+set -u
+SKIP=77
+COLOUR=3366cc
+TEST_USER=huelark-test
+# Where xdg-desktop-portal-wlr leaves every picture it takes.
+PORTAL_PICTURE=/tmp/out.png
+self=$(readlink -f "${BASH_SOURCE[0]}")
+
+say() { printf '[real_portal] %s\n' "$*" >&2; }
+skip() { say "SKIP: $*"; exit "$SKIP"; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for()
+{
+    local tenths=$1 _
+    shift
+    for _ in $(seq 1 "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+# Prints the name of the compositor's socket in the runtime folder $1;
+# fails while there is none.
+wayland_socket()
+{
+    find "$1" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1 | grep .
+}
+
+# The session, as the user who runs it: $1 is the work folder, which holds
+# a copy of the test program and the logs.
+run_session()
+{
+    local work=$1 socket="" address="" names name status
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+    export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$work/logs"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # GTK, which the portals load, would start an accessibility bus of its own.
+    export NO_AT_BRIDGE=1 GTK_A11Y=none
+
+    printf 'xwayland disable\noutput HEADLESS-1 resolution 800x600 bg #%s solid_color\n' \
+        "$COLOUR" >"$work/sway.cfg"
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        XDG_CURRENT_DESKTOP=sway sway -c "$work/sway.cfg" >"$work/logs/sway.log" 2>&1 &
+    wait_for 100 wayland_socket "$XDG_RUNTIME_DIR" >/dev/null ||
+        { say "sway did not come up"; return "$SKIP"; }
+    socket=$(wayland_socket "$XDG_RUNTIME_DIR")
+    export WAYLAND_DISPLAY=$socket XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
+    say "sway on $WAYLAND_DISPLAY"
+
+    # Services that the bus starts inherit its environment, the Wayland
+    # display included.
+    dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" \
+        >"$work/logs/dbus.log" 2>&1 &
+    wait_for 100 test -s "$work/bus-address" || { say "no session bus"; return "$SKIP"; }
+    address=$(head -n 1 "$work/bus-address")
+    export DBUS_SESSION_BUS_ADDRESS=$address
+    names=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.ListActivatableNames 2>&1)
+    # xdg-desktop-portal offers Screenshot only when a back end can ask the
+    # user for access (the GTK one here), even when it does not ask.
+    for name in org.freedesktop.portal.Desktop org.freedesktop.impl.portal.desktop.wlr \
+        org.freedesktop.impl.portal.desktop.gtk; do
+        grep -q "\"$name\"" <<<"$names" || { say "D-Bus cannot start $name"; return "$SKIP"; }
+    done
+
+    # The wlroots portal does not start without PipeWire.
+    pipewire >"$work/logs/pipewire.log" 2>&1 &
+    wait_for 50 test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
+        { say "PipeWire did not come up"; return "$SKIP"; }
+
+    # In a sanitizer build, leaks go unchecked here: Qt unloads its Wayland
+    # plugins before the leak check runs, so what they keep at exit cannot
+    # even be named in a suppression. Memory errors are still caught.
+    mkdir -p "$work/app"
+    (cd "$work/app" && QT_QPA_PLATFORM=wayland HUELARK_DESKTOP_COLOUR="#$COLOUR" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        timeout 90 "$work/tst_waylandsniff") >"$work/logs/sniff.log" 2>&1
+    status=$?
+    cat "$work/logs/sniff.log" >&2
+    return "$status"
+}
+
+print_logs()
+{
+    local log
+    for log in "$1"/logs/*.log; do
+        [ -s "$log" ] || continue
+        say "--- $(basename "$log") (last lines)"
+        tail -n 30 "$log" >&2
+    done
+}
+
+# The value of the sanitizer options variable $1, with the suppression
+# file it names copied into the work folder $2, where the session's user
+# can read it.
+sanitizer_options()
+{
+    local value=${!1:-} file
+    file=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"$value")
+    if [ -n "$file" ] && [ -r "$file" ]; then
+        cp -- "$file" "$2/$1.supp"
+        value=${value/"suppressions=$file"/"suppressions=$2/$1.supp"}
+    fi
+    printf '%s' "$value"
+}
+
+# Runs the session as $1 in a work folder of its own, as a process group
+# that is stopped, with everything the bus started in it, at the end.
+run_as()
+{
+    local user=$1 work leader status var
+    local -a as_user=() sanitizers=()
+    work=$(mktemp -d "${TMPDIR:-/tmp}/huelark-wayland.XXXXXX") || skip "no temporary folder"
+    cp "$HUELARK_WAYLAND_SNIFF" "$work/tst_waylandsniff"
+    cp "$self" "$work/real_portal.sh"
+    for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [ -n "${!var:-}" ] && sanitizers+=("$var=$(sanitizer_options "$var" "$work")")
+    done
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R "$user" "$work"
+        as_user=(runuser -u "$user" --)
+    fi
+    # A clean environment: nothing of the caller's desktop leaks in.
+    setsid "${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 "${sanitizers[@]}" \
+        bash "$work/real_portal.sh" --session "$work" &
+    leader=$!
+    wait "$leader"
+    status=$?
+    kill -TERM -- "-$leader" 2>/dev/null
+    wait_for 30 eval "! kill -0 -- -$leader 2>/dev/null"
+    kill -KILL -- "-$leader" 2>/dev/null
+    [ "$status" -eq 0 ] || print_logs "$work"
+    rm -rf -- "$work"
+    return "$status"
+}
+
+case "${1:-}" in
+--session)
+    run_session "$2"
+    exit $?
+    ;;
+--private)
+    # In namespaces of our own: a fresh /tmp, gone when we end.
+    mount -t tmpfs -o mode=1777 huelark-tmp /tmp || skip "cannot mount a private /tmp"
+    unset TMPDIR
+    run_as "$2"
+    exit $?
+    ;;
+esac
+
+if [ -z "${HUELARK_WAYLAND_SNIFF:-}" ] || [ ! -x "$HUELARK_WAYLAND_SNIFF" ]; then
+    say "HUELARK_WAYLAND_SNIFF does not name tst_waylandsniff"
+    exit 1
+fi
+for tool in sway pipewire dbus-daemon dbus-send grim setsid; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+user=$(id -un)
+if [ "$(id -u)" -eq 0 ]; then
+    user=$TEST_USER
+    id "$user" >/dev/null 2>&1 || useradd -m "$user" || skip "cannot create the user $user"
+    namespaces=(unshare --mount --pid --fork --kill-child --mount-proc --propagation private)
+    if "${namespaces[@]}" true 2>/dev/null; then
+        "${namespaces[@]}" bash "$self" --private "$user"
+        exit $?
+    fi
+fi
+say "the session shares this machine's /tmp"
+if [ -e "$PORTAL_PICTURE" ] && [ "$(stat -c %U "$PORTAL_PICTURE")" != "$user" ]; then
+    skip "$PORTAL_PICTURE belongs to another user, and the wlroots portal cannot replace it"
+fi
+run_as "$user"
+exit $?

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// Which capture back end each kind of desktop gets, and the override.
+#include "capturebackend.h"
+#include "portalscreencapture.h"
+#include "sessioninfo.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(CaptureBackend)
+
+class TestCaptureBackend : public QObject {
+    Q_OBJECT
+private slots:
+    void choice_data();
+    void choice();
+    void environment_data();
+    void environment();
+};
+
+void TestCaptureBackend::choice_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("sessionType");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("forced");
+    QTest::addColumn<CaptureBackend>("expected");
+
+    const auto grab = CaptureBackend::QtGrab;
+    const auto portal = CaptureBackend::Portal;
+    QTest::newRow("X11 desktop") << "xcb"
+                                 << "x11"
+                                 << ""
+                                 << "" << grab;
+    QTest::newRow("X11, no session type") << "xcb"
+                                          << ""
+                                          << ""
+                                          << "" << grab;
+    QTest::newRow("Wayland client") << "wayland"
+                                    << "wayland"
+                                    << "wayland-0"
+                                    << "" << portal;
+    QTest::newRow("Wayland client, bare environment") << "wayland"
+                                                      << ""
+                                                      << ""
+                                                      << "" << portal;
+    QTest::newRow("wayland-egl plugin") << "wayland-egl"
+                                        << ""
+                                        << "wayland-1"
+                                        << "" << portal;
+    QTest::newRow("Xwayland client, session type") << "xcb"
+                                                   << "wayland"
+                                                   << ""
+                                                   << "" << portal;
+    QTest::newRow("Xwayland client, display only") << "xcb"
+                                                   << ""
+                                                   << "wayland-1"
+                                                   << "" << portal;
+    QTest::newRow("offscreen on a Wayland desktop") << "offscreen"
+                                                    << "wayland"
+                                                    << "wayland-0"
+                                                    << "" << grab;
+    QTest::newRow("forced portal on X11") << "xcb"
+                                          << "x11"
+                                          << ""
+                                          << "portal" << portal;
+    QTest::newRow("forced x11 on Wayland") << "wayland"
+                                           << "wayland"
+                                           << "wayland-0"
+                                           << "x11" << grab;
+    QTest::newRow("forced x11 on Xwayland") << "xcb"
+                                            << "wayland"
+                                            << "wayland-0"
+                                            << "x11" << grab;
+    QTest::newRow("unknown value ignored") << "xcb"
+                                           << ""
+                                           << "wayland-1"
+                                           << "grim" << portal;
+    QTest::newRow("values are lower case") << "xcb"
+                                           << "x11"
+                                           << ""
+                                           << "Portal" << grab;
+}
+
+void TestCaptureBackend::choice()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, sessionType);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, forced);
+    QFETCH(CaptureBackend, expected);
+    QCOMPARE(chooseCaptureBackend(SessionInfo(platform, sessionType, waylandDisplay), forced),
+             expected);
+}
+
+void TestCaptureBackend::environment_data()
+{
+    QTest::addColumn<QByteArray>("value"); // null: unset
+    QTest::addColumn<bool>("portal");
+    QTest::newRow("unset") << QByteArray() << false;
+    QTest::newRow("portal") << QByteArray("portal") << true;
+    QTest::newRow("x11") << QByteArray("x11") << false;
+}
+
+// The override comes from HUELARK_CAPTURE; this runs on the offscreen
+// platform, which on its own gets Qt's grab.
+void TestCaptureBackend::environment()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, portal);
+    if (value.isNull())
+        qunsetenv("HUELARK_CAPTURE");
+    else
+        qputenv("HUELARK_CAPTURE", value);
+    ScreenCapture* capture = chooseScreenCapture();
+    qunsetenv("HUELARK_CAPTURE");
+    QVERIFY(capture);
+    QCOMPARE(dynamic_cast<PortalScreenCapture*>(capture) != nullptr, portal);
+}
+
+QTEST_MAIN(TestCaptureBackend)
+#include "tst_capturebackend.moc"

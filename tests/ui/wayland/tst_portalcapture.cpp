@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: MIT
+// The portal back end against a fake portal on a private bus of its own:
+// answers, refusals, failures, the bounded wait, and windows that keep
+// running while it waits.
+#include "portalscreencapture.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <memory>
+#include <sys/prctl.h>
+
+using namespace std::chrono_literals;
+using Outcome = PortalScreenCapture::Outcome;
+Q_DECLARE_METATYPE(PortalScreenCapture::Outcome)
+
+namespace {
+
+// Helpers this test starts end with it, even when it crashes.
+void endWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+// Reads lines from a helper's output until one starts with prefix; bounded.
+QString waitForLine(QProcess& process, const QString& prefix)
+{
+    for (int i = 0; i < 50; ++i) {
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            if (line.startsWith(prefix))
+                return line;
+        }
+        if (process.state() != QProcess::Running && process.bytesAvailable() == 0)
+            return {};
+        process.waitForReadyRead(100);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPortalCapture : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void answer_data();
+    void answer();
+    void failure_data();
+    void failure();
+    void noBus();
+    void timeoutWithdrawsRequest();
+    void eventLoopRunsWhileWaiting();
+    void scratchFile_data();
+    void scratchFile();
+    void primaryScreenPart_data();
+    void primaryScreenPart();
+
+private:
+    bool startPortal(const QStringList& args);
+    QString pictures() const { return m_dir.filePath(QStringLiteral("pictures")); }
+    QString screenSize() const;
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QString m_address;
+    std::unique_ptr<QProcess> m_portal;
+};
+
+void TestPortalCapture::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir().mkpath(pictures()));
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty())
+        QSKIP("dbus-daemon is not installed (package dbus-daemon)");
+
+    // A bus of our own with no service files, so that nothing on this
+    // machine is started in place of the fake.
+    const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                              "Configuration 1.0//EN\"\n"
+                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                              "<busconfig>\n"
+                              "  <type>session</type>\n"
+                              "  <listen>unix:dir=%1</listen>\n"
+                              "  <auth>EXTERNAL</auth>\n"
+                              "  <policy context=\"default\">\n"
+                              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                              "    <allow eavesdrop=\"true\"/>\n"
+                              "    <allow own=\"*\"/>\n"
+                              "  </policy>\n"
+                              "</busconfig>\n")
+                   .arg(m_dir.path())
+                   .toUtf8());
+    file.close();
+
+    endWithParent(m_bus);
+    m_bus.start(daemon, {QStringLiteral("--config-file=") + config,
+                         QStringLiteral("--print-address"), QStringLiteral("--nofork")});
+    QVERIFY2(m_bus.waitForStarted(5000), qPrintable(m_bus.errorString()));
+    m_address = waitForLine(m_bus, QStringLiteral("unix:"));
+    QVERIFY2(!m_address.isEmpty(), m_bus.readAllStandardError().constData());
+    QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("private")).isConnected());
+}
+
+void TestPortalCapture::cleanupTestCase()
+{
+    cleanup();
+    QDBusConnection::disconnectFromBus(QStringLiteral("private"));
+    m_bus.kill();
+    m_bus.waitForFinished(5000);
+}
+
+void TestPortalCapture::cleanup()
+{
+    if (!m_portal)
+        return;
+    m_portal->kill();
+    m_portal->waitForFinished(5000);
+    m_portal.reset();
+}
+
+bool TestPortalCapture::startPortal(const QStringList& args)
+{
+    m_portal = std::make_unique<QProcess>();
+    endWithParent(*m_portal);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    m_portal->setProcessEnvironment(env);
+    m_portal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_portal->start(QStringLiteral(HUELARK_FAKE_PORTAL), args);
+    return m_portal->waitForStarted(5000) &&
+           !waitForLine(*m_portal, QStringLiteral("ready")).isEmpty();
+}
+
+// The primary screen in device pixels, which the fake's picture covers.
+QString TestPortalCapture::screenSize() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+void TestPortalCapture::answer_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("answer") << "answer"
+                            << "#3366cc";
+    QTest::newRow("answer, other colour") << "answer"
+                                          << "#ff6600";
+    // A Response that comes before the call's reply still counts: the
+    // capture listens before it asks.
+    QTest::newRow("answer before reply") << "early"
+                                         << "#00ff7f";
+}
+
+void TestPortalCapture::answer()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, colour);
+    QVERIFY(startPortal({mode, colour, screenSize(), pictures()}));
+
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setTimeout(10s);
+    const QImage image = capture.grabPrimaryScreen();
+
+    QCOMPARE(capture.lastOutcome(), Outcome::Captured);
+    QVERIFY(!image.isNull());
+    QCOMPARE(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()), screenSize());
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(image.pixelColor(0, 0), QColor(colour));
+    QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(colour));
+    // The whole desktop as it is, no dialog to pick a part of it.
+    QVERIFY(waitForLine(*m_portal, QStringLiteral("request "))
+                .endsWith(QLatin1String("interactive=false")));
+}
+
+void TestPortalCapture::failure_data()
+{
+    QTest::addColumn<QStringList>("args"); // empty: no portal on the bus
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("no portal") << QStringList() << Outcome::NoPortal;
+    QTest::newRow("call fails") << QStringList{"error"} << Outcome::NoPortal;
+    QTest::newRow("user cancels") << QStringList{"refuse", "1"} << Outcome::Refused;
+    QTest::newRow("portal refuses") << QStringList{"refuse", "2"} << Outcome::Refused;
+    QTest::newRow("picture missing") << QStringList{"nofile", pictures()} << Outcome::BadImage;
+    QTest::newRow("no answer") << QStringList{"silent"} << Outcome::TimedOut;
+}
+
+void TestPortalCapture::failure()
+{
+    QFETCH(QStringList, args);
+    QFETCH(Outcome, outcome);
+    if (!args.isEmpty())
+        QVERIFY(startPortal(args));
+
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setTimeout(300ms);
+    QVERIFY(capture.grabPrimaryScreen().isNull());
+    QCOMPARE(capture.lastOutcome(), outcome);
+}
+
+void TestPortalCapture::noBus()
+{
+    const QDBusConnection none = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("no-bus")),
+        QStringLiteral("none"));
+    PortalScreenCapture capture(none);
+    QVERIFY(capture.grabPrimaryScreen().isNull());
+    QCOMPARE(capture.lastOutcome(), Outcome::NoBus);
+    QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+}
+
+// A request that times out is withdrawn, so that no portal dialog stays up
+// for a sniff that has given up.
+void TestPortalCapture::timeoutWithdrawsRequest()
+{
+    QVERIFY(startPortal({QStringLiteral("silent")}));
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setTimeout(200ms);
+    QVERIFY(capture.grabPrimaryScreen().isNull());
+    QCOMPARE(capture.lastOutcome(), Outcome::TimedOut);
+
+    const QString request = waitForLine(*m_portal, QStringLiteral("request "));
+    QVERIFY(!request.isEmpty());
+    const QString path = request.section(QLatin1Char(' '), 1, 1);
+    QCOMPARE(waitForLine(*m_portal, QStringLiteral("closed ")), QStringLiteral("closed ") + path);
+}
+
+// The fake answers only when asked from a timer of ours: the capture can
+// only succeed if the program's event loop runs while it waits.
+void TestPortalCapture::eventLoopRunsWhileWaiting()
+{
+    QVERIFY(
+        startPortal({QStringLiteral("wait"), QStringLiteral("#102030"), screenSize(), pictures()}));
+    QDBusConnection bus(QStringLiteral("private"));
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (++ticks == 1)
+            bus.asyncCall(QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.portal.Desktop"),
+                QStringLiteral("/org/freedesktop/portal/desktop"),
+                QStringLiteral("org.huelark.FakePortal"), QStringLiteral("Answer")));
+    });
+    timer.start(10);
+
+    PortalScreenCapture capture(bus);
+    capture.setTimeout(10s);
+    const QImage image = capture.grabPrimaryScreen();
+    timer.stop();
+    QVERIFY(ticks >= 1);
+    QCOMPARE(capture.lastOutcome(), Outcome::Captured);
+    QCOMPARE(image.pixelColor(0, 0), QColor(0x10, 0x20, 0x30));
+}
+
+void TestPortalCapture::scratchFile_data()
+{
+    QTest::addColumn<bool>("inScratch");
+    QTest::newRow("in the temporary folder") << true;
+    QTest::newRow("elsewhere") << false;
+}
+
+// The portal's copy goes once read when it lies in a scratch folder; a
+// picture anywhere else belongs to the user and stays.
+void TestPortalCapture::scratchFile()
+{
+    QFETCH(bool, inScratch);
+    const QString scratch = m_dir.filePath(QStringLiteral("scratch"));
+    const QString folder = inScratch ? scratch : m_dir.filePath(QStringLiteral("kept"));
+    QVERIFY(QDir().mkpath(scratch));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", scratch.toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", scratch.toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
+        savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR")
+                              : qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    });
+
+    QVERIFY(
+        startPortal({QStringLiteral("answer"), QStringLiteral("#808080"), screenSize(), folder}));
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setTimeout(10s);
+    QVERIFY(!capture.grabPrimaryScreen().isNull());
+    QCOMPARE(QFile::exists(QDir(folder).filePath(QStringLiteral("shot-1.png"))), !inScratch);
+}
+
+void TestPortalCapture::primaryScreenPart_data()
+{
+    QTest::addColumn<QSize>("desktop");         // the portal's picture
+    QTest::addColumn<QRect>("virtualGeometry"); // all screens, logical
+    QTest::addColumn<QRect>("primary");         // the primary screen, logical
+    QTest::addColumn<qreal>("ratio");           // its device pixel ratio
+    QTest::addColumn<QRect>("part");            // where it lies in the picture
+    QTest::addColumn<QSize>("expected");        // device pixels of the result
+
+    QTest::newRow("one screen") << QSize(800, 600) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
+                                << 1.0 << QRect(0, 0, 800, 600) << QSize(800, 600);
+    QTest::newRow("primary on the right")
+        << QSize(1824, 768) << QRect(0, 0, 1824, 768) << QRect(800, 0, 1024, 768) << 1.0
+        << QRect(800, 0, 1024, 768) << QSize(1024, 768);
+    QTest::newRow("other screen left of the origin, lower")
+        << QSize(2304, 1000) << QRect(-1280, 0, 2304, 1000) << QRect(0, 232, 1024, 768) << 1.0
+        << QRect(1280, 232, 1024, 768) << QSize(1024, 768);
+    QTest::newRow("scale 2") << QSize(1600, 1200) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
+                             << 2.0 << QRect(0, 0, 1600, 1200) << QSize(1600, 1200);
+    QTest::newRow("scale 1.25") << QSize(800, 600) << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480)
+                                << 1.25 << QRect(0, 0, 800, 600) << QSize(800, 600);
+    QTest::newRow("scale 2, primary on the right")
+        << QSize(3200, 1200) << QRect(0, 0, 1600, 600) << QRect(800, 0, 800, 600) << 2.0
+        << QRect(1600, 0, 1600, 1200) << QSize(1600, 1200);
+    // Mixed screens drawn at the denser one's scale: the part comes down
+    // to the primary screen's own pixels.
+    QTest::newRow("picture denser than the screen")
+        << QSize(3648, 1536) << QRect(0, 0, 1824, 768) << QRect(800, 0, 1024, 768) << 1.0
+        << QRect(1600, 0, 2048, 1536) << QSize(1024, 768);
+}
+
+void TestPortalCapture::primaryScreenPart()
+{
+    QFETCH(QSize, desktop);
+    QFETCH(QRect, virtualGeometry);
+    QFETCH(QRect, primary);
+    QFETCH(qreal, ratio);
+    QFETCH(QRect, part);
+    QFETCH(QSize, expected);
+
+    const QColor inside(0x33, 0x66, 0xcc);
+    QImage picture(desktop, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter(&picture).fillRect(part, inside);
+
+    const QImage result = ::primaryScreenPart(picture, virtualGeometry, primary, ratio);
+    QCOMPARE(result.size(), expected);
+    // Any pixel of the other screens would show at a corner.
+    QCOMPARE(result.pixelColor(0, 0), inside);
+    QCOMPARE(result.pixelColor(result.width() - 1, 0), inside);
+    QCOMPARE(result.pixelColor(0, result.height() - 1), inside);
+    QCOMPARE(result.pixelColor(result.width() - 1, result.height() - 1), inside);
+}
+
+QTEST_MAIN(TestPortalCapture)
+#include "tst_portalcapture.moc"

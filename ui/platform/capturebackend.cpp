@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#include "capturebackend.h"
+
+#include "portalscreencapture.h"
+#include "screencapture.h"
+#include "sessioninfo.h"
+
+CaptureBackend chooseCaptureBackend(const SessionInfo& session, QStringView forced)
+{
+    if (forced == QLatin1String("x11"))
+        return CaptureBackend::QtGrab;
+    if (forced == QLatin1String("portal"))
+        return CaptureBackend::Portal;
+    return session.waylandDesktop() ? CaptureBackend::Portal : CaptureBackend::QtGrab;
+}
+
+ScreenCapture* chooseScreenCapture()
+{
+    const QString forced = qEnvironmentVariable("HUELARK_CAPTURE");
+    switch (chooseCaptureBackend(SessionInfo::current(), forced)) {
+    case CaptureBackend::Portal: {
+        static PortalScreenCapture portal;
+        return &portal;
+    }
+    case CaptureBackend::QtGrab:
+        break;
+    }
+    return qtScreenGrab();
+}

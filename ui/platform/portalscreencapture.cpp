@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+#include "portalscreencapture.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+// One Screenshot request, from the call to the Response signal.
+class PortalRequest : public QObject {
+    Q_OBJECT
+public:
+    explicit PortalRequest(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    ~PortalRequest() override { unsubscribe(); }
+
+    bool subscribe(const QString& path)
+    {
+        unsubscribe();
+        if (!m_bus.connect(portalService, path, requestInterface, QStringLiteral("Response"), this,
+                           SLOT(onResponse(uint, QVariantMap))))
+            return false;
+        m_path = path;
+        return true;
+    }
+
+    void unsubscribe()
+    {
+        if (m_path.isEmpty())
+            return;
+        m_bus.disconnect(portalService, m_path, requestInterface, QStringLiteral("Response"), this,
+                         SLOT(onResponse(uint, QVariantMap)));
+        m_path.clear();
+    }
+
+    const QString& path() const { return m_path; }
+
+    bool answered = false;
+    uint response = 2;
+    QVariantMap results;
+
+signals:
+    void finished();
+
+public slots:
+    void onResponse(uint code, const QVariantMap& values)
+    {
+        if (answered)
+            return;
+        answered = true;
+        response = code;
+        results = values;
+        emit finished();
+    }
+
+private:
+    QDBusConnection m_bus;
+    QString m_path;
+};
+
+// The portal leaves its picture for us in a file. One in a scratch folder
+// is a copy made for this request alone and shows the user's screen to
+// anyone who can read the folder, so it goes once it is read; one anywhere
+// else, such as the user's pictures folder where some desktops keep every
+// screenshot they take, is the user's and stays.
+void removeIfScratch(const QString& file)
+{
+    const QString folder = QFileInfo(file).canonicalPath();
+    if (folder.isEmpty())
+        return;
+    for (const QString& root : {QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR")}) {
+        if (root.isEmpty())
+            continue;
+        const QString scratch = QFileInfo(root).canonicalFilePath();
+        if (!scratch.isEmpty() &&
+            (folder == scratch || folder.startsWith(scratch + QLatin1Char('/')))) {
+            QFile::remove(file);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+PortalScreenCapture::PortalScreenCapture() = default;
+
+PortalScreenCapture::PortalScreenCapture(const QDBusConnection& bus) : m_bus(bus) {}
+
+QImage PortalScreenCapture::fail(Outcome outcome)
+{
+    m_lastOutcome = outcome;
+    return {};
+}
+
+QImage PortalScreenCapture::grabDesktop()
+{
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_bus->isConnected())
+        return fail(Outcome::NoBus);
+
+    // The portal names its Request object after our token, so we can listen
+    // on it before the call: a Response that came before we subscribed
+    // would be lost.
+    const QString token =
+        QStringLiteral("huelark_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_requests);
+    PortalRequest request(*m_bus);
+    if (!request.subscribe(portalRequestPath(m_bus->baseService(), token)))
+        return fail(Outcome::NoBus);
+
+    QEventLoop loop;
+    QObject::connect(&request, &PortalRequest::finished, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(m_timeout);
+
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
+    // Non-interactive: the whole desktop as it is, with no dialog to choose
+    // a part of it.
+    const QVariantMap options{{QStringLiteral("interactive"), false},
+                              {QStringLiteral("handle_token"), token}};
+    call << QString() << options;
+    bool callFailed = false;
+    QDBusPendingCallWatcher watcher(
+        m_bus->asyncCall(call, static_cast<int>(std::max<qint64>(m_timeout.count(), 1))));
+    // The reply only names the request, which every portal since 0.9 does
+    // after our token; the answer comes with the Response.
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
+        if (watcher.isError()) {
+            callFailed = true;
+            loop.quit();
+        }
+    });
+
+    // Paint events and timers go on while we wait; clicks and keys wait
+    // until the capture is over, so no second sniff can start inside it.
+    if (!request.answered && !callFailed)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (!request.answered) {
+        const QString handle = request.path();
+        request.unsubscribe();
+        if (callFailed)
+            return fail(Outcome::NoPortal);
+        // Withdraw the request, so that no dialog of the portal's outlives it.
+        m_bus->send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
+                                                   QStringLiteral("Close")));
+        return fail(Outcome::TimedOut);
+    }
+    if (request.response != 0)
+        return fail(Outcome::Refused);
+
+    const QUrl uri(request.results.value(QStringLiteral("uri")).toString());
+    if (!uri.isLocalFile())
+        return fail(Outcome::BadImage);
+    const QString file = uri.toLocalFile();
+    QImage picture(file);
+    removeIfScratch(file);
+    if (picture.isNull())
+        return fail(Outcome::BadImage);
+    m_lastOutcome = Outcome::Captured;
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage PortalScreenCapture::grabPrimaryScreen()
+{
+    const QImage desktop = grabDesktop();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (desktop.isNull() || !screen)
+        return desktop;
+    return primaryScreenPart(desktop, screen->virtualGeometry(), screen->geometry(),
+                             screen->devicePixelRatio());
+}
+
+QString portalRequestPath(const QString& uniqueName, const QString& token)
+{
+    QString sender = uniqueName;
+    sender.remove(QLatin1Char(':')).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+}
+
+QImage primaryScreenPart(const QImage& desktop, const QRect& virtualGeometry,
+                         const QRect& primaryGeometry, qreal devicePixelRatio)
+{
+    if (desktop.isNull() || virtualGeometry.isEmpty() || primaryGeometry.isEmpty())
+        return desktop;
+    const double scaleX = double(desktop.width()) / virtualGeometry.width();
+    const double scaleY = double(desktop.height()) / virtualGeometry.height();
+    const QPoint offset = primaryGeometry.topLeft() - virtualGeometry.topLeft();
+    const int left = int(std::lround(offset.x() * scaleX));
+    const int top = int(std::lround(offset.y() * scaleY));
+    const int right = int(std::lround((offset.x() + primaryGeometry.width()) * scaleX));
+    const int bottom = int(std::lround((offset.y() + primaryGeometry.height()) * scaleY));
+    QImage part = desktop.copy(QRect(left, top, right - left, bottom - top) & desktop.rect());
+    const QSize device(int(std::lround(primaryGeometry.width() * devicePixelRatio)),
+                       int(std::lround(primaryGeometry.height() * devicePixelRatio)));
+    if (!part.isNull() && part.size() != device)
+        part = part.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return part;
+}
+
+#include "portalscreencapture.moc"

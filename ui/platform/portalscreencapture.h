@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// Copying the screen through the desktop portal, the one way a Wayland
+// desktop hands a client what its screen shows.
+#pragma once
+
+#include "screencapture.h"
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+class PortalScreenCapture final : public ScreenCapture {
+public:
+    enum class Outcome {
+        Captured,
+        NoBus,    // no session bus to ask on
+        NoPortal, // nobody answers the Screenshot call, or it fails
+        Refused,  // the portal or the user said no
+        TimedOut, // no answer within the timeout
+        BadImage, // the answer names no picture that can be read
+    };
+
+    // Asks on the session bus, connected at the first capture.
+    PortalScreenCapture();
+    // Asks on the given bus.
+    explicit PortalScreenCapture(const QDBusConnection& bus);
+
+    // How long a capture waits for the portal's answer. The portal may ask
+    // the user first, so the default leaves time to read its question.
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+
+    // The primary screen's part of the portal's picture, at device pixels.
+    // Waits for the answer in a local event loop that leaves out user input,
+    // so the windows keep painting but take no clicks meanwhile.
+    QImage grabPrimaryScreen() override;
+
+    // The portal's picture of the whole desktop, as it came.
+    QImage grabDesktop();
+
+    Outcome lastOutcome() const { return m_lastOutcome; }
+
+private:
+    QImage fail(Outcome outcome);
+
+    std::optional<QDBusConnection> m_bus;
+    std::chrono::milliseconds m_timeout{30000};
+    Outcome m_lastOutcome = Outcome::Captured;
+    unsigned m_requests = 0;
+};
+
+// The path of the Request object that the portal makes for a handle token:
+// the caller's unique bus name without its ':' and with '_' for '.'.
+QString portalRequestPath(const QString& uniqueName, const QString& token);
+
+// The primary screen's part of a picture of the whole desktop (geometries
+// in Qt's device-independent pixels), at the screen's device pixels. The
+// picture's own scale follows from its size: a portal may draw a desktop
+// of mixed screens at the densest one's scale, and then the part is scaled
+// to the primary screen's pixels, nearest neighbour, so colours stay exact.
+QImage primaryScreenPart(const QImage& desktop, const QRect& virtualGeometry,
+                         const QRect& primaryGeometry, qreal devicePixelRatio);

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "sessioninfo.h"
+
+#include <QGuiApplication>
+#include <utility>
+
+SessionInfo::SessionInfo(QString platformName, QString sessionType, QString waylandDisplay)
+    : m_platformName(std::move(platformName)), m_sessionType(std::move(sessionType)),
+      m_waylandDisplay(std::move(waylandDisplay))
+{
+}
+
+SessionInfo SessionInfo::current()
+{
+    return SessionInfo(QGuiApplication::platformName(), qEnvironmentVariable("XDG_SESSION_TYPE"),
+                       qEnvironmentVariable("WAYLAND_DISPLAY"));
+}
+
+bool SessionInfo::waylandClient() const
+{
+    // Qt's Wayland plugins are "wayland", "wayland-egl" and the like.
+    return m_platformName.startsWith(QLatin1String("wayland"));
+}
+
+bool SessionInfo::waylandDesktop() const
+{
+    if (waylandClient())
+        return true;
+    // The offscreen, minimal and VNC plugins show no desktop at all, so
+    // only an X11 client asks what lies beneath its X server.
+    if (m_platformName != QLatin1String("xcb"))
+        return false;
+    return m_sessionType == QLatin1String("wayland") || !m_waylandDisplay.isEmpty();
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// What kind of desktop the program runs on. A Wayland compositor lets no
+// client read the screen, not even an X11 client running on it through
+// Xwayland, whose X server sees only the X11 windows: so the desktop, not
+// just Qt's platform plugin, decides how the screen can be copied.
+#pragma once
+
+#include <QString>
+
+class SessionInfo {
+public:
+    SessionInfo(QString platformName, QString sessionType, QString waylandDisplay);
+
+    // Qt's platform plugin (the application object must exist) and the
+    // XDG_SESSION_TYPE and WAYLAND_DISPLAY of this process.
+    static SessionInfo current();
+
+    const QString& platformName() const { return m_platformName; }
+
+    // The program is a Wayland client: the compositor alone places its
+    // windows, keeps none on top, and tells it where the pointer is only
+    // while the pointer is over one of them.
+    bool waylandClient() const;
+
+    // A Wayland desktop, whether the program is one of its Wayland clients
+    // or an X11 client through Xwayland.
+    bool waylandDesktop() const;
+
+private:
+    QString m_platformName;
+    QString m_sessionType;
+    QString m_waylandDisplay;
+};
