@@ -185,8 +185,21 @@ if [ "$(id -u)" -eq 0 ]; then
     id "$user" >/dev/null 2>&1 || useradd -m "$user" || skip "cannot create the user $user"
     namespaces=(unshare --mount --pid --fork --kill-child --mount-proc --propagation private)
     if "${namespaces[@]}" true 2>/dev/null; then
-        "${namespaces[@]}" bash "$self" --private "$user"
-        exit $?
+        # The private /tmp hides whatever lies below /tmp here, the source
+        # and build trees included: what the session needs goes elsewhere first.
+        stage=$(mktemp -d /var/tmp/huelark-wayland-stage.XXXXXX) || skip "no staging folder"
+        cp "$HUELARK_WAYLAND_SNIFF" "$stage/tst_waylandsniff"
+        cp "$self" "$stage/real_portal.sh"
+        export HUELARK_WAYLAND_SNIFF=$stage/tst_waylandsniff
+        for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+            if [ -n "${!var:-}" ]; then
+                export "$var=$(sanitizer_options "$var" "$stage")"
+            fi
+        done
+        "${namespaces[@]}" bash "$stage/real_portal.sh" --private "$user"
+        status=$?
+        rm -rf -- "$stage"
+        exit "$status"
     fi
 fi
 say "the session shares this machine's /tmp"
