@@ -23,8 +23,8 @@ void TFrmMain::BtnPickClick(QObject*)
     // error, its objects go with it. The overlay takes the keyboard focus
     // while it is up, and on X11 that focus falls back to the desktop when
     // it goes, so the main window, where the sniff began, takes it back.
-    const auto release = qScopeGuard([this] {
-        const bool overlayShown = !FrmPick.isNull();
+    bool overlayShown = false;
+    const auto release = qScopeGuard([this, &overlayShown] {
         delete FrmPick.data();
         ScreenPixels.reset();
         BmpScreen.reset();
@@ -32,16 +32,30 @@ void TFrmMain::BtnPickClick(QObject*)
             activateWindow();
     });
 
+    // On X11 the overlay's window and its screen-sized backing store are
+    // made before the capture, unmapped so that the capture cannot see
+    // them, and the backing store's memory comes in while the server
+    // copies the screen. A Wayland window is made when it is shown.
     QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !SessionInfo::current().waylandClient()) {
+        FrmPick = new TFrmPick(this);
+        FrmPick->setGeometry(screen->geometry());
+        FrmPick->PrepareHidden();
+    }
     BmpScreen =
         std::make_unique<QImage>(screen ? services().capture->grabPrimaryScreen() : QImage());
+    if (FrmPick)
+        FrmPick->WaitPrepared();
     if (BmpScreen->isNull())
         throw std::runtime_error("Failed to get raw image from device");
     BmpScreen->setDevicePixelRatio(screen->devicePixelRatio());
     ScreenPixels = std::make_unique<TPixelReader>(*BmpScreen);
 
-    FrmPick = new TFrmPick(this);
-    FrmPick->setGeometry(screen->geometry());
+    if (!FrmPick) {
+        FrmPick = new TFrmPick(this);
+        FrmPick->setGeometry(screen->geometry());
+    }
+    overlayShown = true;
     TPickImage* image = FrmPick->ImgPick;
     image->setGeometry(0, 0, screen->geometry().width(), screen->geometry().height());
     image->SetPicture(*BmpScreen);

@@ -3,6 +3,7 @@
 
 #include "sessioninfo.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
+#include <QWindow>
+#include <system_error>
 
 namespace {
 
@@ -149,8 +152,44 @@ TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
 
 TFrmPick::~TFrmPick()
 {
+    WaitPrepared();
     if (m_loop)
         m_loop->quit();
+}
+
+void TFrmPick::PrepareHidden()
+{
+    create();
+    QBackingStore* store = backingStore();
+    if (!store || m_toucher.joinable())
+        return;
+    store->resize(size());
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    auto* image = static_cast<QImage*>(device);
+    uchar* bits = image->bits();
+    const qsizetype bytes = image->sizeInBytes();
+    if (!bits || bytes <= 0)
+        return;
+    // The pixels are overwritten by the first paint and nothing else
+    // touches them until then, so another thread may bring them in: one
+    // write a page is what it takes for the system to supply it.
+    try {
+        m_toucher = std::thread([bits, bytes] {
+            constexpr qsizetype kPage = 4096;
+            for (qsizetype offset = 0; offset < bytes; offset += kPage)
+                bits[offset] = 0;
+        });
+    } catch (const std::system_error&) {
+        // No thread: the first paint brings the memory in itself.
+    }
+}
+
+void TFrmPick::WaitPrepared()
+{
+    if (m_toucher.joinable())
+        m_toucher.join();
 }
 
 void TFrmPick::ShowModal()
@@ -167,9 +206,45 @@ void TFrmPick::ShowModal()
     } else {
         show();
     }
+    // Showing posts a later repaint of each widget, which would come after
+    // the first expose has painted everything and repaint it all again:
+    // the exposes alone paint what is needed.
+    QCoreApplication::removePostedEvents(this, QEvent::UpdateLater);
+    QCoreApplication::removePostedEvents(ImgPick, QEvent::UpdateLater);
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;
+}
+
+bool TFrmPick::eventFilter(QObject* watched, QEvent* event)
+{
+    // On X11 the window's mapping and the server's expose arrive together,
+    // each asking for the whole window: each would send the whole screen
+    // to the server. Exposes that arrive together are handled once.
+    QWindow* window = windowHandle();
+    if (watched == window && event->type() == QEvent::Expose && !m_deliveringExpose &&
+        window->isExposed()) {
+        if (!m_exposePending) {
+            m_exposePending = true;
+            QMetaObject::invokeMethod(this, &TFrmPick::deliverExpose, Qt::QueuedConnection);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmPick::deliverExpose()
+{
+    m_exposePending = false;
+    QWindow* window = windowHandle();
+    if (!window || !window->isExposed())
+        return;
+    QExposeEvent expose(QRect(QPoint(), window->size()));
+    m_deliveringExpose = true;
+    QCoreApplication::sendEvent(window, &expose);
+    m_deliveringExpose = false;
 }
 
 void TFrmPick::closeEvent(QCloseEvent* event)

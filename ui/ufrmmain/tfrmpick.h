@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <thread>
+
 class QEventLoop;
 
 // Shows a picture one to one on the screen's device pixels and reports the
@@ -62,12 +64,25 @@ public:
 
     TPickImage* ImgPick = nullptr;
 
+    // Creates the native window, still hidden, with its backing store at
+    // the window's size, and starts a thread that brings the backing
+    // store's memory in meanwhile. Set the geometry first; call
+    // WaitPrepared before the window is shown.
+    void PrepareHidden();
+    void WaitPrepared();
+
     // Shows the window modally and returns when it has closed.
     void ShowModal();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void deliverExpose();
+
     QEventLoop* m_loop = nullptr;
+    std::thread m_toucher; // brings the backing store's memory in
+    bool m_exposePending = false;
+    bool m_deliveringExpose = false;
 };

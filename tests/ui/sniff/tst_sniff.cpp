@@ -5,6 +5,8 @@
 #include "errorreport.h"
 #include "fakeservices.h"
 #include "pixelreader.h"
+#include "screencapture.h"
+#include "services.h"
 #include "tfrmpick.h"
 #include "tpanel.h"
 #include "tspinedit.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QWindow>
 #include <QtTest>
 
 #include <cmath>
@@ -170,6 +173,26 @@ public:
     }
 };
 
+// A capture that notes whether any overlay was on the screen while it ran.
+class OverlayWatchingCapture final : public ScreenCapture {
+public:
+    QImage image;
+    int grabs = 0;
+    int overlaysSeen = 0;
+    QImage grabPrimaryScreen() override
+    {
+        ++grabs;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* pick = qobject_cast<TFrmPick*>(widget);
+            if (pick && (pick->isVisible() ||
+                         (pick->windowHandle() && (pick->windowHandle()->isVisible() ||
+                                                   pick->windowHandle()->isExposed()))))
+                ++overlaysSeen;
+        }
+        return image;
+    }
+};
+
 // A main window in a folder of its own, over faked platform services.
 class SniffWindow {
 public:
@@ -241,6 +264,7 @@ private slots:
     void positionsBeyondTheScreenAreClamped_data();
     void positionsBeyondTheScreenAreClamped();
     void mainWindowIsActiveAgainAfterASniff();
+    void captureNeverSeesTheOverlay();
 };
 
 void TestSniff::releaseTakesThePixelUnderTheHotspot_data()
@@ -572,6 +596,23 @@ void TestSniff::mainWindowIsActiveAgainAfterASniff()
     w.sniff(kStart, [&](TFrmPick& pick) { releaseAt(pick, kStart); });
     QVERIFY(w.ran);
     QVERIFY(QTest::qWaitForWindowActive(&w.frm));
+}
+
+void TestSniff::captureNeverSeesTheOverlay()
+{
+    // The overlay may be prepared before the capture, but never shown.
+    SniffWindow w;
+    OverlayWatchingCapture capture;
+    capture.image = distinctImage(deviceSize());
+    services().capture = &capture;
+    for (int round = 0; round < 2; ++round) {
+        w.sniff(kStart, [&](TFrmPick& pick) { releaseAt(pick, kStart); });
+        QVERIFY(w.ran);
+        QCOMPARE(w.frm.PanelColor->Color(), colourOf(capture.image.pixel(kStart)));
+        QVERIFY(w.frm.FrmPick.isNull());
+    }
+    QCOMPARE(capture.grabs, 2);
+    QCOMPARE(capture.overlaysSeen, 0);
 }
 
 QTEST_MAIN(TestSniff)
