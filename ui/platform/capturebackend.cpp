@@ -25,5 +25,5 @@ ScreenCapture* chooseScreenCapture()
     case CaptureBackend::QtGrab:
         break;
     }
-    return qtScreenGrab();
+    return x11ScreenCapture();
 }

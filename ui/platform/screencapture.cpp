@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "screencapture.h"
 
+#include "x11shmcapture.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -26,4 +28,10 @@ ScreenCapture* qtScreenGrab()
 {
     static QtScreenGrab qtGrab;
     return &qtGrab;
+}
+
+ScreenCapture* x11ScreenCapture()
+{
+    static X11ShmCapture shm;
+    return &shm;
 }

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QWindow>
 #include <stdexcept>
 
 void TFrmMain::BtnPickClick(QObject*)
@@ -36,14 +37,19 @@ void TFrmMain::BtnPickClick(QObject*)
     // made before the capture, unmapped so that the capture cannot see
     // them, and the backing store's memory comes in while the server
     // copies the screen. A Wayland window is made when it is shown.
+    // Where the window system shows the still image itself, the overlay
+    // needs no screen-sized buffer, and only its window is made early.
     QScreen* screen = QGuiApplication::primaryScreen();
+    ScreenCapture* capture = services().capture;
     if (screen && !SessionInfo::current().waylandClient()) {
         FrmPick = new TFrmPick(this);
         FrmPick->setGeometry(screen->geometry());
-        FrmPick->PrepareHidden();
+        if (capture->showsStillImages())
+            FrmPick->winId();
+        else
+            FrmPick->PrepareHidden();
     }
-    BmpScreen =
-        std::make_unique<QImage>(screen ? services().capture->grabPrimaryScreen() : QImage());
+    BmpScreen = std::make_unique<QImage>(screen ? capture->grabPrimaryScreen() : QImage());
     if (FrmPick)
         FrmPick->WaitPrepared();
     if (BmpScreen->isNull())
@@ -55,6 +61,8 @@ void TFrmMain::BtnPickClick(QObject*)
         FrmPick = new TFrmPick(this);
         FrmPick->setGeometry(screen->geometry());
     }
+    if (QWindow* window = FrmPick->windowHandle())
+        FrmPick->SetStillBackground(capture->stillBackground(*BmpScreen, window));
     overlayShown = true;
     TPickImage* image = FrmPick->ImgPick;
     image->setGeometry(0, 0, screen->geometry().width(), screen->geometry().height());

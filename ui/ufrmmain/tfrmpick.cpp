@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tfrmpick.h"
 
+#include "screencapture.h"
 #include "sessioninfo.h"
 
 #include <QBackingStore>
@@ -94,8 +95,18 @@ void TPickImage::ShowPreview(int x, int y, TColor colour)
     const PickRect previous = m_previewRect;
     m_preview = preview;
     m_previewRect = fromQRect(visible);
+    if (m_background) {
+        m_background->showPatch(toQRect(previous), m_preview, visible.topLeft());
+        return;
+    }
     updateDevicePixels(previous);
     updateDevicePixels(m_previewRect);
+}
+
+void TPickImage::RestorePreview()
+{
+    if (m_background && !m_preview.isNull())
+        m_background->showPatch({}, m_preview, {m_previewRect.left, m_previewRect.top});
 }
 
 void TPickImage::updateDevicePixels(const PickRect& device)
@@ -146,6 +157,8 @@ void TPickImage::mouseReleaseEvent(QMouseEvent* event)
 TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
 {
     setObjectName(QStringLiteral("FrmPick"));
+    // The name lets outside tools (and the benchmark) find the overlay.
+    setWindowTitle(QStringLiteral("Huelark sniff"));
     setAttribute(Qt::WA_NoSystemBackground);
     ImgPick = new TPickImage(this);
 }
@@ -192,6 +205,12 @@ void TFrmPick::WaitPrepared()
         m_toucher.join();
 }
 
+void TFrmPick::SetStillBackground(std::unique_ptr<StillBackground> background)
+{
+    m_background = std::move(background);
+    ImgPick->SetBackground(m_background.get());
+}
+
 void TFrmPick::ShowModal()
 {
     QEventLoop loop;
@@ -224,6 +243,13 @@ bool TFrmPick::eventFilter(QObject* watched, QEvent* event)
     // each asking for the whole window: each would send the whole screen
     // to the server. Exposes that arrive together are handled once.
     QWindow* window = windowHandle();
+    if (watched == window && event->type() == QEvent::Expose && m_background) {
+        // The server has shown the still image in what was exposed; only
+        // the preview is the program's to draw.
+        if (window->isExposed())
+            ImgPick->RestorePreview();
+        return true;
+    }
     if (watched == window && event->type() == QEvent::Expose && !m_deliveringExpose &&
         window->isExposed()) {
         if (!m_exposePending) {

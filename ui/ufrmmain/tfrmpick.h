@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
 #include <thread>
 
 class QEventLoop;
+class StillBackground;
 
 // Shows a picture one to one on the screen's device pixels and reports the
 // pointer in device pixels of that picture. Pressing a button does nothing.
@@ -34,6 +36,13 @@ public:
     // clamped to the picture.
     QPoint DevicePixelAt(QPointF position) const;
 
+    // Where the window system shows the picture by itself, the preview is
+    // drawn straight over it and this control paints nothing. Not owned.
+    void SetBackground(StillBackground* background) { m_background = background; }
+    // Draws the preview again where the window system has shown the
+    // picture over it.
+    void RestorePreview();
+
 signals:
     void mouseMove(Qt::KeyboardModifiers modifiers, QPoint pixel);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel);
@@ -52,6 +61,7 @@ private:
     // where it goes in device pixels; empty until the first move.
     QImage m_preview;
     PickRect m_previewRect;
+    StillBackground* m_background = nullptr;
 };
 
 // The covering window. Shown modally with its own event loop, which ends
@@ -71,6 +81,11 @@ public:
     void PrepareHidden();
     void WaitPrepared();
 
+    // Lets the window system show the still image as the window's
+    // background (see ScreenCapture::stillBackground); null leaves the
+    // painting to the window.
+    void SetStillBackground(std::unique_ptr<StillBackground> background);
+
     // Shows the window modally and returns when it has closed.
     void ShowModal();
 
@@ -81,6 +96,7 @@ protected:
 private:
     void deliverExpose();
 
+    std::unique_ptr<StillBackground> m_background;
     QEventLoop* m_loop = nullptr;
     std::thread m_toucher; // brings the backing store's memory in
     bool m_exposePending = false;

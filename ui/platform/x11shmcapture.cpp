@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: MIT
+#include "x11shmcapture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kDepth = 24;
+
+xcb_connection_t* appConnection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T> Reply<T> reply(T* raw)
+{
+    return Reply<T>(raw, &std::free);
+}
+
+// Memory shared with the server only works where both run on one machine,
+// and a file descriptor can only be passed over a local socket: anything
+// else (a display reached over TCP, or through ssh) falls back to Qt.
+bool localConnection(xcb_connection_t* connection)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    const int fd = xcb_get_file_descriptor(connection);
+    return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+           address.ss_family == AF_UNIX;
+}
+
+// The screen of DISPLAY, which is the one Qt opened.
+const xcb_screen_t* displayScreen(xcb_connection_t* connection)
+{
+    char* host = nullptr;
+    int display = 0;
+    int number = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &number))
+        number = 0;
+    std::free(host);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (; it.rem; --number, xcb_screen_next(&it)) {
+        if (number == 0)
+            return it.data;
+    }
+    return nullptr;
+}
+
+// The pixels come as they lie in the server's memory: they are the
+// program's Format_RGB32 only for 24-bit true colour, 32 bits a pixel,
+// in the host's byte order.
+bool rgb32Layout(xcb_connection_t* connection, const xcb_screen_t& screen)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const auto hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                               ? XCB_IMAGE_ORDER_LSB_FIRST
+                               : XCB_IMAGE_ORDER_MSB_FIRST;
+    if (screen.root_depth != kDepth || setup->image_byte_order != hostOrder)
+        return false;
+    bool bits32 = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == kDepth)
+            bits32 = it.data->bits_per_pixel == 32;
+    }
+    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem;
+         xcb_depth_next(&depths)) {
+        for (auto it = xcb_depth_visuals_iterator(depths.data); it.rem; xcb_visualtype_next(&it)) {
+            const xcb_visualtype_t& visual = *it.data;
+            if (visual.visual_id == screen.root_visual)
+                return bits32 && visual._class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                       visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
+                       visual.blue_mask == 0xFF;
+        }
+    }
+    return false;
+}
+
+// One block of memory that the program and the server both map. It has no
+// name in any namespace, so nothing is left behind if either side dies.
+struct Segment {
+    xcb_connection_t* connection;
+    xcb_shm_seg_t id;
+    void* address;
+    std::size_t bytes;
+};
+
+// The segments of the still images alive now, so that an image can be
+// shown from the memory it wraps. GUI thread only.
+std::vector<Segment*>& liveSegments()
+{
+    static std::vector<Segment*> segments;
+    return segments;
+}
+
+void releaseSegment(void* info)
+{
+    auto* segment = static_cast<Segment*>(info);
+    auto& live = liveSegments();
+    live.erase(std::remove(live.begin(), live.end(), segment), live.end());
+    // After the application object has gone, so has its connection, and
+    // with it the server's mapping.
+    if (appConnection() == segment->connection) {
+        xcb_shm_detach(segment->connection, segment->id);
+        xcb_flush(segment->connection);
+    }
+    munmap(segment->address, segment->bytes);
+    delete segment;
+}
+
+Segment* segmentOf(const QImage& image)
+{
+    for (Segment* segment : liveSegments()) {
+        if (segment->address == image.constBits() &&
+            static_cast<std::size_t>(image.sizeInBytes()) == segment->bytes)
+            return segment;
+    }
+    return nullptr;
+}
+
+// The overlay's background in the server: a pixmap over the still image's
+// own shared memory where the server allows it, else a copy made there.
+class X11StillBackground final : public StillBackground {
+public:
+    X11StillBackground(xcb_connection_t* connection, xcb_window_t window, xcb_pixmap_t pixmap,
+                       xcb_gcontext_t gc)
+        : m_connection(connection), m_window(window), m_pixmap(pixmap), m_gc(gc)
+    {
+    }
+
+    ~X11StillBackground() override
+    {
+        // The window keeps its background until it goes; the pixmap's name
+        // is freed now, and with the window the server frees the rest.
+        if (appConnection() != m_connection)
+            return;
+        xcb_free_gc(m_connection, m_gc);
+        xcb_free_pixmap(m_connection, m_pixmap);
+        xcb_flush(m_connection);
+    }
+
+    void showPatch(const QRect& previous, const QImage& patch, QPoint at) override
+    {
+        if (!previous.isEmpty())
+            xcb_clear_area(m_connection, 0, m_window, static_cast<std::int16_t>(previous.x()),
+                           static_cast<std::int16_t>(previous.y()),
+                           static_cast<std::uint16_t>(previous.width()),
+                           static_cast<std::uint16_t>(previous.height()));
+        if (!patch.isNull()) {
+            const QImage pixels = patch.format() == QImage::Format_RGB32
+                                      ? patch
+                                      : patch.convertToFormat(QImage::Format_RGB32);
+            // A patch is the preview, 50 x 50 pixels: 10 KB go in one request.
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc,
+                          static_cast<std::uint16_t>(pixels.width()),
+                          static_cast<std::uint16_t>(pixels.height()),
+                          static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 0,
+                          kDepth, static_cast<std::uint32_t>(pixels.sizeInBytes()),
+                          pixels.constBits());
+        }
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+    xcb_pixmap_t m_pixmap;
+    xcb_gcontext_t m_gc;
+};
+
+} // namespace
+
+QRect primaryScreenDeviceRect()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    // Qt keeps a screen's top-left corner in device pixels and scales only
+    // its size.
+    const QRect logical = screen->geometry();
+    const qreal ratio = screen->devicePixelRatio();
+    return {logical.topLeft(),
+            QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio))};
+}
+
+const X11ShmCapture::Server* X11ShmCapture::server()
+{
+    xcb_connection_t* connection = appConnection();
+    if (m_server && m_server->connection == connection)
+        return connection ? &*m_server : nullptr;
+    m_server = Server{};
+    if (!connection || xcb_connection_has_error(connection) || !localConnection(connection))
+        return nullptr;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (!shm || !shm->present)
+        return nullptr;
+    const auto version =
+        reply(xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 2) ||
+        version->major_version < 1)
+        return nullptr;
+    const xcb_screen_t* screen = displayScreen(connection);
+    if (!screen || !rgb32Layout(connection, *screen))
+        return nullptr;
+    m_server->connection = connection;
+    m_server->root = screen->root;
+    m_server->rootVisual = screen->root_visual;
+    m_server->sharedPixmaps =
+        version->shared_pixmaps && version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
+    return &*m_server;
+}
+
+bool X11ShmCapture::sharesMemory()
+{
+    return server() != nullptr;
+}
+
+bool X11ShmCapture::showsStillImages()
+{
+    return sharesMemory();
+}
+
+QImage X11ShmCapture::grabPrimaryScreen()
+{
+    const QImage still = grabRoot(primaryScreenDeviceRect());
+    return still.isNull() ? qtScreenGrab()->grabPrimaryScreen() : still;
+}
+
+QImage X11ShmCapture::grabRoot(const QRect& deviceRect)
+{
+    const Server* s = server();
+    if (!s || deviceRect.isEmpty())
+        return {};
+    xcb_connection_t* c = s->connection;
+    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, s->root), nullptr));
+    if (!geometry || !QRect(0, 0, geometry->width, geometry->height).contains(deviceRect))
+        return {};
+
+    const std::size_t stride = static_cast<std::size_t>(deviceRect.width()) * 4;
+    const std::size_t bytes = stride * static_cast<std::size_t>(deviceRect.height());
+    const int fd = memfd_create("huelark-still", MFD_CLOEXEC);
+    if (fd < 0)
+        return {};
+    void* address = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+        address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (address == MAP_FAILED) {
+        close(fd);
+        return {};
+    }
+    // The request takes the descriptor and closes it once sent: from then
+    // on the memory lives exactly as long as the two mappings.
+    const xcb_shm_seg_t id = xcb_generate_id(c);
+    if (const auto error = reply(xcb_request_check(c, xcb_shm_attach_fd_checked(c, id, fd, 0)))) {
+        munmap(address, bytes);
+        return {};
+    }
+    auto* segment = new Segment{c, id, address, bytes};
+    liveSegments().push_back(segment);
+
+    const auto image = reply(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, s->root, static_cast<std::int16_t>(deviceRect.x()),
+                          static_cast<std::int16_t>(deviceRect.y()),
+                          static_cast<std::uint16_t>(deviceRect.width()),
+                          static_cast<std::uint16_t>(deviceRect.height()), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0),
+        nullptr));
+    if (!image || image->depth != kDepth || image->size != bytes) {
+        releaseSegment(segment);
+        return {};
+    }
+    return QImage(static_cast<uchar*>(address), deviceRect.width(), deviceRect.height(),
+                  static_cast<qsizetype>(stride), QImage::Format_RGB32, &releaseSegment, segment);
+}
+
+std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& still,
+                                                                QWindow* window)
+{
+    const Server* s = server();
+    Segment* segment = s ? segmentOf(still) : nullptr;
+    if (!segment || !window || segment->connection != s->connection)
+        return nullptr;
+    xcb_connection_t* c = s->connection;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // The background must match the window pixel for pixel: same size,
+    // same depth and the root's visual, whose pixels the image holds.
+    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    const auto attributes =
+        reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    if (!geometry || !attributes || geometry->depth != kDepth ||
+        attributes->visual != s->rootVisual || geometry->width != still.width() ||
+        geometry->height != still.height())
+        return nullptr;
+
+    const auto width = static_cast<std::uint16_t>(still.width());
+    const auto height = static_cast<std::uint16_t>(still.height());
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    if (s->sharedPixmaps) {
+        xcb_shm_create_pixmap(c, pixmap, id, width, height, kDepth, segment->id, 0);
+        xcb_create_gc(c, gc, id, 0, nullptr);
+    } else {
+        xcb_create_pixmap(c, kDepth, pixmap, id, width, height);
+        xcb_create_gc(c, gc, id, 0, nullptr);
+        xcb_shm_put_image(c, pixmap, gc, width, height, 0, 0, width, height, 0, 0, kDepth,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->id, 0);
+    }
+    const std::uint32_t background = pixmap;
+    const auto check = reply(xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, id, XCB_CW_BACK_PIXMAP, &background)));
+    if (check) {
+        xcb_free_gc(c, gc);
+        xcb_free_pixmap(c, pixmap);
+        return nullptr;
+    }
+    return std::make_unique<X11StillBackground>(c, id, pixmap, gc);
+}
