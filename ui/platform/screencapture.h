@@ -31,6 +31,12 @@ public:
     // can be had.
     virtual QImage grabPrimaryScreen() = 0;
 
+    // The user is about to ask for a grab (the Sniff button is down, and
+    // the click comes with its release): a capture may get its memory
+    // ready meanwhile. dropPrepared gives back whatever no grab has taken.
+    virtual void prepare() {}
+    virtual void dropPrepared() {}
+
     // Whether stillBackground can be expected to succeed for the next
     // grab: then the overlay needs no screen-sized buffer of its own.
     virtual bool showsStillImages() { return false; }

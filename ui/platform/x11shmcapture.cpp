@@ -17,6 +17,23 @@
 #include <unistd.h>
 #include <vector>
 
+// One block of memory that the program and the server both map. It has no
+// name in any namespace, so nothing is left behind if either side dies.
+struct StillSegment {
+    xcb_connection_t* connection;
+    xcb_shm_seg_t id;
+    void* address;
+    std::size_t bytes;
+};
+
+// Memory attached for the next grab, with the server's copy into it still
+// under way; neither answer has been read yet.
+struct PreparedSegment {
+    StillSegment* segment;
+    xcb_void_cookie_t attach;
+    unsigned warmUp;
+};
+
 namespace {
 
 constexpr std::uint8_t kDepth = 24;
@@ -94,26 +111,17 @@ bool rgb32Layout(xcb_connection_t* connection, const xcb_screen_t& screen)
     return false;
 }
 
-// One block of memory that the program and the server both map. It has no
-// name in any namespace, so nothing is left behind if either side dies.
-struct Segment {
-    xcb_connection_t* connection;
-    xcb_shm_seg_t id;
-    void* address;
-    std::size_t bytes;
-};
-
 // The segments of the still images alive now, so that an image can be
 // shown from the memory it wraps. GUI thread only.
-std::vector<Segment*>& liveSegments()
+std::vector<StillSegment*>& liveSegments()
 {
-    static std::vector<Segment*> segments;
+    static std::vector<StillSegment*> segments;
     return segments;
 }
 
 void releaseSegment(void* info)
 {
-    auto* segment = static_cast<Segment*>(info);
+    auto* segment = static_cast<StillSegment*>(info);
     auto& live = liveSegments();
     live.erase(std::remove(live.begin(), live.end(), segment), live.end());
     // After the application object has gone, so has its connection, and
@@ -126,9 +134,9 @@ void releaseSegment(void* info)
     delete segment;
 }
 
-Segment* segmentOf(const QImage& image)
+StillSegment* segmentOf(const QImage& image)
 {
-    for (Segment* segment : liveSegments()) {
+    for (StillSegment* segment : liveSegments()) {
         if (segment->address == image.constBits() &&
             static_cast<std::size_t>(image.sizeInBytes()) == segment->bytes)
             return segment;
@@ -244,6 +252,118 @@ QImage X11ShmCapture::grabPrimaryScreen()
     return still.isNull() ? qtScreenGrab()->grabPrimaryScreen() : still;
 }
 
+namespace {
+
+// New memory attached by the server; the attach is not yet checked.
+StillSegment* attachSegment(xcb_connection_t* c, std::size_t bytes, xcb_void_cookie_t& attach)
+{
+    const int fd = memfd_create("huelark-still", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    void* address = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+        address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (address == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    // The request takes the descriptor and closes it once sent: from then
+    // on the memory lives exactly as long as the two mappings.
+    const xcb_shm_seg_t id = xcb_generate_id(c);
+    attach = xcb_shm_attach_fd_checked(c, id, fd, 0);
+    return new StillSegment{c, id, address, bytes};
+}
+
+// Memory whose attach failed: the server holds nothing of it.
+void forgetSegment(StillSegment* segment)
+{
+    munmap(segment->address, segment->bytes);
+    delete segment;
+}
+
+xcb_shm_get_image_cookie_t getImage(const StillSegment& segment, xcb_window_t root,
+                                    const QRect& rect)
+{
+    return xcb_shm_get_image(
+        segment.connection, root, static_cast<std::int16_t>(rect.x()),
+        static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
+        static_cast<std::uint16_t>(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id, 0);
+}
+
+std::size_t bytesFor(const QRect& rect)
+{
+    return static_cast<std::size_t>(rect.width()) * 4 * static_cast<std::size_t>(rect.height());
+}
+
+} // namespace
+
+X11ShmCapture::X11ShmCapture() = default;
+
+X11ShmCapture::~X11ShmCapture()
+{
+    dropPrepared();
+}
+
+void X11ShmCapture::prepare()
+{
+    dropPrepared();
+    const Server* s = server();
+    const QRect rect = primaryScreenDeviceRect();
+    if (!s || rect.isEmpty())
+        return;
+    xcb_void_cookie_t attach{};
+    StillSegment* segment = attachSegment(s->connection, bytesFor(rect), attach);
+    if (!segment)
+        return;
+    const unsigned warmUp = getImage(*segment, s->root, rect).sequence;
+    xcb_flush(s->connection);
+    m_prepared.reset(new PreparedSegment{segment, attach, warmUp});
+}
+
+void X11ShmCapture::dropPrepared()
+{
+    if (!m_prepared)
+        return;
+    const std::unique_ptr<PreparedSegment> prepared = std::move(m_prepared);
+    StillSegment* segment = prepared->segment;
+    if (appConnection() != segment->connection) {
+        forgetSegment(segment);
+        return;
+    }
+    xcb_discard_reply(segment->connection, prepared->warmUp);
+    if (const auto error = reply(xcb_request_check(segment->connection, prepared->attach))) {
+        forgetSegment(segment);
+        return;
+    }
+    liveSegments().push_back(segment);
+    releaseSegment(segment);
+}
+
+StillSegment* X11ShmCapture::segmentFor(const Server& s, std::size_t bytes)
+{
+    xcb_connection_t* c = s.connection;
+    StillSegment* segment = nullptr;
+    xcb_void_cookie_t attach{};
+    if (m_prepared && m_prepared->segment->bytes == bytes && m_prepared->segment->connection == c) {
+        const std::unique_ptr<PreparedSegment> prepared = std::move(m_prepared);
+        // The copy into it was only there to bring the pages in.
+        xcb_discard_reply(c, prepared->warmUp);
+        segment = prepared->segment;
+        attach = prepared->attach;
+    } else {
+        dropPrepared();
+        segment = attachSegment(c, bytes, attach);
+        if (!segment)
+            return nullptr;
+    }
+    if (const auto error = reply(xcb_request_check(c, attach))) {
+        forgetSegment(segment);
+        return nullptr;
+    }
+    liveSegments().push_back(segment);
+    return segment;
+}
+
 QImage X11ShmCapture::grabRoot(const QRect& deviceRect)
 {
     const Server* s = server();
@@ -254,49 +374,26 @@ QImage X11ShmCapture::grabRoot(const QRect& deviceRect)
     if (!geometry || !QRect(0, 0, geometry->width, geometry->height).contains(deviceRect))
         return {};
 
-    const std::size_t stride = static_cast<std::size_t>(deviceRect.width()) * 4;
-    const std::size_t bytes = stride * static_cast<std::size_t>(deviceRect.height());
-    const int fd = memfd_create("huelark-still", MFD_CLOEXEC);
-    if (fd < 0)
+    const std::size_t bytes = bytesFor(deviceRect);
+    StillSegment* segment = segmentFor(*s, bytes);
+    if (!segment)
         return {};
-    void* address = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
-        address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED) {
-        close(fd);
-        return {};
-    }
-    // The request takes the descriptor and closes it once sent: from then
-    // on the memory lives exactly as long as the two mappings.
-    const xcb_shm_seg_t id = xcb_generate_id(c);
-    if (const auto error = reply(xcb_request_check(c, xcb_shm_attach_fd_checked(c, id, fd, 0)))) {
-        munmap(address, bytes);
-        return {};
-    }
-    auto* segment = new Segment{c, id, address, bytes};
-    liveSegments().push_back(segment);
-
-    const auto image = reply(xcb_shm_get_image_reply(
-        c,
-        xcb_shm_get_image(c, s->root, static_cast<std::int16_t>(deviceRect.x()),
-                          static_cast<std::int16_t>(deviceRect.y()),
-                          static_cast<std::uint16_t>(deviceRect.width()),
-                          static_cast<std::uint16_t>(deviceRect.height()), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0),
-        nullptr));
+    const auto image =
+        reply(xcb_shm_get_image_reply(c, getImage(*segment, s->root, deviceRect), nullptr));
     if (!image || image->depth != kDepth || image->size != bytes) {
         releaseSegment(segment);
         return {};
     }
-    return QImage(static_cast<uchar*>(address), deviceRect.width(), deviceRect.height(),
-                  static_cast<qsizetype>(stride), QImage::Format_RGB32, &releaseSegment, segment);
+    return QImage(static_cast<uchar*>(segment->address), deviceRect.width(), deviceRect.height(),
+                  static_cast<qsizetype>(deviceRect.width()) * 4, QImage::Format_RGB32,
+                  &releaseSegment, segment);
 }
 
 std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& still,
                                                                 QWindow* window)
 {
     const Server* s = server();
-    Segment* segment = s ? segmentOf(still) : nullptr;
+    StillSegment* segment = s ? segmentOf(still) : nullptr;
     if (!segment || !window || segment->connection != s->connection)
         return nullptr;
     xcb_connection_t* c = s->connection;

@@ -7,15 +7,27 @@
 
 #include "screencapture.h"
 
+#include <memory>
 #include <optional>
 
 struct xcb_connection_t;
+struct PreparedSegment;
+struct StillSegment;
 
 class X11ShmCapture final : public ScreenCapture {
 public:
+    X11ShmCapture();
+    ~X11ShmCapture() override;
+
     // The primary screen's part of the root window; Qt's grab when the
     // server shares no memory with this program.
     QImage grabPrimaryScreen() override;
+    // Shares memory of the primary screen's size with the server and has
+    // the server copy the screen into it once, so that both sides' pages
+    // are in place when the grab comes: fresh memory costs more than the
+    // copy itself.
+    void prepare() override;
+    void dropPrepared() override;
     bool showsStillImages() override;
     std::unique_ptr<StillBackground> stillBackground(const QImage& still, QWindow* window) override;
 
@@ -39,8 +51,11 @@ private:
     };
     // Asked once: the answers do not change while the connection lives.
     const Server* server();
+    // Memory for a rectangle: the prepared one if it fits, else new.
+    StillSegment* segmentFor(const Server& server, std::size_t bytes);
 
     std::optional<Server> m_server;
+    std::unique_ptr<PreparedSegment> m_prepared;
 };
 
 // The primary screen's rectangle in device pixels of the root window.

@@ -152,6 +152,26 @@ private slots:
         QCOMPARE(stillMappings(), before);
     }
 
+    void preparedMemoryIsUsedOrGivenBack()
+    {
+        X11ShmCapture capture;
+        if (!capture.sharesMemory())
+            QSKIP("the server shares no memory");
+        const int before = stillMappings();
+        capture.prepare();
+        QCOMPARE(stillMappings(), before + 1);
+        capture.dropPrepared();
+        QCOMPARE(stillMappings(), before);
+
+        capture.prepare();
+        {
+            const QImage still = capture.grabPrimaryScreen();
+            QCOMPARE(stillMappings(), before + 1);
+            QCOMPARE(firstDifference(still, m_picture), QString());
+        }
+        QCOMPARE(stillMappings(), before);
+    }
+
     void backgroundShowsStillImageAndPatches()
     {
         X11ShmCapture capture;
