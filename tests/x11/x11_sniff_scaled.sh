@@ -76,8 +76,8 @@ hx_shot picture || hx_fail "screenshot failed"
 hx_expect_eq "$(hx_screen_pixel 1001 773)" "$(expected_at 1001 773)" "root window pixel at 1001,773"
 
 case "$HOW" in
-factor) export HX_QT_SCALE_FACTOR=$SCALE ;;
-screens) export HX_QT_SCREEN_SCALE_FACTORS=$SCALE ;;
+factor) export HX_SCALE_FACTOR=$SCALE ;;
+screens) export HX_SCREEN_SCALE_FACTORS=$SCALE ;;
 xft)
     dpi=$(awk -v s="$SCALE" 'BEGIN { printf "%d", 96 * s + 0.5 }')
     echo "Xft.dpi: $dpi" | timeout 5 xrdb -merge - || hx_fail "xrdb failed"
