@@ -78,8 +78,8 @@ static int paintRoot(Display* d)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             XPutPixel(image, x, y, pictureAt(x, y));
-    const Pixmap pixmap = XCreatePixmap(d, root, (unsigned)w, (unsigned)h,
-                                        (unsigned)DefaultDepth(d, screen));
+    const Pixmap pixmap =
+        XCreatePixmap(d, root, (unsigned)w, (unsigned)h, (unsigned)DefaultDepth(d, screen));
     XPutImage(d, pixmap, DefaultGC(d, screen), image, 0, 0, 0, 0, (unsigned)w, (unsigned)h);
     XSetWindowBackgroundPixmap(d, root, pixmap);
     XClearWindow(d, root);
@@ -213,10 +213,10 @@ static int openOverlay(Display* d, int x, int y, const char* title, int holdMs)
             } else if (event.type == damageEvent + XDamageNotify && overlay != None) {
                 const XRectangle r = ((XDamageNotifyEvent*)&event)->area;
                 const int x0 = r.x > area.x ? r.x : area.x, y0 = r.y > area.y ? r.y : area.y;
-                const int x1 = r.x + r.width < area.x + area.width ? r.x + r.width
-                                                                   : area.x + area.width;
-                const int y1 = r.y + r.height < area.y + area.height ? r.y + r.height
-                                                                     : area.y + area.height;
+                const int x1 =
+                    r.x + r.width < area.x + area.width ? r.x + r.width : area.x + area.width;
+                const int y1 =
+                    r.y + r.height < area.y + area.height ? r.y + r.height : area.y + area.height;
                 if (x1 > x0 && y1 > y0)
                     drawn += (double)(x1 - x0) * (y1 - y0);
                 if (drawn >= 0.9 * area.width * area.height)

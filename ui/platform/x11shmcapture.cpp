@@ -201,6 +201,13 @@ QRect primaryScreenDeviceRect()
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
+    // A screen alone is the whole root window, whose size the server
+    // knows exactly; Qt's logical size, rounded, may be a pixel short.
+    xcb_connection_t* connection = appConnection();
+    if (connection && QGuiApplication::screens().size() == 1) {
+        if (const xcb_screen_t* root = displayScreen(connection))
+            return {0, 0, root->width_in_pixels, root->height_in_pixels};
+    }
     // Qt keeps a screen's top-left corner in device pixels and scales only
     // its size.
     const QRect logical = screen->geometry();
