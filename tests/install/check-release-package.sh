@@ -63,7 +63,7 @@ fi
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/huelark
-if ! hardening-check --color=no "$program" >"$scratch/hardening" 2>&1; then
+if ! hardening-check "$program" >"$scratch/hardening" 2>&1; then
   fail "hardening-check: $(cat "$scratch/hardening")"
 fi
 cat "$scratch/hardening"
@@ -72,7 +72,7 @@ if readelf -d "$program" | grep -qE '\((RUNPATH|RPATH)\)'; then
 fi
 
 # lintian: no hardening tag, and nothing above info level.
-lintian --info --display-info --no-tag-display-limit "$deb" >"$scratch/lintian" 2>&1 || true
+lintian --info --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 || true
 grep -v -E '^(N:|running with root privileges)' "$scratch/lintian" | grep -v '^$' || true
 if grep -q 'hardening-' "$scratch/lintian"; then
   fail "lintian reports hardening tags: $(grep 'hardening-' "$scratch/lintian")"
