@@ -33,6 +33,19 @@ else()
   set(hardening_LDFLAGS "-Wl,-z,relro -Wl,-z,now")
 endif()
 
+# Newer dpkg-buildflags and hardening-check also ask for stack clash
+# protection and control-flow protection; Debian 12's dpkg-buildflags does not
+# give them yet, so they are added where the compiler knows them.
+include(CheckCCompilerFlag)
+foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
+  string(MAKE_C_IDENTIFIER "HUELARK_HAS${flag}" known)
+  check_c_compiler_flag(${flag} ${known})
+  if(${known} AND NOT hardening_CFLAGS MATCHES "(^| )${flag}")
+    string(APPEND hardening_CFLAGS " ${flag}")
+    string(APPEND hardening_CXXFLAGS " ${flag}")
+  endif()
+endforeach()
+
 # Folder names must not reach the program, or two builds of one commit in
 # different folders would differ. The build folder is named last because GCC
 # tries the last map first, and the build folder may lie inside the source.
