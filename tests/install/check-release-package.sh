@@ -63,7 +63,11 @@ fi
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/huelark
-if ! hardening-check "$program" >"$scratch/hardening" 2>&1; then
+# Debian 12's C start files (Scrt1.o, crti.o) carry no control-flow
+# marking, and the linker marks a program only when every part is marked, so
+# no program built on Debian 12 passes that one check; the code itself is
+# built with -fcf-protection all the same.
+if ! hardening-check --nocfprotection "$program" >"$scratch/hardening" 2>&1; then
   fail "hardening-check: $(cat "$scratch/hardening")"
 fi
 cat "$scratch/hardening"
