@@ -19,6 +19,9 @@ TColor FromQColor(const QColor& colour)
 TShape::TShape(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The box never takes the focus, so a screen reader has only this to go on.
+    setAccessibleDescription(QStringLiteral("Colour box: drag it onto the preview to make its "
+                                            "colour current; right-click for its menu"));
 }
 
 void TShape::SetBrushColor(TColor colour)
@@ -43,6 +46,9 @@ void TShape::SetHint(const QString& hint)
 {
     m_hint = hint;
     setToolTip(hint);
+    // The hint names the colour ("#FF6600 Orange"); a box without one is
+    // still named, by its own name.
+    setAccessibleName(hint.isEmpty() ? objectName() : hint);
 }
 
 void TShape::paintEvent(QPaintEvent*)
@@ -69,5 +75,5 @@ void TShape::mousePressEvent(QMouseEvent* event)
 
 void TShape::mouseMoveEvent(QMouseEvent* event)
 {
-    m_drag.move(this, event);
+    m_drag.move(this, event, ToQColor(m_brushColor));
 }

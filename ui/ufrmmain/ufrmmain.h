@@ -201,6 +201,7 @@ protected:
 private:
     void buildLayout();
     void buildMenus();
+    void nameControlsAfterCaptions();
     void setUpComponents();
     void connectHandlers();
     void composeFromSpinBoxes();
