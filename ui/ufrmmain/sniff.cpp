@@ -4,7 +4,9 @@
 // the pixel under the pointer and the first button release taking it.
 #include "errorreport.h"
 #include "pickercursor.h"
+#include "pickgeometry.h"
 #include "pixelreader.h"
+#include "pointerposition.h"
 #include "screencapture.h"
 #include "services.h"
 #include "sessioninfo.h"
@@ -15,7 +17,23 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QWindow>
+#include <optional>
 #include <stdexcept>
+
+namespace {
+
+// The primary screen's logical area, widened where Qt's rounding would
+// leave the last device column or row of the screen uncovered.
+QRect overlayGeometry(const QScreen& screen)
+{
+    const QRect area = screen.geometry();
+    const double ratio = screen.devicePixelRatio();
+    return {area.topLeft(), QSize(coveringWindowLength(area.width(), ratio),
+                                  coveringWindowLength(area.height(), ratio))};
+}
+
+} // namespace
 
 void TFrmMain::BtnPickClick(QObject*)
 {
@@ -39,7 +57,7 @@ void TFrmMain::BtnPickClick(QObject*)
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && !SessionInfo::current().waylandClient()) {
         FrmPick = new TFrmPick(this);
-        FrmPick->setGeometry(screen->geometry());
+        FrmPick->setGeometry(overlayGeometry(*screen));
         FrmPick->PrepareHidden();
     }
     BmpScreen =
@@ -53,20 +71,26 @@ void TFrmMain::BtnPickClick(QObject*)
 
     if (!FrmPick) {
         FrmPick = new TFrmPick(this);
-        FrmPick->setGeometry(screen->geometry());
+        FrmPick->setGeometry(overlayGeometry(*screen));
     }
     overlayShown = true;
     TPickImage* image = FrmPick->ImgPick;
-    image->setGeometry(0, 0, screen->geometry().width(), screen->geometry().height());
+    image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
     image->SetPicture(*BmpScreen);
 
     // A Wayland client learns where the pointer is only when it enters one
     // of its windows: until the first move the sniff starts at the centre.
+    // On X11 the server tells the device pixel, which QCursor::pos would
+    // round to whole logical pixels.
     const QRect area = screen->geometry();
-    const QPointF pointer = SessionInfo::current().waylandClient()
-                                ? QPointF(area.width() / 2.0, area.height() / 2.0)
-                                : QPointF(QCursor::pos(screen) - area.topLeft());
-    const QPoint start = image->DevicePixelAt(pointer);
+    std::optional<QPoint> device;
+    if (QWindow* window = FrmPick->windowHandle())
+        device = pointerInWindow(*window);
+    const QPoint start =
+        device ? image->ClampToPicture(*device)
+               : image->DevicePixelAt(SessionInfo::current().waylandClient()
+                                          ? QPointF(area.width() / 2.0, area.height() / 2.0)
+                                          : QPointF(QCursor::pos(screen) - area.topLeft()));
     PickX = start.x();
     PickY = start.y();
 
