@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Program entry: the main window first, so it becomes the main window,
 // then the hidden About window, then the event loop.
-#include "errorreport.h"
-#include "uabout.h"
-#include "ufrmmain.h"
-#include "windowicon.h"
+#include "controls/windowicon.h"
+#include "platform/errorreport.h"
+#include "uabout/uabout.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QPushButton>

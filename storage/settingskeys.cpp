@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settingskeys.h"
+#include "storage/settingskeys.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // close, export and import so that they cannot drift apart.
 #pragma once
 
-#include "xmlpropstorage.h"
+#include "storage/xmlpropstorage.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "xmltext.h"
+#include "storage/xmltext.h"
 
 #include <cstddef>
 #include <cstdint>

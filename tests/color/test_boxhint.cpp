@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "boxhint.h"
+#include "color/boxhint.h"
 
 #include <QtTest>
 

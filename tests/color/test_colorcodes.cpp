@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "colorcodes.h"
+#include "color/colorcodes.h"
 
 #include <QtTest>
 

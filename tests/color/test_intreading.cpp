@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "colorcodes.h"
-#include "intreading.h"
+#include "color/colorcodes.h"
+#include "color/intreading.h"
 
 #include <QtTest>
 

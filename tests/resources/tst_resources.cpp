@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "pickercursor.h"
+#include "controls/pickercursor.h"
+#include "controls/windowicon.h"
 
 #include <QFile>
 #include <QImage>
@@ -239,7 +240,7 @@ void TestResources::pickerCursor()
 
 void TestResources::windowIcon()
 {
-    const QIcon icon = mainIcon();
+    const QIcon icon = ::windowIcon();
     QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)));

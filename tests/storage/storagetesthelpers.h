@@ -3,7 +3,7 @@
 // QTemporaryDir of its own.
 #pragma once
 
-#include "xmlpropstorage.h"
+#include "storage/xmlpropstorage.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "capturebackend.h"
+#include "platform/capturebackend.h"
 
-#include "portalscreencapture.h"
-#include "screencapture.h"
-#include "sessioninfo.h"
+#include "platform/portalscreencapture.h"
+#include "platform/screencapture.h"
+#include "platform/sessioninfo.h"
 
 CaptureBackend chooseCaptureBackend(const SessionInfo& session, QStringView forced)
 {

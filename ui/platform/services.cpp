@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "services.h"
+#include "platform/services.h"
 
-#include "capturebackend.h"
-#include "dialogs.h"
-#include "urlopener.h"
+#include "platform/capturebackend.h"
+#include "platform/dialogs.h"
+#include "platform/urlopener.h"
 
 Services& services()
 {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Exporting the palette to a file and importing it back.
-#include "colorcodes.h"
-#include "services.h"
-#include "settingskeys.h"
-#include "tshape.h"
-#include "ufrmmain.h"
+#include "bridge/qtbridge.h"
+#include "color/colorcodes.h"
+#include "controls/tshape.h"
+#include "platform/services.h"
+#include "storage/settingskeys.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QLineEdit>
 

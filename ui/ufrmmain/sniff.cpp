@@ -2,14 +2,14 @@
 // Screen colour sniffing: the primary screen frozen into a still image, a
 // covering window that shows it under the eyedropper, a live preview of
 // the pixel under the pointer and the first button release taking it.
-#include "errorreport.h"
-#include "pickercursor.h"
-#include "pixelreader.h"
-#include "screencapture.h"
-#include "services.h"
-#include "sessioninfo.h"
-#include "tfrmpick.h"
-#include "ufrmmain.h"
+#include "controls/pickercursor.h"
+#include "platform/errorreport.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "platform/sessioninfo.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QCursor>
 #include <QGuiApplication>

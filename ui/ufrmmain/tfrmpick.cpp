@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "tfrmpick.h"
+#include "ufrmmain/tfrmpick.h"
 
-#include "sessioninfo.h"
+#include "platform/sessioninfo.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>

@@ -4,8 +4,8 @@
 // classes live for one sniff only.
 #pragma once
 
-#include "colorcodes.h"
-#include "pickgeometry.h"
+#include "color/colorcodes.h"
+#include "ufrmmain/pickgeometry.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Start-up, the current colour, the tip bar and the close.
-#include "ufrmmain.h"
+#include "ufrmmain/ufrmmain.h"
 
-#include "errorreport.h"
-#include "pixelreader.h"
-#include "scalefordpi.h"
-#include "settingskeys.h"
-#include "tfrmpick.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
+#include "bridge/qtbridge.h"
+#include "controls/scalefordpi.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "storage/settingskeys.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/tfrmpick.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,16 +23,6 @@
 #include <QTimer>
 
 TFrmMain* FrmMain = nullptr;
-
-std::string ToText(const QString& text)
-{
-    return text.toStdString();
-}
-
-QString FromText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
 {

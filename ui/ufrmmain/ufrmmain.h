@@ -4,9 +4,9 @@
 // the colour codes, the store and the small classes beside it.
 #pragma once
 
-#include "colorcodes.h"
-#include "dialogs.h"
-#include "xmlpropstorage.h"
+#include "color/colorcodes.h"
+#include "platform/dialogs.h"
+#include "storage/xmlpropstorage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -212,7 +212,3 @@ private:
 };
 
 extern TFrmMain* FrmMain;
-
-// Qt strings to the UTF-8 text of the colour codes and the store, and back.
-std::string ToText(const QString& text);
-QString FromText(const std::string& text);

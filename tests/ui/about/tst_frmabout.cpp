@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The About window, its homepage link and the two Help commands.
-#include "fakeservices.h"
-#include "pickercursor.h"
-#include "scalefordpi.h"
-#include "timage.h"
-#include "uabout.h"
-#include "ufrmmain.h"
-#include "weblinks.h"
+#include "controls/scalefordpi.h"
+#include "controls/windowicon.h"
+#include "support/fakeservices.h"
+#include "uabout/timage.h"
+#include "uabout/uabout.h"
+#include "uabout/weblinks.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,7 +122,7 @@ void TestFrmAbout::window()
 
     // The test program sets no application icon, so this one is the window's own.
     QVERIFY(!about.windowIcon().isNull());
-    QCOMPARE(iconImage(about.windowIcon()), iconImage(mainIcon()));
+    QCOMPARE(iconImage(about.windowIcon()), iconImage(::windowIcon()));
     QVERIFY(!about.isVisible());
 }
 

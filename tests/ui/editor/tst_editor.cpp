@@ -2,10 +2,10 @@
 // The current-colour editor, driven through the real controls: keys typed
 // into the fields, sliders moved, spin boxes typed into, the colour dialog
 // answered through the fake dialogs.
-#include "fakeservices.h"
+#include "controls/tpanel.h"
+#include "controls/tspinedit.h"
+#include "support/fakeservices.h"
 #include "testwindow.h"
-#include "tpanel.h"
-#include "tspinedit.h"
 
 #include <QApplication>
 #include <QLineEdit>

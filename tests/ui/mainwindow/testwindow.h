@@ -4,10 +4,10 @@
 // main window created the way the program creates it.
 #pragma once
 
-#include "errorreport.h"
-#include "tpanel.h"
-#include "tspinedit.h"
-#include "ufrmmain.h"
+#include "controls/tpanel.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The main window as it is built, before start-up touches it: controls,
 // geometry, captions, tab order, menus, components, and the rescale.
-#include "scalefordpi.h"
+#include "controls/scalefordpi.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
 #include "testwindow.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
 
 #include <QAction>
 #include <QApplication>

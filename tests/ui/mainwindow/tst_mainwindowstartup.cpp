@@ -3,11 +3,11 @@
 // report. Where the program has to end for real (Cancel in the report) or
 // the screen has to report another resolution, the test runs a copy of
 // itself as a child process in a scratch folder.
-#include "fakeservices.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "support/fakeservices.h"
 #include "testwindow.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
 
 #include <QAction>
 #include <QApplication>

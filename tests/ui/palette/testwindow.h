@@ -4,11 +4,11 @@
 // instead of shown, and a readable picture of its palette and colour.
 #pragma once
 
-#include "fakeservices.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
-#include "ufrmmain.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "support/fakeservices.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,7 +2,7 @@
 // The palette boxes: drops between the preview panel and the boxes, the
 // presses that select a box and open the colour box menu, the rename and
 // the three clipboard copies.
-#include "autodrag.h"
+#include "controls/autodrag.h"
 #include "testwindow.h"
 
 #include <QApplication>

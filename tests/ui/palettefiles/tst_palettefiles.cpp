@@ -2,7 +2,7 @@
 // Palette files: export and import through the file dialogs, the file
 // they leave, the files of other tools they read, their failures, and the
 // settings file that the close writes afterwards.
-#include "dialogs.h"
+#include "platform/dialogs.h"
 #include "testwindow.h"
 
 #include <QApplication>

@@ -2,15 +2,15 @@
 // Sniffs in the real main window over a known still image, driven by
 // pointer events on the overlay. The same program also runs on scaled
 // screens (QT_SCALE_FACTOR), where every position below is a device pixel.
-#include "errorreport.h"
-#include "fakeservices.h"
-#include "pixelreader.h"
-#include "screencapture.h"
-#include "services.h"
-#include "tfrmpick.h"
-#include "tpanel.h"
-#include "tspinedit.h"
-#include "ufrmmain.h"
+#include "controls/tpanel.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "support/fakeservices.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QLineEdit>

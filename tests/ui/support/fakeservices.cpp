@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "fakeservices.h"
+#include "support/fakeservices.h"
 
 #include <QTest>
 

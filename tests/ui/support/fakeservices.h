@@ -3,10 +3,10 @@
 // modal dialog, a browser or the screen.
 #pragma once
 
-#include "dialogs.h"
-#include "screencapture.h"
-#include "services.h"
-#include "urlopener.h"
+#include "platform/dialogs.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "platform/urlopener.h"
 
 #include <QImage>
 #include <QQueue>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Which capture back end each kind of desktop gets, and the override.
-#include "capturebackend.h"
-#include "portalscreencapture.h"
-#include "sessioninfo.h"
+#include "platform/capturebackend.h"
+#include "platform/portalscreencapture.h"
+#include "platform/sessioninfo.h"
 
 #include <QTest>
 

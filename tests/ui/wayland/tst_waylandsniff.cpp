@@ -3,12 +3,12 @@
 // the real desktop portal. real_portal.sh runs this inside a headless sway
 // that shows one colour, HUELARK_DESKTOP_COLOUR. The compositor has no
 // pointer device, so the pointer alone is played inside Qt.
-#include "capturebackend.h"
-#include "fakeservices.h"
-#include "portalscreencapture.h"
-#include "sessioninfo.h"
-#include "tfrmpick.h"
-#include "ufrmmain.h"
+#include "platform/capturebackend.h"
+#include "platform/portalscreencapture.h"
+#include "platform/sessioninfo.h"
+#include "support/fakeservices.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
