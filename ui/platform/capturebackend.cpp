@@ -14,10 +14,10 @@ CaptureBackend chooseCaptureBackend(const SessionInfo& session, QStringView forc
     return session.waylandDesktop() ? CaptureBackend::Portal : CaptureBackend::QtGrab;
 }
 
-ScreenCapture* chooseScreenCapture()
+ScreenCapture* chooseScreenCapture(const SessionInfo& session)
 {
     const QString forced = qEnvironmentVariable("HUELARK_CAPTURE");
-    switch (chooseCaptureBackend(SessionInfo::current(), forced)) {
+    switch (chooseCaptureBackend(session, forced)) {
     case CaptureBackend::Portal: {
         static PortalScreenCapture portal;
         return &portal;

@@ -2,13 +2,17 @@
 #include "platform/services.h"
 
 #include "platform/capturebackend.h"
+#include "platform/desktopabilities.h"
 #include "platform/dialogs.h"
+#include "platform/sessioninfo.h"
 #include "platform/urlopener.h"
 
 Services& services()
 {
     static QtDialogService dialogs;
     static DesktopUrlOpener urls;
-    static Services current{&dialogs, &urls, chooseScreenCapture()};
+    static const SessionInfo session = SessionInfo::current();
+    static Services current{&dialogs, &urls, chooseScreenCapture(session),
+                            desktopAbilities(session)};
     return current;
 }

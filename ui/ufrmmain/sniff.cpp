@@ -6,7 +6,6 @@
 #include "platform/errorreport.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
-#include "platform/sessioninfo.h"
 #include "ufrmmain/pixelreader.h"
 #include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
@@ -32,12 +31,13 @@ void TFrmMain::BtnPickClick(QObject*)
             activateWindow();
     });
 
-    // On X11 the overlay's window and its screen-sized backing store are
-    // made before the capture, unmapped so that the capture cannot see
-    // them, and the backing store's memory comes in while the server
-    // copies the screen. A Wayland window is made when it is shown.
+    // Where the desktop allows it, the overlay's window and its
+    // screen-sized backing store are made before the capture, unmapped so
+    // that the capture cannot see them, and the backing store's memory
+    // comes in while the screen is copied.
+    const DesktopAbilities& desktop = services().desktop;
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && !SessionInfo::current().waylandClient()) {
+    if (screen && desktop.overlayBeforeCapture) {
         FrmPick = new TFrmPick(this);
         FrmPick->setGeometry(screen->geometry());
         FrmPick->PrepareHidden();
@@ -60,12 +60,12 @@ void TFrmMain::BtnPickClick(QObject*)
     image->setGeometry(0, 0, screen->geometry().width(), screen->geometry().height());
     image->SetPicture(*BmpScreen);
 
-    // A Wayland client learns where the pointer is only when it enters one
-    // of its windows: until the first move the sniff starts at the centre.
+    // Where the pointer is known only once it enters one of the program's
+    // windows, the sniff starts at the centre until the first move.
     const QRect area = screen->geometry();
-    const QPointF pointer = SessionInfo::current().waylandClient()
-                                ? QPointF(area.width() / 2.0, area.height() / 2.0)
-                                : QPointF(QCursor::pos(screen) - area.topLeft());
+    const QPointF pointer = desktop.pointerKnownBeforeMove
+                                ? QPointF(QCursor::pos(screen) - area.topLeft())
+                                : QPointF(area.width() / 2.0, area.height() / 2.0);
     const QPoint start = image->DevicePixelAt(pointer);
     PickX = start.x();
     PickY = start.y();

@@ -5,12 +5,11 @@
 #pragma once
 
 #include "color/colorcodes.h"
+#include "platform/backingstorewarmup.h"
 #include "ufrmmain/pickgeometry.h"
 
 #include <QImage>
 #include <QWidget>
-
-#include <thread>
 
 class QEventLoop;
 
@@ -65,8 +64,8 @@ public:
     TPickImage* ImgPick = nullptr;
 
     // Creates the native window, still hidden, with its backing store at
-    // the window's size, and starts a thread that brings the backing
-    // store's memory in meanwhile. Set the geometry first; call
+    // the window's size, and brings the backing store's memory in
+    // meanwhile (BackingStoreWarmUp). Set the geometry first; call
     // WaitPrepared before the window is shown.
     void PrepareHidden();
     void WaitPrepared();
@@ -82,7 +81,7 @@ private:
     void deliverExpose();
 
     QEventLoop* m_loop = nullptr;
-    std::thread m_toucher; // brings the backing store's memory in
+    BackingStoreWarmUp m_warmUp;
     bool m_exposePending = false;
     bool m_deliveringExpose = false;
 };

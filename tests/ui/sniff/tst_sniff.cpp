@@ -173,17 +173,21 @@ public:
     }
 };
 
-// A capture that notes whether any overlay was on the screen while it ran.
+// A capture that notes whether any overlay was on the screen while it ran,
+// and whether one had been made at all.
 class OverlayWatchingCapture final : public ScreenCapture {
 public:
     QImage image;
     int grabs = 0;
     int overlaysSeen = 0;
+    int overlaysMade = 0;
     QImage grabPrimaryScreen() override
     {
         ++grabs;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* pick = qobject_cast<TFrmPick*>(widget);
+            if (pick)
+                ++overlaysMade;
             if (pick && (pick->isVisible() ||
                          (pick->windowHandle() && (pick->windowHandle()->isVisible() ||
                                                    pick->windowHandle()->isExposed()))))
@@ -265,6 +269,7 @@ private slots:
     void positionsBeyondTheScreenAreClamped();
     void mainWindowIsActiveAgainAfterASniff();
     void captureNeverSeesTheOverlay();
+    void desktopThatPlacesNoWindow();
 };
 
 void TestSniff::releaseTakesThePixelUnderTheHotspot_data()
@@ -613,6 +618,33 @@ void TestSniff::captureNeverSeesTheOverlay()
     }
     QCOMPARE(capture.grabs, 2);
     QCOMPARE(capture.overlaysSeen, 0);
+    QCOMPARE(capture.overlaysMade, 2);
+}
+
+void TestSniff::desktopThatPlacesNoWindow()
+{
+    // A Wayland client's desktop: the overlay is made after the capture,
+    // the sniff starts at the centre until the pointer moves, and the
+    // desktop is asked to cover the screen with the overlay.
+    SniffWindow w;
+    services().desktop = {
+        .overlayBeforeCapture = false, .pointerKnownBeforeMove = false, .overlayFullScreen = true};
+    OverlayWatchingCapture capture;
+    capture.image = distinctImage(deviceSize());
+    services().capture = &capture;
+    bool fullScreen = false;
+    w.sniff(kStart, [&](TFrmPick& pick) {
+        fullScreen = pick.isFullScreen();
+        releaseAt(pick, kStart);
+    });
+    QVERIFY(w.ran);
+    QCOMPARE(capture.overlaysMade, 0);
+#ifndef HUELARK_OVERLAY_WINDOWED
+    QVERIFY(fullScreen);
+#endif
+    const QPoint centre(deviceSize().width() / 2, deviceSize().height() / 2);
+    QCOMPARE(w.frm.TxtWeb->text(), webOf(capture.image.pixel(centre)));
+    QVERIFY(w.frm.FrmPick.isNull());
 }
 
 QTEST_MAIN(TestSniff)

@@ -53,7 +53,8 @@ public:
 };
 
 // Installs the fakes for the lifetime of the object and restores the real
-// services afterwards.
+// services afterwards. The desktop's abilities stay the real ones until a
+// test sets services().desktop, for example to a Wayland client's.
 class FakeServices {
 public:
     FakeServices();

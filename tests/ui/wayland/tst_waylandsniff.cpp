@@ -82,7 +82,7 @@ void TestWaylandSniff::sniff()
     // Dialogs are faked, so that a failure is recorded instead of waiting
     // for an answer; the capture is the one this desktop gets.
     FakeServices fakes;
-    services().capture = chooseScreenCapture();
+    services().capture = chooseScreenCapture(SessionInfo::current());
     QVERIFY(dynamic_cast<PortalScreenCapture*>(services().capture));
 
     TFrmMain frm;
