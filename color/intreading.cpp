@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "color/intreading.h"
 
-#include "color/colorcodes.h"
-
 #include <string>
 
 namespace {

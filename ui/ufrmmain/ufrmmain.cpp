@@ -47,30 +47,33 @@ void TFrmMain::FormCreate(QObject*)
 
     move(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos), y());
     move(x(), XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
-    TxtWeb->setText(FromText(XMLPropStorage1.ReadText(kKeyColor, kDefaultColor)));
-
-    const std::array<TShape*, 10> boxes = Boxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const BoxKeys& keys = kBoxKeys[i];
-        TColor colour = 0;
+    ShowPalette(ReadPalette(XMLPropStorage1), [](std::size_t box, const std::string& text) {
         try {
-            colour = ConvCol(XMLPropStorage1.ReadText(keys.colorKey, keys.defaultColor));
+            return ConvCol(text);
         } catch (const EConvertError& error) {
             // One bad stored colour must not cost the rest of the palette:
             // report it, give that box its default and go on.
             ReportError(QString::fromUtf8(error.what()));
-            colour = ConvCol(keys.defaultColor);
+            return ConvCol(kBoxKeys[box].defaultColor);
         }
-        boxes[i]->SetBrushColor(colour);
-        boxes[i]->SetHint(FromText(XMLPropStorage1.ReadText(keys.nameKey, keys.defaultName)));
-    }
-
-    const std::string web = ToText(TxtWeb->text());
-    if (IsHex(web))
-        ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
+    });
 
     if (ScreenDpiX() != 96)
         ScaleForDpi(this, 96);
+}
+
+void TFrmMain::ShowPalette(const PaletteValues& palette,
+                           const std::function<TColor(std::size_t, const std::string&)>& colourOf)
+{
+    TxtWeb->setText(FromText(palette.webText));
+    const std::array<TShape*, 10> boxes = Boxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->SetBrushColor(colourOf(i, palette.boxes[i].colorWeb));
+        boxes[i]->SetHint(FromText(palette.boxes[i].hint));
+    }
+    const std::string web = ToText(TxtWeb->text());
+    if (IsHex(web))
+        ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
 }
 
 void TFrmMain::ApplyCurrentColor(TColor colour, TColorSource source)

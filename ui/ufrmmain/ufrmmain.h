@@ -190,6 +190,12 @@ public:
 
     // The palette as the store writes it.
     PaletteValues CurrentPalette() const;
+    // Shows a palette read from the store in the web field and the boxes,
+    // in that order, then applies the web field. A box's stored colour
+    // becomes its fill through colourOf (box index, text), the caller's
+    // rule for a colour that cannot be read.
+    void ShowPalette(const PaletteValues& palette,
+                     const std::function<TColor(std::size_t, const std::string&)>& colourOf);
     // Where the colour box menu pops up; tests replace it to stay out of a
     // nested menu loop.
     std::function<void(QMenu*, QPoint)> PopupMenu;
