@@ -3,6 +3,7 @@
 // QTemporaryDir of its own.
 #pragma once
 
+#include "common/filebytes.h"
 #include "storage/xmlpropstorage.h"
 
 #include <QByteArray>
@@ -18,22 +19,6 @@
 #include <string>
 
 namespace storagetest {
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
 
 // Everything in the folder, hidden files included, by name.
 inline QStringList entriesOf(const QString& folder)

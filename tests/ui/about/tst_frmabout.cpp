@@ -3,6 +3,7 @@
 #include "controls/scalefordpi.h"
 #include "controls/windowicon.h"
 #include "support/fakeservices.h"
+#include "support/testwindow.h"
 #include "uabout/timage.h"
 #include "uabout/uabout.h"
 #include "uabout/weblinks.h"
@@ -24,21 +25,9 @@ namespace {
 // The two windows as the program makes them: the About window owned by
 // the main window, both reachable through their global names.
 struct Windows {
-    Windows()
-    {
-        FrmMain = &main;
-        FrmAbout = &about;
-    }
-    ~Windows()
-    {
-        FrmAbout = nullptr;
-        FrmMain = nullptr;
-    }
-    Windows(const Windows&) = delete;
-    Windows& operator=(const Windows&) = delete;
-
-    TFrmMain main;
-    TFrmAbout about{&main};
+    TestWindow started;
+    TFrmMain& main = started.frm;
+    TFrmAbout& about = *started.windows.frmAbout;
 };
 
 QWidget* control(TFrmAbout& about, const QString& name)

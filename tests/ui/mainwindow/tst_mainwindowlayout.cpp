@@ -5,7 +5,8 @@
 #include "controls/tpanel.h"
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
-#include "testwindow.h"
+#include "support/testwindow.h"
+#include "support/windowviews.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include "platform/screencapture.h"
 #include "platform/services.h"
 #include "support/fakeservices.h"
+#include "support/testwindow.h"
 #include "ufrmmain/pixelreader.h"
 #include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
@@ -197,22 +198,9 @@ public:
     }
 };
 
-// A main window in a folder of its own, over faked platform services.
-class SniffWindow {
+// A started main window in a folder of its own, over faked platform services.
+class SniffWindow : public FreshWindow {
 public:
-    SniffWindow() : m_previousDir(QDir::currentPath())
-    {
-        QDir::setCurrent(m_dir.path());
-        FrmMain = &frm;
-        frm.FormCreate(&frm);
-        frm.PopupMenu = [](QMenu*, QPoint) {};
-    }
-    ~SniffWindow()
-    {
-        FrmMain = nullptr;
-        QDir::setCurrent(m_previousDir);
-    }
-
     // Clicks Sniff with the pointer resting on a device pixel; during() runs
     // inside the sniff once the overlay is on the screen. A sniff that it
     // leaves running is closed, so a failing check never hangs the test.
@@ -237,10 +225,6 @@ public:
         QTest::mouseClick(frm.BtnPick, Qt::LeftButton);
     }
 
-    QTemporaryDir m_dir;
-    QString m_previousDir;
-    FakeServices fakes;
-    TFrmMain frm;
     bool ran = false;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/portalscreencapture.h"
 #include "platform/sessioninfo.h"
 #include "support/fakeservices.h"
+#include "support/testwindow.h"
 #include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
 
@@ -85,11 +86,8 @@ void TestWaylandSniff::sniff()
     services().capture = chooseScreenCapture(SessionInfo::current());
     QVERIFY(dynamic_cast<PortalScreenCapture*>(services().capture));
 
-    TFrmMain frm;
-    FrmMain = &frm;
-    const auto forget = qScopeGuard([] { FrmMain = nullptr; });
-    frm.FormCreate(&frm);
-    frm.PopupMenu = [](QMenu*, QPoint) {};
+    TestWindow window;
+    TFrmMain& frm = window.frm;
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
 

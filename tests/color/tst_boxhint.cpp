@@ -161,4 +161,4 @@ void TestBoxHint::renameToOwnNameKeepsHint()
 }
 
 QTEST_APPLESS_MAIN(TestBoxHint)
-#include "test_boxhint.moc"
+#include "tst_boxhint.moc"

@@ -129,4 +129,4 @@ void TestIntReading::embeddedNulIsRejected()
 }
 
 QTEST_APPLESS_MAIN(TestIntReading)
-#include "test_intreading.moc"
+#include "tst_intreading.moc"
