@@ -8,5 +8,6 @@ DesktopAbilities desktopAbilities(const SessionInfo& session)
     const bool wayland = session.waylandClient();
     return {.overlayBeforeCapture = !wayland,
             .pointerKnownBeforeMove = !wayland,
-            .overlayFullScreen = wayland};
+            .overlayFullScreen = wayland,
+            .windowPositionReported = session.reportsWindowPosition()};
 }

@@ -17,6 +17,9 @@ struct DesktopAbilities {
     // instead of being placed over it and kept on top, which a Wayland
     // client cannot do.
     bool overlayFullScreen = false;
+    // The windowing system tells the program where its windows are, so the
+    // close can store where the user left the main window.
+    bool windowPositionReported = true;
 };
 
 // An X11 client (also on a Wayland desktop, through Xwayland) and the

@@ -8,8 +8,10 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "platform/errorreport.h"
+#include "platform/services.h"
 #include "storage/settingskeys.h"
 #include "ufrmmain/pixelreader.h"
+#include "ufrmmain/screenpixels.h"
 #include "ufrmmain/tfrmpick.h"
 
 #include <QCloseEvent>
@@ -27,6 +29,9 @@ TFrmMain* FrmMain = nullptr;
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
 {
     buildLayout();
+    // Until the settings are read, the designed position stands for them.
+    m_placedPosition = pos();
+    m_restoredPosition = ToScreenPixels(m_placedPosition);
     connectHandlers();
     PopupMenu = [](QMenu* menu, QPoint at) { menu->popup(at); };
     Timer1->start();
@@ -45,8 +50,10 @@ void TFrmMain::FormCreate(QObject*)
     XMLPropStorage1.FileName = kSettingsFileName;
     XMLPropStorage1.Restore();
 
-    move(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos), y());
-    move(x(), XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
+    m_restoredPosition.setX(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos));
+    m_restoredPosition.setY(XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
+    move(FromScreenPixels(m_restoredPosition));
+    m_placedPosition = pos();
     ShowPalette(ReadPalette(XMLPropStorage1), [](std::size_t box, const std::string& text) {
         try {
             return ConvCol(text);
@@ -119,9 +126,22 @@ PaletteValues TFrmMain::CurrentPalette() const
     return palette;
 }
 
+QPoint TFrmMain::positionToStore() const
+{
+    // Where the window's position is not known, the one the user had stays.
+    if (!services().desktop.windowPositionReported)
+        return m_restoredPosition;
+    // A window still where start-up put it keeps the value read, which a
+    // scale such as 2 could otherwise round to the next reachable pixel.
+    if (pos() == m_placedPosition)
+        return m_restoredPosition;
+    return ToScreenPixels(pos());
+}
+
 void TFrmMain::FormClose(QObject*)
 {
-    WriteSettings(XMLPropStorage1, x(), y(), CurrentPalette());
+    const QPoint position = positionToStore();
+    WriteSettings(XMLPropStorage1, position.x(), position.y(), CurrentPalette());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)

@@ -128,7 +128,8 @@ void TestCaptureBackend::abilities_data()
     QTest::addColumn<QString>("waylandDisplay");
     QTest::addColumn<QString>("expected");
 
-    const QString all = QStringLiteral("overlay before capture, pointer known, placed");
+    const QString all =
+        QStringLiteral("overlay before capture, pointer known, placed, position reported");
     QTest::newRow("X11 desktop") << "xcb"
                                  << "x11"
                                  << "" << all;
@@ -139,14 +140,16 @@ void TestCaptureBackend::abilities_data()
     QTest::newRow("offscreen") << "offscreen"
                                << ""
                                << "" << all;
-    QTest::newRow("Wayland client") << "wayland"
-                                    << "wayland"
-                                    << "wayland-0"
-                                    << "overlay when shown, pointer unknown, full screen";
-    QTest::newRow("wayland-egl plugin") << "wayland-egl"
-                                        << ""
-                                        << "wayland-1"
-                                        << "overlay when shown, pointer unknown, full screen";
+    QTest::newRow("Wayland client")
+        << "wayland"
+        << "wayland"
+        << "wayland-0"
+        << "overlay when shown, pointer unknown, full screen, position unknown";
+    QTest::newRow("wayland-egl plugin")
+        << "wayland-egl"
+        << ""
+        << "wayland-1"
+        << "overlay when shown, pointer unknown, full screen, position unknown";
 }
 
 void TestCaptureBackend::abilities()
@@ -160,7 +163,8 @@ void TestCaptureBackend::abilities()
     const QStringList parts{can.overlayBeforeCapture ? "overlay before capture"
                                                      : "overlay when shown",
                             can.pointerKnownBeforeMove ? "pointer known" : "pointer unknown",
-                            can.overlayFullScreen ? "full screen" : "placed"};
+                            can.overlayFullScreen ? "full screen" : "placed",
+                            can.windowPositionReported ? "position reported" : "position unknown"};
     QCOMPARE(parts.join(QStringLiteral(", ")), expected);
 }
 
