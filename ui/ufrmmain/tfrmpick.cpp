@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +62,18 @@ QPoint TPickImage::DevicePixelAt(QPointF position) const
     const double ratio = devicePixelRatioF();
     return {devicePixel(position.x(), ratio, m_picture.width()),
             devicePixel(position.y(), ratio, m_picture.height())};
+}
+
+QPoint TPickImage::ClampToPicture(QPoint device) const
+{
+    return {std::clamp(device.x(), 0, std::max(m_picture.width() - 1, 0)),
+            std::clamp(device.y(), 0, std::max(m_picture.height() - 1, 0))};
+}
+
+void TPickImage::WatchPointerOf(QWindow* window)
+{
+    if (window)
+        window->installEventFilter(this);
 }
 
 void TPickImage::ShowPreview(int x, int y, TColor colour)
@@ -126,19 +139,22 @@ void TPickImage::paintEvent(QPaintEvent* event)
         painter.drawImage(toQRect(m_previewRect), m_preview, m_preview.rect());
 }
 
-void TPickImage::mousePressEvent(QMouseEvent* event)
+bool TPickImage::eventFilter(QObject* watched, QEvent* event)
 {
-    event->accept();
-}
-
-void TPickImage::mouseMoveEvent(QMouseEvent* event)
-{
-    emit mouseMove(event->modifiers(), DevicePixelAt(event->position()));
-}
-
-void TPickImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    emit mouseUp(event->button(), event->modifiers(), DevicePixelAt(event->position()));
+    const QEvent::Type type = event->type();
+    if (!watched->isWindowType() ||
+        (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+         type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
+        return QWidget::eventFilter(watched, event);
+    // Every pointer event of the window is the picture's, the covering
+    // window's own pixels beyond it included: none reaches a widget.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF here = mouse->position() - QPointF(mapTo(window(), QPoint(0, 0)));
+    if (type == QEvent::MouseMove)
+        emit mouseMove(mouse->modifiers(), DevicePixelAt(here));
+    else if (type == QEvent::MouseButtonRelease)
+        emit mouseUp(mouse->button(), mouse->modifiers(), DevicePixelAt(here));
+    return true;
 }
 
 TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
@@ -187,6 +203,7 @@ void TFrmPick::ShowModal()
     QCoreApplication::removePostedEvents(ImgPick, QEvent::UpdateLater);
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
+    ImgPick->WatchPointerOf(windowHandle());
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;

@@ -83,11 +83,15 @@ QPointF logicalOf(QPointF device)
     return device / ratio();
 }
 
+// Delivered as the windowing system delivers it: to the widget's native
+// window, at the fractional logical position, before any widget sees it.
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF logical,
                Qt::MouseButton button = Qt::NoButton, Qt::MouseButtons buttons = Qt::NoButton)
 {
-    QMouseEvent event(type, logical, widget->mapToGlobal(logical), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    const QPointF inWindow = logical + QPointF(widget->mapTo(widget->window(), QPoint(0, 0)));
+    QMouseEvent event(type, inWindow, widget->mapToGlobal(logical), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget->window()->windowHandle(), &event);
 }
 
 void moveTo(TFrmPick& pick, QPoint device, Qt::MouseButtons held = Qt::NoButton)

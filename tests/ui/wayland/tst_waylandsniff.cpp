@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <optional>
@@ -35,12 +36,15 @@ QString webOf(QRgb rgb)
     return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
+// Delivered as the compositor delivers it: to the widget's native window,
+// at the fractional logical position, before any widget sees it.
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF logical, Qt::MouseButton button)
 {
-    QMouseEvent event(type, logical, widget->mapToGlobal(logical), button,
+    const QPointF inWindow = logical + QPointF(widget->mapTo(widget->window(), QPoint(0, 0)));
+    QMouseEvent event(type, inWindow, widget->mapToGlobal(logical), button,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
                       Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    QApplication::sendEvent(widget->window()->windowHandle(), &event);
 }
 
 } // namespace
