@@ -5,7 +5,7 @@
 #
 #   click to overlay painted   sniffwatch presses the button on Sniff, holds
 #                              it HOLD ms as a hand does, releases it and
-#                              waits until the window named "Huelark sniff"
+#                              waits until the window named "Huelark Sniff"
 #                              is mapped and drawn (DAMAGE), then checks
 #                              that it shows what the screen showed; the
 #                              first sniff after each start, the later ones
@@ -50,7 +50,7 @@ watch=$BUILD_DIR/bench/sniffwatch
 for program in "$huelark" "$capturebench" "$watch"; do
     [ -x "$program" ] || { echo "missing $program (build it first)" >&2; exit 1; }
 done
-title="Huelark sniff"
+title="Huelark Sniff"
 [ -z "${HUELARK:-}" ] || title=${OVERLAY_TITLE:--}
 
 scratch=$(mktemp -d)

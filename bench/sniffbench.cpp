@@ -8,9 +8,9 @@
 // XShmGetImage floor of the same X server; run by hand it measures the
 // display in DISPLAY.
 // Prints: PATH FIRST_MS LATER_MEDIAN_MS PREPARED_MEDIAN_MS QT_MEDIAN_MS
-#include "screencapture.h"
-#include "services.h"
-#include "x11shmcapture.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "platform/x11shmcapture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

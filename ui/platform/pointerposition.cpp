@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "pointerposition.h"
+#include "platform/pointerposition.h"
 
 #include <QGuiApplication>
 #include <QWindow>

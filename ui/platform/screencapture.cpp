@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "screencapture.h"
+#include "platform/screencapture.h"
 
-#include "x11shmcapture.h"
+#include "platform/x11shmcapture.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "x11shmcapture.h"
+#include "platform/x11shmcapture.h"
 
 #include <QGuiApplication>
 #include <QScreen>

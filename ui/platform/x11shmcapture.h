@@ -5,7 +5,7 @@
 // the same memory becomes the overlay's background in the server.
 #pragma once
 
-#include "screencapture.h"
+#include "platform/screencapture.h"
 
 #include <memory>
 #include <optional>

@@ -2,14 +2,14 @@
 // The main window's event bindings. Every handler is entered through
 // Guarded, so that an error ends the handler and reaches the error report
 // without unwinding through Qt.
-#include "autodrag.h"
-#include "errorreport.h"
-#include "screencapture.h"
-#include "services.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
-#include "ufrmmain.h"
+#include "controls/autodrag.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
 #include <QDragMoveEvent>

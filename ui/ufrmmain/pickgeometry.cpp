@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "pickgeometry.h"
+#include "ufrmmain/pickgeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,16 +2,15 @@
 // Screen colour sniffing: the primary screen frozen into a still image, a
 // covering window that shows it under the eyedropper, a live preview of
 // the pixel under the pointer and the first button release taking it.
-#include "errorreport.h"
-#include "pickercursor.h"
-#include "pickgeometry.h"
-#include "pixelreader.h"
-#include "pointerposition.h"
-#include "screencapture.h"
-#include "services.h"
-#include "sessioninfo.h"
-#include "tfrmpick.h"
-#include "ufrmmain.h"
+#include "controls/pickercursor.h"
+#include "platform/errorreport.h"
+#include "platform/pointerposition.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "ufrmmain/pickgeometry.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -50,15 +49,16 @@ void TFrmMain::BtnPickClick(QObject*)
             activateWindow();
     });
 
-    // On X11 the overlay's window and its screen-sized backing store are
-    // made before the capture, unmapped so that the capture cannot see
-    // them, and the backing store's memory comes in while the server
-    // copies the screen. A Wayland window is made when it is shown.
-    // Where the window system shows the still image itself, the overlay
-    // needs no screen-sized buffer, and only its window is made early.
+    // Where the desktop allows it, the overlay's window and its
+    // screen-sized backing store are made before the capture, unmapped so
+    // that the capture cannot see them, and the backing store's memory
+    // comes in while the screen is copied. Where the window system shows
+    // the still image itself, the overlay needs no screen-sized buffer and
+    // only its window is made early.
+    const DesktopAbilities& desktop = services().desktop;
     QScreen* screen = QGuiApplication::primaryScreen();
     ScreenCapture* capture = services().capture;
-    if (screen && !SessionInfo::current().waylandClient()) {
+    if (screen && desktop.overlayBeforeCapture) {
         FrmPick = new TFrmPick(this);
         FrmPick->setGeometry(overlayGeometry(*screen));
         if (capture->showsStillImages())
@@ -85,19 +85,19 @@ void TFrmMain::BtnPickClick(QObject*)
     image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
     image->SetPicture(*BmpScreen);
 
-    // A Wayland client learns where the pointer is only when it enters one
-    // of its windows: until the first move the sniff starts at the centre.
-    // On X11 the server tells the device pixel, which QCursor::pos would
-    // round to whole logical pixels.
+    // Where the pointer is known only once it enters one of the program's
+    // windows, the sniff starts at the centre until the first move. On X11
+    // the server tells the device pixel, which QCursor::pos would round to
+    // whole logical pixels.
     const QRect area = screen->geometry();
     std::optional<QPoint> device;
     if (QWindow* window = FrmPick->windowHandle())
         device = pointerInWindow(*window);
     const QPoint start =
         device ? image->ClampToPicture(*device)
-               : image->DevicePixelAt(SessionInfo::current().waylandClient()
-                                          ? QPointF(area.width() / 2.0, area.height() / 2.0)
-                                          : QPointF(QCursor::pos(screen) - area.topLeft()));
+               : image->DevicePixelAt(desktop.pointerKnownBeforeMove
+                                          ? QPointF(QCursor::pos(screen) - area.topLeft())
+                                          : QPointF(area.width() / 2.0, area.height() / 2.0));
     PickX = start.x();
     PickY = start.y();
 

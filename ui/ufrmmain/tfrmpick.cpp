@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "tfrmpick.h"
+#include "ufrmmain/tfrmpick.h"
 
-#include "screencapture.h"
-#include "sessioninfo.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
 
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -15,7 +14,6 @@
 #include <QRegion>
 #include <QWindow>
 #include <algorithm>
-#include <system_error>
 
 namespace {
 
@@ -173,8 +171,11 @@ bool TPickImage::eventFilter(QObject* watched, QEvent* event)
 TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
 {
     setObjectName(QStringLiteral("FrmPick"));
-    // The name lets outside tools (and the benchmark) find the overlay.
-    setWindowTitle(QStringLiteral("Huelark sniff"));
+    // Borderless, so the title is never seen; window lists and screen
+    // readers use it as the overlay's name.
+    setWindowTitle(QStringLiteral("Huelark Sniff"));
+    setAccessibleName(windowTitle());
+    setAccessibleDescription(QStringLiteral("Click a pixel of the screen to take its colour"));
     setAttribute(Qt::WA_NoSystemBackground);
     ImgPick = new TPickImage(this);
 }
@@ -189,36 +190,12 @@ TFrmPick::~TFrmPick()
 void TFrmPick::PrepareHidden()
 {
     create();
-    QBackingStore* store = backingStore();
-    if (!store || m_toucher.joinable())
-        return;
-    store->resize(size());
-    QPaintDevice* device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return;
-    auto* image = static_cast<QImage*>(device);
-    uchar* bits = image->bits();
-    const qsizetype bytes = image->sizeInBytes();
-    if (!bits || bytes <= 0)
-        return;
-    // The pixels are overwritten by the first paint and nothing else
-    // touches them until then, so another thread may bring them in: one
-    // write a page is what it takes for the system to supply it.
-    try {
-        m_toucher = std::thread([bits, bytes] {
-            constexpr qsizetype kPage = 4096;
-            for (qsizetype offset = 0; offset < bytes; offset += kPage)
-                bits[offset] = 0;
-        });
-    } catch (const std::system_error&) {
-        // No thread: the first paint brings the memory in itself.
-    }
+    m_warmUp.start(this);
 }
 
 void TFrmPick::WaitPrepared()
 {
-    if (m_toucher.joinable())
-        m_toucher.join();
+    m_warmUp.wait();
 }
 
 void TFrmPick::SetStillBackground(std::unique_ptr<StillBackground> background)
@@ -233,9 +210,9 @@ void TFrmPick::ShowModal()
     m_loop = &loop;
     const QPointer<TFrmPick> self(this);
     setWindowModality(Qt::ApplicationModal);
-    if (!kOverlayWindowed && SessionInfo::current().waylandClient()) {
-        // A Wayland client can neither place a window nor keep it on top:
-        // the compositor covers the primary screen with it instead.
+    if (!kOverlayWindowed && services().desktop.overlayFullScreen) {
+        // Where the program can neither place a window nor keep it on top,
+        // the desktop covers the primary screen with it instead.
         setScreen(QGuiApplication::primaryScreen());
         showFullScreen();
     } else {

@@ -4,14 +4,14 @@
 // classes live for one sniff only.
 #pragma once
 
-#include "colorcodes.h"
-#include "pickgeometry.h"
+#include "color/colorcodes.h"
+#include "platform/backingstorewarmup.h"
+#include "ufrmmain/pickgeometry.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <memory>
-#include <thread>
 
 class QEventLoop;
 class QWindow;
@@ -84,8 +84,8 @@ public:
     TPickImage* ImgPick = nullptr;
 
     // Creates the native window, still hidden, with its backing store at
-    // the window's size, and starts a thread that brings the backing
-    // store's memory in meanwhile. Set the geometry first; call
+    // the window's size, and brings the backing store's memory in
+    // meanwhile (BackingStoreWarmUp). Set the geometry first; call
     // WaitPrepared before the window is shown.
     void PrepareHidden();
     void WaitPrepared();
@@ -107,7 +107,7 @@ private:
 
     std::unique_ptr<StillBackground> m_background;
     QEventLoop* m_loop = nullptr;
-    std::thread m_toucher; // brings the backing store's memory in
+    BackingStoreWarmUp m_warmUp;
     bool m_exposePending = false;
     bool m_deliveringExpose = false;
 };

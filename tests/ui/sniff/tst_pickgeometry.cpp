@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sniff overlay's arithmetic and the still image's pixel reader,
 // without a window.
-#include "pickgeometry.h"
-#include "pixelreader.h"
+#include "ufrmmain/pickgeometry.h"
+#include "ufrmmain/pixelreader.h"
 
 #include <QtTest>
 

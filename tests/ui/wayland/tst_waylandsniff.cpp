@@ -3,12 +3,13 @@
 // the real desktop portal. real_portal.sh runs this inside a headless sway
 // that shows one colour, HUELARK_DESKTOP_COLOUR. The compositor has no
 // pointer device, so the pointer alone is played inside Qt.
-#include "capturebackend.h"
-#include "fakeservices.h"
-#include "portalscreencapture.h"
-#include "sessioninfo.h"
-#include "tfrmpick.h"
-#include "ufrmmain.h"
+#include "platform/capturebackend.h"
+#include "platform/portalscreencapture.h"
+#include "platform/sessioninfo.h"
+#include "support/fakeservices.h"
+#include "support/testwindow.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -86,14 +87,11 @@ void TestWaylandSniff::sniff()
     // Dialogs are faked, so that a failure is recorded instead of waiting
     // for an answer; the capture is the one this desktop gets.
     FakeServices fakes;
-    services().capture = chooseScreenCapture();
+    services().capture = chooseScreenCapture(SessionInfo::current());
     QVERIFY(dynamic_cast<PortalScreenCapture*>(services().capture));
 
-    TFrmMain frm;
-    FrmMain = &frm;
-    const auto forget = qScopeGuard([] { FrmMain = nullptr; });
-    frm.FormCreate(&frm);
-    frm.PopupMenu = [](QMenu*, QPoint) {};
+    TestWindow window;
+    TFrmMain& frm = window.frm;
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
 

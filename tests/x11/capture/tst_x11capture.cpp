@@ -3,8 +3,8 @@
 // give the same pixels of a generated picture, the server shows a still
 // image as a window's background with patches over it, and the memory goes
 // when the image does. Run by run-xvfb-test.sh, with and without MIT-SHM.
-#include "screencapture.h"
-#include "x11shmcapture.h"
+#include "platform/screencapture.h"
+#include "platform/x11shmcapture.h"
 
 #include <QFile>
 #include <QGuiApplication>
