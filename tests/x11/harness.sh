@@ -175,7 +175,7 @@ hx_launch()
         cd "$HX_APP_DIR" || exit 127
         unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
         # A Wayland desktop around this X server would take the sniff to its portal.
-        unset WAYLAND_DISPLAY XDG_SESSION_TYPE HUELARK_CAPTURE
+        unset WAYLAND_DISPLAY XDG_SESSION_TYPE
         export QT_QPA_PLATFORM=xcb
         export HOME="$HX_WORK/home"
         export XDG_CONFIG_HOME="$HX_WORK/home/.config"
