@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Program entry: the main window first, so it becomes the main window,
 // then the hidden About window, then the event loop.
+#include "closerequests.h"
 #include "errorreport.h"
 #include "uabout.h"
 #include "ufrmmain.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     FrmAbout = &frmAbout;
     Guarded([&] { frmAbout.FormCreate(&frmAbout); });
 
+    // From here on a session that ends closes the window as Quit does.
+    CloseRequests closeRequests(&frmMain);
     frmMain.show();
     frmMain.BtnPick->setFocus();
     const int result = QApplication::exec();
