@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Program entry: the main window first, so it becomes the main window,
-// then the hidden About window, then the event loop.
+// Program entry: the two windows started (ProgramWindows), the main window
+// shown, then the event loop.
 #include "closerequests.h"
-#include "errorreport.h"
-#include "uabout.h"
-#include "ufrmmain.h"
-#include "windowicon.h"
+#include "controls/windowicon.h"
+#include "ufrmmain/programwindows.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -18,21 +16,10 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.github.huelark.Huelark"));
     QApplication::setWindowIcon(windowIcon());
 
-    TFrmMain frmMain;
-    FrmMain = &frmMain;
-    // A failure here is reported; the window then opens with the steps done so far.
-    Guarded([&] { frmMain.FormCreate(&frmMain); });
-
-    TFrmAbout frmAbout(&frmMain);
-    FrmAbout = &frmAbout;
-    Guarded([&] { frmAbout.FormCreate(&frmAbout); });
-
+    ProgramWindows windows;
     // From here on a session that ends closes the window as Quit does.
-    CloseRequests closeRequests(&frmMain);
-    frmMain.show();
-    frmMain.BtnPick->setFocus();
-    const int result = QApplication::exec();
-    FrmAbout = nullptr;
-    FrmMain = nullptr;
-    return result;
+    CloseRequests closeRequests(&windows.frmMain);
+    windows.frmMain.show();
+    windows.frmMain.BtnPick->setFocus();
+    return QApplication::exec();
 }

@@ -2,9 +2,9 @@
 // The bounds of the store: files too large or too complex to be settings
 // are refused before they cost time or memory, and the temporary files of
 // saves that were killed do not pile up beside the settings.
+#include "storage/xmlpropstorage.h"
+#include "storage/xmlreader.h"
 #include "storagetesthelpers.h"
-#include "xmlpropstorage.h"
-#include "xmlreader.h"
 
 #include <QtTest>
 

@@ -5,8 +5,8 @@
 // replaced, and a device, FIFO or folder makes the save fail unchanged.
 // Each case runs as root and as an ordinary user, in a sticky folder that
 // anyone may write to, as /tmp is.
+#include "storage/xmlpropstorage.h"
 #include "storagetesthelpers.h"
-#include "xmlpropstorage.h"
 
 #include <QProcess>
 #include <QtTest>

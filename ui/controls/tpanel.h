@@ -3,8 +3,8 @@
 // the current colour. The colour lives here and nowhere else.
 #pragma once
 
-#include "autodrag.h"
-#include "colorcodes.h"
+#include "color/colorcodes.h"
+#include "controls/autodrag.h"
 
 #include <QFrame>
 
@@ -29,6 +29,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void updateAccessibleName();
+
     TColor m_color = 0;
     TColor m_fontColor = 0xFFFFFF;
     QString m_caption;

@@ -1,26 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "tshape.h"
+#include "controls/tshape.h"
+
+#include "bridge/qtbridge.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QToolTip>
 
-QColor ToQColor(TColor colour)
-{
-    std::int32_t red = 0, green = 0, blue = 0;
-    MyColorToRGB(colour, red, green, blue);
-    return QColor(red, green, blue);
-}
-
-TColor FromQColor(const QColor& colour)
-{
-    return MyRGBToColor(colour.red(), colour.green(), colour.blue());
-}
-
 TShape::TShape(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The box never takes the focus, so a screen reader has only this to go on.
+    setAccessibleDescription(QStringLiteral("Colour box: drag it onto the preview to make its "
+                                            "colour current; right-click for its menu"));
 }
 
 void TShape::SetBrushColor(TColor colour)
@@ -45,6 +38,9 @@ void TShape::SetHint(const QString& hint)
 {
     m_hint = hint;
     setToolTip(hint);
+    // The hint names the colour ("#FF6600 Orange"); a box without one is
+    // still named, by its own name.
+    setAccessibleName(hint.isEmpty() ? objectName() : hint);
 }
 
 QString TShape::TooltipText(const QString& hint)
@@ -98,5 +94,5 @@ void TShape::mousePressEvent(QMouseEvent* event)
 
 void TShape::mouseMoveEvent(QMouseEvent* event)
 {
-    m_drag.move(this, event);
+    m_drag.move(this, event, ToQColor(m_brushColor));
 }

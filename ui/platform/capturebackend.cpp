@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include "capturebackend.h"
+#include "platform/capturebackend.h"
 
-#include "portalscreencapture.h"
-#include "screencapture.h"
-#include "sessioninfo.h"
+#include "platform/portalscreencapture.h"
+#include "platform/screencapture.h"
+#include "platform/sessioninfo.h"
 
 CaptureBackend chooseCaptureBackend(const SessionInfo& session)
 {
     return session.waylandDesktop() ? CaptureBackend::Portal : CaptureBackend::QtGrab;
 }
 
-ScreenCapture* chooseScreenCapture()
+ScreenCapture* chooseScreenCapture(const SessionInfo& session)
 {
-    switch (chooseCaptureBackend(SessionInfo::current())) {
+    switch (chooseCaptureBackend(session)) {
     case CaptureBackend::Portal: {
         static PortalScreenCapture portal;
         return &portal;

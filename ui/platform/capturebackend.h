@@ -17,6 +17,6 @@ enum class CaptureBackend {
 // services() instead.
 CaptureBackend chooseCaptureBackend(const SessionInfo& session);
 
-// The back end for this process's desktop; called once the application
-// object exists.
-ScreenCapture* chooseScreenCapture();
+// The back end for the session; called once the application object
+// exists.
+ScreenCapture* chooseScreenCapture(const SessionInfo& session);

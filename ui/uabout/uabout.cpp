@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "uabout.h"
+#include "uabout/uabout.h"
 
-#include "errorreport.h"
-#include "formplacement.h"
-#include "pickercursor.h"
-#include "scalefordpi.h"
-#include "services.h"
-#include "timage.h"
-#include "ufrmmain.h"
-#include "urlopener.h"
-#include "weblinks.h"
+#include "controls/formplacement.h"
+#include "controls/scalefordpi.h"
+#include "controls/windowicon.h"
+#include "platform/errorreport.h"
+#include "platform/services.h"
+#include "platform/urlopener.h"
+#include "uabout/timage.h"
+#include "uabout/weblinks.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -54,7 +53,7 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("About Huelark"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(mainIcon());
+    setWindowIcon(::windowIcon());
     setFixedSize(kClientWidth, kClientHeight);
     buildLayout();
     Label5->installEventFilter(this);
@@ -75,6 +74,12 @@ void TFrmAbout::buildLayout()
     QPalette linkPalette = Label5->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(kLinkColor));
     Label5->setPalette(linkPalette);
+    // Each value is read out with its caption, and the link says what it does.
+    Label3->setAccessibleName(Label7->text() + QLatin1Char(' ') + Label3->text());
+    Label4->setAccessibleName(Label1->text() + QLatin1Char(' ') + Label4->text());
+    Label5->setAccessibleName(Label2->text() + QLatin1Char(' ') + Label5->text());
+    Label5->setAccessibleDescription(
+        QStringLiteral("Click to open the homepage in the web browser"));
 
     Memo1 = place<QPlainTextEdit>(this, "Memo1", 8, 85, 304, 74);
     Memo1->setReadOnly(true);
@@ -84,6 +89,7 @@ void TFrmAbout::buildLayout()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(AboutMemoLines().join(QLatin1Char('\n')));
+    Memo1->setAccessibleName(QStringLiteral("About Huelark"));
 }
 
 void TFrmAbout::FormCreate(QObject*)
@@ -111,7 +117,8 @@ void TFrmAbout::showEvent(QShowEvent* event)
 
 void TFrmAbout::centreOverMainWindow()
 {
-    QWidget* mainWindow = parentWidget() ? parentWidget()->window() : FrmMain;
+    // The program makes this window with the main window as its parent.
+    QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
     if (!mainWindow)
         return;
     QRect frame = frameGeometry();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a box's tooltip shows for its hint: the hint as plain text, however
 // much it looks like markup, and shortened when it is very long.
-#include "tshape.h"
+#include "controls/tshape.h"
 
 #include <QTest>
 #include <QTextDocument>

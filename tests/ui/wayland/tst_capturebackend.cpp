@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Which capture back end each kind of desktop gets, from the session alone.
-#include "capturebackend.h"
-#include "portalscreencapture.h"
-#include "sessioninfo.h"
+// Which capture back end and which abilities each kind of desktop gets,
+// from the session alone.
+#include "platform/capturebackend.h"
+#include "platform/desktopabilities.h"
+#include "platform/portalscreencapture.h"
+#include "platform/sessioninfo.h"
 
 #include <QTest>
 
@@ -14,6 +16,8 @@ private slots:
     void choice_data();
     void choice();
     void environmentIsIgnored();
+    void abilities_data();
+    void abilities();
 };
 
 void TestCaptureBackend::choice_data()
@@ -56,10 +60,57 @@ void TestCaptureBackend::choice()
 void TestCaptureBackend::environmentIsIgnored()
 {
     qputenv("HUELARK_CAPTURE", "portal");
-    ScreenCapture* capture = chooseScreenCapture();
+    ScreenCapture* capture = chooseScreenCapture(SessionInfo::current());
     qunsetenv("HUELARK_CAPTURE");
     QVERIFY(capture);
     QVERIFY(!dynamic_cast<PortalScreenCapture*>(capture));
+}
+
+void TestCaptureBackend::abilities_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("sessionType");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("expected");
+
+    const QString all =
+        QStringLiteral("overlay before capture, pointer known, placed, position reported");
+    QTest::newRow("X11 desktop") << "xcb"
+                                 << "x11"
+                                 << "" << all;
+    // Xwayland places X11 windows where they ask and knows the pointer.
+    QTest::newRow("Xwayland client") << "xcb"
+                                     << "wayland"
+                                     << "wayland-0" << all;
+    QTest::newRow("offscreen") << "offscreen"
+                               << ""
+                               << "" << all;
+    QTest::newRow("Wayland client")
+        << "wayland"
+        << "wayland"
+        << "wayland-0"
+        << "overlay when shown, pointer unknown, full screen, position unknown";
+    QTest::newRow("wayland-egl plugin")
+        << "wayland-egl"
+        << ""
+        << "wayland-1"
+        << "overlay when shown, pointer unknown, full screen, position unknown";
+}
+
+void TestCaptureBackend::abilities()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, sessionType);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, expected);
+    const DesktopAbilities can =
+        desktopAbilities(SessionInfo(platform, sessionType, waylandDisplay));
+    const QStringList parts{can.overlayBeforeCapture ? "overlay before capture"
+                                                     : "overlay when shown",
+                            can.pointerKnownBeforeMove ? "pointer known" : "pointer unknown",
+                            can.overlayFullScreen ? "full screen" : "placed",
+                            can.windowPositionReported ? "position reported" : "position unknown"};
+    QCOMPARE(parts.join(QStringLiteral(", ")), expected);
 }
 
 QTEST_MAIN(TestCaptureBackend)
