@@ -64,8 +64,11 @@ QCursor loadPickerCursor()
 
 QIcon mainIcon()
 {
+    // No sizes given: each file counts at its own size, and the 32-pixel
+    // picture is the 16-pixel one at twice the scale.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/mainicon.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/mainicon-48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/icons/mainicon.png"));
+    icon.addFile(QStringLiteral(":/icons/mainicon@2x.png"));
+    icon.addFile(QStringLiteral(":/icons/mainicon-48.png"));
     return icon;
 }

@@ -20,5 +20,5 @@ std::optional<QPoint> cursorHotspot(const QByteArray& curFile);
 // can still aim.
 QCursor loadPickerCursor();
 
-// The eyedropper window icon, at 16 and 48 pixels.
+// The eyedropper window icon, at 16, 32 (16 at twice the scale) and 48 pixels.
 QIcon mainIcon();

@@ -2,6 +2,7 @@
 // The main window's controls, menus and components, laid out in pixels
 // for 96 dpi.
 #include "colorcodes.h"
+#include "fontfit.h"
 #include "formplacement.h"
 #include "scalefordpi.h"
 #include "tpanel.h"
@@ -181,6 +182,7 @@ void TFrmMain::buildLayout()
 
     buildMenus();
     setUpComponents();
+    FitToFont(*this);
 }
 
 void TFrmMain::buildMenus()
