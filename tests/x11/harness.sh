@@ -174,6 +174,8 @@ hx_launch()
     (
         cd "$HX_APP_DIR" || exit 127
         unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
+        # HX_SCALE_FACTOR: the program as on a scaled screen.
+        [ -n "${HX_SCALE_FACTOR:-}" ] && export QT_SCALE_FACTOR="$HX_SCALE_FACTOR"
         # A Wayland desktop around this X server would take the sniff to its portal.
         unset WAYLAND_DISPLAY XDG_SESSION_TYPE HUELARK_CAPTURE
         export QT_QPA_PLATFORM=xcb

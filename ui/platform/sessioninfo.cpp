@@ -22,6 +22,11 @@ bool SessionInfo::waylandClient() const
     return m_platformName.startsWith(QLatin1String("wayland"));
 }
 
+bool SessionInfo::reportsWindowPosition() const
+{
+    return !waylandClient();
+}
+
 bool SessionInfo::waylandDesktop() const
 {
     if (waylandClient())

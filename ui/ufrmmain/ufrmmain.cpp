@@ -5,6 +5,8 @@
 #include "errorreport.h"
 #include "pixelreader.h"
 #include "scalefordpi.h"
+#include "screenpixels.h"
+#include "sessioninfo.h"
 #include "settingskeys.h"
 #include "tfrmpick.h"
 #include "tpanel.h"
@@ -36,6 +38,9 @@ QString FromText(const std::string& text)
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
 {
     buildLayout();
+    // Until the settings are read, the designed position stands for them.
+    m_placedPosition = pos();
+    m_restoredPosition = ToScreenPixels(m_placedPosition);
     connectHandlers();
     PopupMenu = [](QMenu* menu, QPoint at) { menu->popup(at); };
     Timer1->start();
@@ -54,8 +59,10 @@ void TFrmMain::FormCreate(QObject*)
     XMLPropStorage1.FileName = kSettingsFileName;
     XMLPropStorage1.Restore();
 
-    move(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos), y());
-    move(x(), XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
+    m_restoredPosition.setX(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos));
+    m_restoredPosition.setY(XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
+    move(FromScreenPixels(m_restoredPosition));
+    m_placedPosition = pos();
     TxtWeb->setText(FromText(XMLPropStorage1.ReadText(kKeyColor, kDefaultColor)));
 
     const std::array<TShape*, 10> boxes = Boxes();
@@ -125,9 +132,22 @@ PaletteValues TFrmMain::CurrentPalette() const
     return palette;
 }
 
+QPoint TFrmMain::positionToStore() const
+{
+    // Where the window's position is not known, the one the user had stays.
+    if (!SessionInfo::current().reportsWindowPosition())
+        return m_restoredPosition;
+    // A window still where start-up put it keeps the value read, which a
+    // scale such as 2 could otherwise round to the next reachable pixel.
+    if (pos() == m_placedPosition)
+        return m_restoredPosition;
+    return ToScreenPixels(pos());
+}
+
 void TFrmMain::FormClose(QObject*)
 {
-    WriteSettings(XMLPropStorage1, x(), y(), CurrentPalette());
+    const QPoint position = positionToStore();
+    WriteSettings(XMLPropStorage1, position.x(), position.y(), CurrentPalette());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)

@@ -207,8 +207,13 @@ private:
     void boxMouseDown(TShape* box, Qt::MouseButton button);
     bool handleDragEvent(QEvent* event);
     void copySelectedColor(const QString& text);
+    QPoint positionToStore() const;
 
     TShape* m_detachedHolder = nullptr;
+    // The position as the settings gave it, in screen pixels, and where
+    // that put the window in Qt's scaled pixels.
+    QPoint m_restoredPosition;
+    QPoint m_placedPosition;
 };
 
 extern TFrmMain* FrmMain;
