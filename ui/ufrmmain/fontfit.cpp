@@ -3,7 +3,6 @@
 
 #include "scalefordpi.h"
 #include "tpanel.h"
-#include "tshape.h"
 #include "tspinedit.h"
 #include "ufrmmain.h"
 
@@ -18,8 +17,9 @@
 
 namespace {
 constexpr int kDesignMenuBarHeight = 20;
-// Gaps that the design keeps at its own font: caption to field, and the
-// space before the button column.
+// Gaps kept once the font moves things: caption to field, before the
+// button column, spin box to slider. None is wider than at the design
+// font, where nothing moves.
 constexpr int kCaptionGap = 4;
 constexpr int kColumnGap = 3;
 constexpr int kSliderGap = 2;
