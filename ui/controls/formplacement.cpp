@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "formplacement.h"
+#include "controls/formplacement.h"
 
-#include "scalefordpi.h"
+#include "controls/scalefordpi.h"
 
 #include <algorithm>
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "pickercursor.h"
+#include "controls/pickercursor.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
-#include <QSize>
 
 namespace {
 
@@ -60,15 +59,4 @@ QCursor loadPickerCursor()
     if (!hotspot || image.isNull())
         return QCursor(Qt::CrossCursor);
     return QCursor(QPixmap::fromImage(image), hotspot->x(), hotspot->y());
-}
-
-QIcon mainIcon()
-{
-    // No sizes given: each file counts at its own size, and the 32-pixel
-    // picture is the 16-pixel one at twice the scale.
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/mainicon.png"));
-    icon.addFile(QStringLiteral(":/icons/mainicon@2x.png"));
-    icon.addFile(QStringLiteral(":/icons/mainicon-48.png"));
-    return icon;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "typinglimit.h"
+#include "controls/typinglimit.h"
 
 #include <QLineEdit>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sessioninfo.h"
+#include "platform/sessioninfo.h"
 
 #include <QGuiApplication>
 #include <utility>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "fontfit.h"
+#include "ufrmmain/fontfit.h"
 
-#include "scalefordpi.h"
-#include "tpanel.h"
-#include "tspinedit.h"
-#include "ufrmmain.h"
+#include "controls/scalefordpi.h"
+#include "controls/tpanel.h"
+#include "controls/tspinedit.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "screenpixels.h"
+#include "ufrmmain/screenpixels.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -2,20 +2,37 @@
 // Screen colour sniffing: the primary screen frozen into a still image, a
 // covering window that shows it under the eyedropper, a live preview of
 // the pixel under the pointer and the first button release taking it.
-#include "errorreport.h"
-#include "pickercursor.h"
-#include "pixelreader.h"
-#include "screencapture.h"
-#include "services.h"
-#include "sessioninfo.h"
-#include "tfrmpick.h"
-#include "ufrmmain.h"
+#include "controls/pickercursor.h"
+#include "platform/errorreport.h"
+#include "platform/pointerposition.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "ufrmmain/pickgeometry.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QWindow>
+#include <optional>
 #include <stdexcept>
+
+namespace {
+
+// The primary screen's logical area, widened where Qt's rounding would
+// leave the last device column or row of the screen uncovered.
+QRect overlayGeometry(const QScreen& screen)
+{
+    const QRect area = screen.geometry();
+    const double ratio = screen.devicePixelRatio();
+    return {area.topLeft(), QSize(coveringWindowLength(area.width(), ratio),
+                                  coveringWindowLength(area.height(), ratio))};
+}
+
+} // namespace
 
 void TFrmMain::BtnPickClick(QObject*)
 {
@@ -32,14 +49,15 @@ void TFrmMain::BtnPickClick(QObject*)
             activateWindow();
     });
 
-    // On X11 the overlay's window and its screen-sized backing store are
-    // made before the capture, unmapped so that the capture cannot see
-    // them, and the backing store's memory comes in while the server
-    // copies the screen. A Wayland window is made when it is shown.
+    // Where the desktop allows it, the overlay's window and its
+    // screen-sized backing store are made before the capture, unmapped so
+    // that the capture cannot see them, and the backing store's memory
+    // comes in while the screen is copied.
+    const DesktopAbilities& desktop = services().desktop;
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && !SessionInfo::current().waylandClient()) {
+    if (screen && desktop.overlayBeforeCapture) {
         FrmPick = new TFrmPick(this);
-        FrmPick->setGeometry(screen->geometry());
+        FrmPick->setGeometry(overlayGeometry(*screen));
         FrmPick->PrepareHidden();
     }
     BmpScreen =
@@ -53,20 +71,26 @@ void TFrmMain::BtnPickClick(QObject*)
 
     if (!FrmPick) {
         FrmPick = new TFrmPick(this);
-        FrmPick->setGeometry(screen->geometry());
+        FrmPick->setGeometry(overlayGeometry(*screen));
     }
     overlayShown = true;
     TPickImage* image = FrmPick->ImgPick;
-    image->setGeometry(0, 0, screen->geometry().width(), screen->geometry().height());
+    image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
     image->SetPicture(*BmpScreen);
 
-    // A Wayland client learns where the pointer is only when it enters one
-    // of its windows: until the first move the sniff starts at the centre.
+    // Where the pointer is known only once it enters one of the program's
+    // windows, the sniff starts at the centre until the first move. On X11
+    // the server tells the device pixel, which QCursor::pos would round to
+    // whole logical pixels.
     const QRect area = screen->geometry();
-    const QPointF pointer = SessionInfo::current().waylandClient()
-                                ? QPointF(area.width() / 2.0, area.height() / 2.0)
-                                : QPointF(QCursor::pos(screen) - area.topLeft());
-    const QPoint start = image->DevicePixelAt(pointer);
+    std::optional<QPoint> device;
+    if (QWindow* window = FrmPick->windowHandle())
+        device = pointerInWindow(*window);
+    const QPoint start =
+        device ? image->ClampToPicture(*device)
+               : image->DevicePixelAt(desktop.pointerKnownBeforeMove
+                                          ? QPointF(QCursor::pos(screen) - area.topLeft())
+                                          : QPointF(area.width() / 2.0, area.height() / 2.0));
     PickX = start.x();
     PickY = start.y();
 

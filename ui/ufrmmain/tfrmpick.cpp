@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "tfrmpick.h"
+#include "ufrmmain/tfrmpick.h"
 
-#include "sessioninfo.h"
+#include "platform/services.h"
 
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -13,7 +12,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWindow>
-#include <system_error>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +62,18 @@ QPoint TPickImage::DevicePixelAt(QPointF position) const
     const double ratio = devicePixelRatioF();
     return {devicePixel(position.x(), ratio, m_picture.width()),
             devicePixel(position.y(), ratio, m_picture.height())};
+}
+
+QPoint TPickImage::ClampToPicture(QPoint device) const
+{
+    return {std::clamp(device.x(), 0, std::max(m_picture.width() - 1, 0)),
+            std::clamp(device.y(), 0, std::max(m_picture.height() - 1, 0))};
+}
+
+void TPickImage::WatchPointerOf(QWindow* window)
+{
+    if (window)
+        window->installEventFilter(this);
 }
 
 void TPickImage::ShowPreview(int x, int y, TColor colour)
@@ -128,19 +139,22 @@ void TPickImage::paintEvent(QPaintEvent* event)
         painter.drawImage(toQRect(m_previewRect), m_preview, m_preview.rect());
 }
 
-void TPickImage::mousePressEvent(QMouseEvent* event)
+bool TPickImage::eventFilter(QObject* watched, QEvent* event)
 {
-    event->accept();
-}
-
-void TPickImage::mouseMoveEvent(QMouseEvent* event)
-{
-    emit mouseMove(event->modifiers(), DevicePixelAt(event->position()));
-}
-
-void TPickImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    emit mouseUp(event->button(), event->modifiers(), DevicePixelAt(event->position()));
+    const QEvent::Type type = event->type();
+    if (!watched->isWindowType() ||
+        (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+         type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
+        return QWidget::eventFilter(watched, event);
+    // Every pointer event of the window is the picture's, the covering
+    // window's own pixels beyond it included: none reaches a widget.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF here = mouse->position() - QPointF(mapTo(window(), QPoint(0, 0)));
+    if (type == QEvent::MouseMove)
+        emit mouseMove(mouse->modifiers(), DevicePixelAt(here));
+    else if (type == QEvent::MouseButtonRelease)
+        emit mouseUp(mouse->button(), mouse->modifiers(), DevicePixelAt(here));
+    return true;
 }
 
 TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
@@ -160,36 +174,12 @@ TFrmPick::~TFrmPick()
 void TFrmPick::PrepareHidden()
 {
     create();
-    QBackingStore* store = backingStore();
-    if (!store || m_toucher.joinable())
-        return;
-    store->resize(size());
-    QPaintDevice* device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return;
-    auto* image = static_cast<QImage*>(device);
-    uchar* bits = image->bits();
-    const qsizetype bytes = image->sizeInBytes();
-    if (!bits || bytes <= 0)
-        return;
-    // The pixels are overwritten by the first paint and nothing else
-    // touches them until then, so another thread may bring them in: one
-    // write a page is what it takes for the system to supply it.
-    try {
-        m_toucher = std::thread([bits, bytes] {
-            constexpr qsizetype kPage = 4096;
-            for (qsizetype offset = 0; offset < bytes; offset += kPage)
-                bits[offset] = 0;
-        });
-    } catch (const std::system_error&) {
-        // No thread: the first paint brings the memory in itself.
-    }
+    m_warmUp.start(this);
 }
 
 void TFrmPick::WaitPrepared()
 {
-    if (m_toucher.joinable())
-        m_toucher.join();
+    m_warmUp.wait();
 }
 
 void TFrmPick::ShowModal()
@@ -198,9 +188,9 @@ void TFrmPick::ShowModal()
     m_loop = &loop;
     const QPointer<TFrmPick> self(this);
     setWindowModality(Qt::ApplicationModal);
-    if (!kOverlayWindowed && SessionInfo::current().waylandClient()) {
-        // A Wayland client can neither place a window nor keep it on top:
-        // the compositor covers the primary screen with it instead.
+    if (!kOverlayWindowed && services().desktop.overlayFullScreen) {
+        // Where the program can neither place a window nor keep it on top,
+        // the desktop covers the primary screen with it instead.
         setScreen(QGuiApplication::primaryScreen());
         showFullScreen();
     } else {
@@ -213,6 +203,7 @@ void TFrmPick::ShowModal()
     QCoreApplication::removePostedEvents(ImgPick, QEvent::UpdateLater);
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
+    ImgPick->WatchPointerOf(windowHandle());
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Start-up, the current colour, the tip bar and the close.
-#include "ufrmmain.h"
+#include "ufrmmain/ufrmmain.h"
 
-#include "errorreport.h"
-#include "pixelreader.h"
-#include "scalefordpi.h"
-#include "screenpixels.h"
-#include "sessioninfo.h"
-#include "settingskeys.h"
-#include "tfrmpick.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
+#include "bridge/qtbridge.h"
+#include "controls/scalefordpi.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "platform/services.h"
+#include "storage/settingskeys.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/screenpixels.h"
+#include "ufrmmain/tfrmpick.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -24,16 +25,6 @@
 #include <QTimer>
 
 TFrmMain* FrmMain = nullptr;
-
-std::string ToText(const QString& text)
-{
-    return text.toStdString();
-}
-
-QString FromText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
 {
@@ -63,30 +54,33 @@ void TFrmMain::FormCreate(QObject*)
     m_restoredPosition.setY(XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
     move(FromScreenPixels(m_restoredPosition));
     m_placedPosition = pos();
-    TxtWeb->setText(FromText(XMLPropStorage1.ReadText(kKeyColor, kDefaultColor)));
-
-    const std::array<TShape*, 10> boxes = Boxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const BoxKeys& keys = kBoxKeys[i];
-        TColor colour = 0;
+    ShowPalette(ReadPalette(XMLPropStorage1), [](std::size_t box, const std::string& text) {
         try {
-            colour = ConvCol(XMLPropStorage1.ReadText(keys.colorKey, keys.defaultColor));
+            return ConvCol(text);
         } catch (const EConvertError& error) {
             // One bad stored colour must not cost the rest of the palette:
             // report it, give that box its default and go on.
             ReportError(QString::fromUtf8(error.what()));
-            colour = ConvCol(keys.defaultColor);
+            return ConvCol(kBoxKeys[box].defaultColor);
         }
-        boxes[i]->SetBrushColor(colour);
-        boxes[i]->SetHint(FromText(XMLPropStorage1.ReadText(keys.nameKey, keys.defaultName)));
-    }
-
-    const std::string web = ToText(TxtWeb->text());
-    if (IsHex(web))
-        ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
+    });
 
     if (ScreenDpiX() != 96)
         ScaleForDpi(this, 96);
+}
+
+void TFrmMain::ShowPalette(const PaletteValues& palette,
+                           const std::function<TColor(std::size_t, const std::string&)>& colourOf)
+{
+    TxtWeb->setText(FromText(palette.webText));
+    const std::array<TShape*, 10> boxes = Boxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->SetBrushColor(colourOf(i, palette.boxes[i].colorWeb));
+        boxes[i]->SetHint(FromText(palette.boxes[i].hint));
+    }
+    const std::string web = ToText(TxtWeb->text());
+    if (IsHex(web))
+        ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
 }
 
 void TFrmMain::ApplyCurrentColor(TColor colour, TColorSource source)
@@ -135,7 +129,7 @@ PaletteValues TFrmMain::CurrentPalette() const
 QPoint TFrmMain::positionToStore() const
 {
     // Where the window's position is not known, the one the user had stays.
-    if (!SessionInfo::current().reportsWindowPosition())
+    if (!services().desktop.windowPositionReported)
         return m_restoredPosition;
     // A window still where start-up put it keeps the value read, which a
     // scale such as 2 could otherwise round to the next reachable pixel.

@@ -4,9 +4,9 @@
 // the colour codes, the store and the small classes beside it.
 #pragma once
 
-#include "colorcodes.h"
-#include "dialogs.h"
-#include "xmlpropstorage.h"
+#include "color/colorcodes.h"
+#include "platform/dialogs.h"
+#include "storage/xmlpropstorage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -190,6 +190,12 @@ public:
 
     // The palette as the store writes it.
     PaletteValues CurrentPalette() const;
+    // Shows a palette read from the store in the web field and the boxes,
+    // in that order, then applies the web field. A box's stored colour
+    // becomes its fill through colourOf (box index, text), the caller's
+    // rule for a colour that cannot be read.
+    void ShowPalette(const PaletteValues& palette,
+                     const std::function<TColor(std::size_t, const std::string&)>& colourOf);
     // Where the colour box menu pops up; tests replace it to stay out of a
     // nested menu loop.
     std::function<void(QMenu*, QPoint)> PopupMenu;
@@ -217,7 +223,3 @@ private:
 };
 
 extern TFrmMain* FrmMain;
-
-// Qt strings to the UTF-8 text of the colour codes and the store, and back.
-std::string ToText(const QString& text);
-QString FromText(const std::string& text);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Stored window positions against Qt's scaled pixels, on screens that do
 // not start at the corner of the desktop, where no test display reaches.
-#include "screenpixels.h"
+#include "ufrmmain/screenpixels.h"
 
 #include <QtTest>
 

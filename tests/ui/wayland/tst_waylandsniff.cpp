@@ -3,12 +3,13 @@
 // the real desktop portal. real_portal.sh runs this inside a headless sway
 // that shows one colour, HUELARK_DESKTOP_COLOUR. The compositor has no
 // pointer device, so the pointer alone is played inside Qt.
-#include "capturebackend.h"
-#include "fakeservices.h"
-#include "portalscreencapture.h"
-#include "sessioninfo.h"
-#include "tfrmpick.h"
-#include "ufrmmain.h"
+#include "platform/capturebackend.h"
+#include "platform/portalscreencapture.h"
+#include "platform/sessioninfo.h"
+#include "support/fakeservices.h"
+#include "support/testwindow.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <optional>
@@ -34,12 +36,15 @@ QString webOf(QRgb rgb)
     return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
+// Delivered as the compositor delivers it: to the widget's native window,
+// at the fractional logical position, before any widget sees it.
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF logical, Qt::MouseButton button)
 {
-    QMouseEvent event(type, logical, widget->mapToGlobal(logical), button,
+    const QPointF inWindow = logical + QPointF(widget->mapTo(widget->window(), QPoint(0, 0)));
+    QMouseEvent event(type, inWindow, widget->mapToGlobal(logical), button,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
                       Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    QApplication::sendEvent(widget->window()->windowHandle(), &event);
 }
 
 } // namespace
@@ -82,14 +87,11 @@ void TestWaylandSniff::sniff()
     // Dialogs are faked, so that a failure is recorded instead of waiting
     // for an answer; the capture is the one this desktop gets.
     FakeServices fakes;
-    services().capture = chooseScreenCapture();
+    services().capture = chooseScreenCapture(SessionInfo::current());
     QVERIFY(dynamic_cast<PortalScreenCapture*>(services().capture));
 
-    TFrmMain frm;
-    FrmMain = &frm;
-    const auto forget = qScopeGuard([] { FrmMain = nullptr; });
-    frm.FormCreate(&frm);
-    frm.PopupMenu = [](QMenu*, QPoint) {};
+    TestWindow window;
+    TFrmMain& frm = window.frm;
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
 

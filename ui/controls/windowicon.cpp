@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "windowicon.h"
-
-#include "pickercursor.h"
+#include "controls/windowicon.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,5 +15,12 @@ QIcon windowIcon()
         if (QFile::exists(file))
             icon.addFile(file, QSize(size, size));
     }
-    return icon.isNull() ? mainIcon() : icon;
+    if (icon.isNull()) {
+        // No sizes given: each file counts at its own size, and the 32-pixel
+        // picture is the 16-pixel one at twice the scale.
+        icon.addFile(QStringLiteral(":/icons/mainicon.png"));
+        icon.addFile(QStringLiteral(":/icons/mainicon@2x.png"));
+        icon.addFile(QStringLiteral(":/icons/mainicon-48.png"));
+    }
+    return icon;
 }
