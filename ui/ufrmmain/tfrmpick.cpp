@@ -98,6 +98,14 @@ void TPickImage::ShowPreview(int x, int y, TColor colour)
     updateDevicePixels(m_previewRect);
 }
 
+void TPickImage::HidePreview()
+{
+    const PickRect previous = m_previewRect;
+    m_preview = QImage();
+    m_previewRect = {};
+    updateDevicePixels(previous);
+}
+
 void TPickImage::updateDevicePixels(const PickRect& device)
 {
     if (device.width() <= 0 || device.height() <= 0)
@@ -128,6 +136,19 @@ void TPickImage::paintEvent(QPaintEvent* event)
         painter.drawImage(toQRect(m_previewRect), m_preview, m_preview.rect());
 }
 
+std::optional<QPointF> TPickImage::localPosition(const QMouseEvent& event) const
+{
+    // Over this control its own position is the exact one: a global
+    // position may have been rounded to whole pixels on its way, and a
+    // Wayland client does not know where its windows are. Beyond it, with
+    // a button held, only the global position tells which screen the
+    // pointer is on.
+    const QPointF local = event.position();
+    if (local.x() >= 0 && local.y() >= 0 && local.x() < width() && local.y() < height())
+        return local;
+    return std::nullopt;
+}
+
 void TPickImage::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
@@ -135,12 +156,13 @@ void TPickImage::mousePressEvent(QMouseEvent* event)
 
 void TPickImage::mouseMoveEvent(QMouseEvent* event)
 {
-    emit mouseMove(event->modifiers(), DevicePixelAt(event->position()));
+    emit mouseMove(event->modifiers(), localPosition(*event), event->globalPosition());
 }
 
 void TPickImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    emit mouseUp(event->button(), event->modifiers(), DevicePixelAt(event->position()));
+    emit mouseUp(event->button(), event->modifiers(), localPosition(*event),
+                 event->globalPosition());
 }
 
 TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
@@ -192,16 +214,12 @@ void TFrmPick::WaitPrepared()
         m_toucher.join();
 }
 
-void TFrmPick::ShowModal()
+void TFrmPick::ShowOver(QScreen* screen)
 {
-    QEventLoop loop;
-    m_loop = &loop;
-    const QPointer<TFrmPick> self(this);
-    setWindowModality(Qt::ApplicationModal);
     if (!kOverlayWindowed && SessionInfo::current().waylandClient()) {
         // A Wayland client can neither place a window nor keep it on top:
-        // the compositor covers the primary screen with it instead.
-        setScreen(QGuiApplication::primaryScreen());
+        // the compositor covers the screen with it instead.
+        setScreen(screen);
         showFullScreen();
     } else {
         show();
@@ -213,6 +231,15 @@ void TFrmPick::ShowModal()
     QCoreApplication::removePostedEvents(ImgPick, QEvent::UpdateLater);
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
+}
+
+void TFrmPick::ShowModal(QScreen* screen)
+{
+    QEventLoop loop;
+    m_loop = &loop;
+    const QPointer<TFrmPick> self(this);
+    setWindowModality(Qt::ApplicationModal);
+    ShowOver(screen);
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;
@@ -252,4 +279,6 @@ void TFrmPick::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     if (m_loop)
         m_loop->quit();
+    else if (auto* first = qobject_cast<TFrmPick*>(parentWidget()))
+        first->close();
 }

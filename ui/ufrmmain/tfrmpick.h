@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The sniff overlay: a borderless, always-on-top window over the primary
-// screen that shows the still image under the eyedropper cursor. Both
+// The sniff overlay: a borderless, always-on-top window over one screen
+// that shows that screen's still image under the eyedropper cursor. Both
 // classes live for one sniff only.
 #pragma once
 
@@ -10,12 +10,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
 #include <thread>
 
 class QEventLoop;
+class QScreen;
 
 // Shows a picture one to one on the screen's device pixels and reports the
-// pointer in device pixels of that picture. Pressing a button does nothing.
+// pointer at its global position, which may lie on another screen while a
+// button is held. Pressing a button does nothing.
 class TPickImage : public QWidget {
     Q_OBJECT
 public:
@@ -29,14 +32,19 @@ public:
     // Puts the preview beside device pixel (x, y) with its fill in colour.
     // Only the squares that the preview leaves and enters are repainted.
     void ShowPreview(int x, int y, TColor colour);
+    // Takes the preview away, when the pointer has gone to another screen.
+    void HidePreview();
 
     // The device pixel of the picture under a position of this control,
     // clamped to the picture.
     QPoint DevicePixelAt(QPointF position) const;
 
 signals:
-    void mouseMove(Qt::KeyboardModifiers modifiers, QPoint pixel);
-    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel);
+    // The position over this control, or nothing for one beyond it, and
+    // the global position.
+    void mouseMove(Qt::KeyboardModifiers modifiers, std::optional<QPointF> local, QPointF global);
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                 std::optional<QPointF> local, QPointF global);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +54,7 @@ protected:
 
 private:
     void updateDevicePixels(const PickRect& device);
+    std::optional<QPointF> localPosition(const QMouseEvent& event) const;
 
     QImage m_picture;
     // The preview as it is drawn, picture pixels beneath included, and
@@ -54,8 +63,10 @@ private:
     PickRect m_previewRect;
 };
 
-// The covering window. Shown modally with its own event loop, which ends
-// when the window closes, whichever way it is closed.
+// The covering window of one screen. The first is shown modally with its
+// own event loop, which ends when the window closes, whichever way it is
+// closed; those of the other screens are owned by it, so that its modality
+// does not block them, and closing one of them closes it.
 class TFrmPick : public QWidget {
     Q_OBJECT
 public:
@@ -71,8 +82,11 @@ public:
     void PrepareHidden();
     void WaitPrepared();
 
-    // Shows the window modally and returns when it has closed.
-    void ShowModal();
+    // Shows the window over its screen.
+    void ShowOver(QScreen* screen);
+    // Shows the window modally over its screen and returns when it has
+    // closed.
+    void ShowModal(QScreen* screen);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
