@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real-display sniff tests' picture tool:
-//   make OUT.png WIDTH HEIGHT
-//     writes a picture whose every pixel names its own position;
+//   make OUT.png WIDTH HEIGHT [X0 Y0]
+//     writes a picture whose every pixel names its own position, counted
+//     from X0, Y0;
 //   check SHOT.png BASE.png [SX SY SW SH X Y]
 //     compares a screenshot of the whole layout with one taken before the
 //     sniff, with the preview drawn for the pointer at (X, Y) on the screen
@@ -20,8 +21,8 @@ int main(int argc, char** argv)
         return list;
     }();
     const auto number = [&](int i) { return args.value(i).toInt(); };
-    if (args.size() == 4 && args[0] == QLatin1String("make")) {
-        const QImage picture = positionPicture({number(2), number(3)});
+    if ((args.size() == 4 || args.size() == 6) && args[0] == QLatin1String("make")) {
+        const QImage picture = positionPicture({number(2), number(3)}, {number(4), number(5)});
         return picture.save(args[1]) ? 0 : 1;
     }
     if ((args.size() == 3 || args.size() == 9) && args[0] == QLatin1String("check")) {
@@ -41,6 +42,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: make OUT W H | check SHOT BASE [SX SY SW SH X Y]\n");
+    std::fprintf(stderr, "usage: make OUT W H [X0 Y0] | check SHOT BASE [SX SY SW SH X Y]\n");
     return 2;
 }
