@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Program entry: the main window first, so it becomes the main window,
-// then the hidden About window, then the event loop.
-#include "errorreport.h"
-#include "uabout.h"
-#include "ufrmmain.h"
-#include "windowicon.h"
+// Program entry: the two windows started (ProgramWindows), the main window
+// shown, then the event loop.
+#include "controls/windowicon.h"
+#include "ufrmmain/programwindows.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -17,19 +15,8 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.github.huelark.Huelark"));
     QApplication::setWindowIcon(windowIcon());
 
-    TFrmMain frmMain;
-    FrmMain = &frmMain;
-    // A failure here is reported; the window then opens with the steps done so far.
-    Guarded([&] { frmMain.FormCreate(&frmMain); });
-
-    TFrmAbout frmAbout(&frmMain);
-    FrmAbout = &frmAbout;
-    Guarded([&] { frmAbout.FormCreate(&frmAbout); });
-
-    frmMain.show();
-    frmMain.BtnPick->setFocus();
-    const int result = QApplication::exec();
-    FrmAbout = nullptr;
-    FrmMain = nullptr;
-    return result;
+    ProgramWindows windows;
+    windows.frmMain.show();
+    windows.frmMain.BtnPick->setFocus();
+    return QApplication::exec();
 }

@@ -8,10 +8,10 @@
 // Run it through bench/run-sniff-bench.sh, which starts an Xvfb of each
 // size; run by hand it measures the display in DISPLAY. It works in a
 // temporary folder, so no settings file of the user is read or written.
-#include "screencapture.h"
-#include "services.h"
-#include "tfrmpick.h"
-#include "ufrmmain.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QDir>

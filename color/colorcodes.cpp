@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "colorcodes.h"
+#include "color/colorcodes.h"
 
-#include "intreading.h"
+#include "color/intreading.h"
 
 namespace {
 

@@ -2,19 +2,14 @@
 // The colour value and all of its text forms.
 #pragma once
 
+#include "color/intreading.h" // EConvertError, which the readings below throw
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 // A plain colour is blue * 65536 + green * 256 + red with the top byte zero.
 // Every operation reads only the three low bytes of its argument.
 using TColor = std::int32_t;
-
-// Raised when text is not an integer; the message names the text read.
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // "#RRGGBB", upper-case digits.
 std::string TColorToWeb(TColor colour);

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "intreading.h"
-
-#include "colorcodes.h"
+#include "color/intreading.h"
 
 #include <string>
 

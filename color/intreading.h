@@ -4,7 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
+
+// Raised when text is not an integer; the message names the text read.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Leading blanks and tabs, one optional "+" or "-", an optional prefix
 // ("$", "x", "X", "0x", "0X" hexadecimal; "%" binary; "&" octal), then one or

@@ -2,9 +2,9 @@
 // Arbitrary bytes through the integer reading and the two colour readers
 // built on it, checked against a reference reading written independently
 // with strtoll and strtoull.
-#include "boxhint.h"
-#include "colorcodes.h"
-#include "intreading.h"
+#include "color/boxhint.h"
+#include "color/colorcodes.h"
+#include "color/intreading.h"
 
 #include <cerrno>
 #include <cstddef>

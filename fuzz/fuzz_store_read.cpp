@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Any bytes as the settings file: every operation either works or reports
 // EPropStorageError, and a file the store has written always reads back.
-#include "xmlpropstorage.h"
+#include "storage/xmlpropstorage.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Arbitrary keys and values written one by one and all at once: both files
 // are the same bytes, and every value reads back as written, apart from the
 // characters XML cannot carry, which become U+FFFD.
-#include "xmlpropstorage.h"
+#include "storage/xmlpropstorage.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "atomicfile.h"
+#include "storage/atomicfile.h"
 
-#include "fdguard.h"
-#include "fileaccess.h"
+#include "storage/fdguard.h"
+#include "storage/fileaccess.h"
 
 #include <atomic>
 #include <cerrno>

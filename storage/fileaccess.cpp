@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "fileaccess.h"
+#include "storage/fileaccess.h"
 
-#include "fdguard.h"
+#include "storage/fdguard.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settingskeys.h"
+#include "storage/settingskeys.h"
 
 #include <string>
 
@@ -15,6 +15,18 @@ std::vector<KeyValue> PaletteKeyValues(const PaletteValues& palette)
         values.push_back({kBoxKeys[i].nameKey, palette.boxes[i].hint});
     }
     return values;
+}
+
+PaletteValues ReadPalette(const TXMLPropStorage& store)
+{
+    PaletteValues palette;
+    palette.webText = store.ReadText(kKeyColor, kDefaultColor);
+    for (int i = 0; i < kBoxCount; ++i) {
+        const BoxKeys& keys = kBoxKeys[i];
+        palette.boxes[i] = {store.ReadText(keys.colorKey, keys.defaultColor),
+                            store.ReadText(keys.nameKey, keys.defaultName)};
+    }
+    return palette;
 }
 
 std::vector<KeyValue> SettingsKeyValues(std::int32_t left, std::int32_t top,

@@ -3,7 +3,7 @@
 // close, export and import so that they cannot drift apart.
 #pragma once
 
-#include "xmlpropstorage.h"
+#include "storage/xmlpropstorage.h"
 
 #include <array>
 #include <cstdint>
@@ -51,6 +51,10 @@ struct PaletteValues {
 
 // The 21 palette keys in write order: Color, Color1..Color10, Color1Name..Color10Name.
 std::vector<KeyValue> PaletteKeyValues(const PaletteValues& palette);
+// The read side: the palette as the store holds it, each missing key at its
+// factory value. The colours are text as stored; what to do with one that
+// cannot be read is the caller's rule.
+PaletteValues ReadPalette(const TXMLPropStorage& store);
 // The 23 settings keys in write order: WinPosX, WinPosY, then the palette keys.
 std::vector<KeyValue> SettingsKeyValues(std::int32_t left, std::int32_t top,
                                         const PaletteValues& palette);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "xmldocument.h"
+#include "storage/xmldocument.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "xmlpropstorage.h"
+#include "storage/xmlpropstorage.h"
 
-#include "atomicfile.h"
-#include "fileaccess.h"
-#include "intreading.h"
-#include "xmldocument.h"
-#include "xmlreader.h"
-#include "xmltext.h"
-#include "xmlwriter.h"
+#include "color/intreading.h"
+#include "storage/atomicfile.h"
+#include "storage/fileaccess.h"
+#include "storage/xmldocument.h"
+#include "storage/xmlreader.h"
+#include "storage/xmltext.h"
+#include "storage/xmlwriter.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "xmlreader.h"
+#include "storage/xmlreader.h"
 
 #include <expat.h>
 

@@ -2,7 +2,7 @@
 // Reading a document with expat into the tiny tree of xmldocument.h.
 #pragma once
 
-#include "xmldocument.h"
+#include "storage/xmldocument.h"
 
 #include <stdexcept>
 #include <string>

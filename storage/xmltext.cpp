@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "xmltext.h"
+#include "storage/xmltext.h"
+
+#include "color/utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,57 +9,6 @@
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0U) == 0x80U;
-}
-
-// Length of the well-formed UTF-8 sequence at the start of text (1 to 4), or
-// 0 when the first byte does not start one. Overlong forms and surrogates
-// are not well-formed.
-std::size_t sequenceLength(std::string_view text, char32_t& codePoint)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80U) {
-        codePoint = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80U;
-    unsigned char high = 0xBFU;
-    if (lead >= 0xC2U && lead <= 0xDFU) {
-        length = 2;
-    } else if (lead >= 0xE0U && lead <= 0xEFU) {
-        length = 3;
-        if (lead == 0xE0U) {
-            low = 0xA0U;
-        } else if (lead == 0xEDU) {
-            high = 0x9FU;
-        }
-    } else if (lead >= 0xF0U && lead <= 0xF4U) {
-        length = 4;
-        if (lead == 0xF0U) {
-            low = 0x90U;
-        } else if (lead == 0xF4U) {
-            high = 0x8FU;
-        }
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    codePoint = lead & (0xFFU >> (length + 1));
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!isContinuation(byte(i))) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (byte(i) & 0x3FU);
-    }
-    return length;
-}
 
 bool isXmlChar(char32_t c)
 {
@@ -101,7 +52,7 @@ std::string toXmlText(std::string_view text)
             break;
         }
         char32_t codePoint = 0;
-        const std::size_t length = sequenceLength(text, codePoint);
+        const std::size_t length = utf8SequenceLength(text, codePoint);
         if (length == 0) {
             result += kReplacement;
             text.remove_prefix(1);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "xmlwriter.h"
+#include "storage/xmlwriter.h"
 
-#include "xmltext.h"
+#include "storage/xmltext.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // CR LF. Attributes stand in the element's order on the element's line.
 #pragma once
 
-#include "xmldocument.h"
+#include "storage/xmldocument.h"
 
 #include <string>
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "pickercursor.h"
+#include "common/filebytes.h"
+#include "controls/pickercursor.h"
+#include "controls/windowicon.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,14 +15,6 @@
 namespace {
 
 const QString kPickerPath = QStringLiteral(":/cursors/picker.cur");
-
-QByteArray readResource(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 template <typename T> T readLe(const QByteArray& data, qsizetype at)
 {
@@ -116,7 +110,7 @@ void TestResources::picturesLoad()
 
 void TestResources::cursorFileLayout()
 {
-    const QByteArray data = readResource(kPickerPath);
+    const QByteArray data = readBytes(kPickerPath);
     QCOMPARE(data.size(), 6 + 16 + 40 + 32 * 32 * 4 + 32 * 4);
 
     QCOMPARE(readLe<quint16>(data, 2), quint16(2));
@@ -143,7 +137,7 @@ void TestResources::cursorMaskMatchesAlpha()
 {
     // A reader that ignores the alpha bytes must still see the screen through
     // exactly the pixels that are fully transparent.
-    const QByteArray data = readResource(kPickerPath);
+    const QByteArray data = readBytes(kPickerPath);
     QCOMPARE(data.size(), 4286);
     const QImage image = QImage::fromData(data, "CUR").convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(32, 32));
@@ -166,7 +160,7 @@ void TestResources::cursorMaskMatchesAlpha()
 
 void TestResources::cursorTipAtHotspot()
 {
-    const QByteArray data = readResource(kPickerPath);
+    const QByteArray data = readBytes(kPickerPath);
     const std::optional<QPoint> hotspot = cursorHotspot(data);
     QVERIFY(hotspot);
     QCOMPARE(*hotspot, QPoint(1, 30));
@@ -227,7 +221,7 @@ void TestResources::pickerCursor()
 {
     const QCursor cursor = loadPickerCursor();
     QCOMPARE(cursor.shape(), Qt::BitmapCursor);
-    QCOMPARE(cursor.hotSpot(), cursorHotspot(readResource(kPickerPath)).value_or(QPoint(-1, -1)));
+    QCOMPARE(cursor.hotSpot(), cursorHotspot(readBytes(kPickerPath)).value_or(QPoint(-1, -1)));
     QCOMPARE(cursor.hotSpot(), QPoint(1, 30));
 
     const QPixmap pixmap = cursor.pixmap();
@@ -239,7 +233,7 @@ void TestResources::pickerCursor()
 
 void TestResources::windowIcon()
 {
-    const QIcon icon = mainIcon();
+    const QIcon icon = ::windowIcon();
     QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)));

@@ -3,7 +3,8 @@
 // QTemporaryDir of its own.
 #pragma once
 
-#include "xmlpropstorage.h"
+#include "common/filebytes.h"
+#include "storage/xmlpropstorage.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,22 +19,6 @@
 #include <string>
 
 namespace storagetest {
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
 
 // Everything in the folder, hidden files included, by name.
 inline QStringList entriesOf(const QString& folder)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The key table and the close sequence that writes the settings file.
-#include "settingskeys.h"
+#include "storage/settingskeys.h"
 #include "storagetesthelpers.h"
 
 #include <QtTest>

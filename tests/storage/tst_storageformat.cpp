@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The written layout, escaping and which parts of a document survive a write.
+#include "storage/xmlpropstorage.h"
 #include "storagetesthelpers.h"
-#include "xmlpropstorage.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading values and numbers, and every error a read or a write can report.
+#include "storage/xmlpropstorage.h"
 #include "storagetesthelpers.h"
-#include "xmlpropstorage.h"
 
 #include <QDir>
 #include <QUrl>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How a save treats the file system: atomic replacement, kept metadata,
 // links, read-only files, a full disk and a process killed mid-save.
+#include "storage/xmlpropstorage.h"
 #include "storagetesthelpers.h"
-#include "xmlpropstorage.h"
 
 #include <QDir>
 #include <QtTest>

@@ -228,6 +228,7 @@ CONF
 
 # hx_launch [CFG]: start the program in a fresh scratch folder, seeded with a
 # copy of CFG as huelark.cfg when given; does not wait for any window.
+# HX_SCALE_FACTOR and HX_SCREEN_SCALE_FACTORS, when set, scale its screen.
 hx_launch()
 {
     if [ -z "${DISPLAY:-}" ] || [ -z "$HX_XVFB_PID" ]; then
@@ -246,7 +247,11 @@ hx_launch()
     HX_WIN=""
     (
         cd "$HX_APP_DIR" || exit 127
-        unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
+        unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+        unset QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY
+        # HX_SCALE_FACTOR, HX_SCREEN_SCALE_FACTORS: the program as on a scaled screen.
+        [ -n "${HX_SCALE_FACTOR:-}" ] && export QT_SCALE_FACTOR="$HX_SCALE_FACTOR"
+        [ -n "${HX_SCREEN_SCALE_FACTORS:-}" ] && export QT_SCREEN_SCALE_FACTORS="$HX_SCREEN_SCALE_FACTORS"
         # A Wayland desktop around this X server would take the sniff to its portal.
         unset WAYLAND_DISPLAY XDG_SESSION_TYPE HUELARK_CAPTURE
         export QT_QPA_PLATFORM=xcb

@@ -7,7 +7,7 @@
 //     compares a screenshot of the whole layout with one taken before the
 //     sniff, with the preview drawn for the pointer at (X, Y) on the screen
 //     SX,SY SWxSH when given; prints the first difference and fails on one.
-#include "positionpicture.h"
+#include "support/positionpicture.h"
 
 #include <QImage>
 #include <cstdio>

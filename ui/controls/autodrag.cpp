@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "autodrag.h"
+#include "controls/autodrag.h"
 
 #include <QApplication>
 #include <QDrag>

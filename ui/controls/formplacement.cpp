@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "formplacement.h"
+#include "controls/formplacement.h"
 
 #include <algorithm>
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "pickercursor.h"
+#include "controls/pickercursor.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
-#include <QSize>
 
 namespace {
 
@@ -60,12 +59,4 @@ QCursor loadPickerCursor()
     if (!hotspot || image.isNull())
         return QCursor(Qt::CrossCursor);
     return QCursor(QPixmap::fromImage(image), hotspot->x(), hotspot->y());
-}
-
-QIcon mainIcon()
-{
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/mainicon.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/mainicon-48.png"), QSize(48, 48));
-    return icon;
 }

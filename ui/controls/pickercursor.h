@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The sniff cursor and the program's window icon, both taken from the built-in
-// resources (huelark_resources).
+// The sniff cursor, taken from the built-in resources (huelark_resources).
 #pragma once
 
 #include <QByteArray>
 #include <QCursor>
-#include <QIcon>
 #include <QPoint>
 
 #include <optional>
@@ -19,6 +17,3 @@ std::optional<QPoint> cursorHotspot(const QByteArray& curFile);
 // Falls back to the cross cursor if the resource cannot be read, so a sniff
 // can still aim.
 QCursor loadPickerCursor();
-
-// The eyedropper window icon, at 16 and 48 pixels.
-QIcon mainIcon();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "tpanel.h"
+#include "controls/tpanel.h"
 
-#include "tshape.h"
+#include "bridge/qtbridge.h"
 
 #include <QMouseEvent>
 #include <QPainter>

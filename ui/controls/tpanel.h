@@ -3,8 +3,8 @@
 // the current colour. The colour lives here and nowhere else.
 #pragma once
 
-#include "autodrag.h"
-#include "colorcodes.h"
+#include "color/colorcodes.h"
+#include "controls/autodrag.h"
 
 #include <QFrame>
 

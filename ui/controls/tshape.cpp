@@ -1,20 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "tshape.h"
+#include "controls/tshape.h"
+
+#include "bridge/qtbridge.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-
-QColor ToQColor(TColor colour)
-{
-    std::int32_t red = 0, green = 0, blue = 0;
-    MyColorToRGB(colour, red, green, blue);
-    return QColor(red, green, blue);
-}
-
-TColor FromQColor(const QColor& colour)
-{
-    return MyRGBToColor(colour.red(), colour.green(), colour.blue());
-}
 
 TShape::TShape(QWidget* parent) : QWidget(parent)
 {

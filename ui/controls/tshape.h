@@ -3,8 +3,8 @@
 // hint: one palette box.
 #pragma once
 
-#include "autodrag.h"
-#include "colorcodes.h"
+#include "color/colorcodes.h"
+#include "controls/autodrag.h"
 
 #include <QWidget>
 
@@ -40,7 +40,3 @@ private:
     QString m_hint;
     AutoDrag m_drag;
 };
-
-// The Qt colour of a colour value (its three low bytes).
-QColor ToQColor(TColor colour);
-TColor FromQColor(const QColor& colour);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tspinedit.h"
+#include "controls/tspinedit.h"
 
 #include <QLineEdit>
 #include <algorithm>

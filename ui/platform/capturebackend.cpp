@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "capturebackend.h"
+#include "platform/capturebackend.h"
 
-#include "portalscreencapture.h"
-#include "screencapture.h"
-#include "sessioninfo.h"
+#include "platform/portalscreencapture.h"
+#include "platform/screencapture.h"
+#include "platform/sessioninfo.h"
 
 CaptureBackend chooseCaptureBackend(const SessionInfo& session, QStringView forced)
 {
@@ -14,10 +14,10 @@ CaptureBackend chooseCaptureBackend(const SessionInfo& session, QStringView forc
     return session.waylandDesktop() ? CaptureBackend::Portal : CaptureBackend::QtGrab;
 }
 
-ScreenCapture* chooseScreenCapture()
+ScreenCapture* chooseScreenCapture(const SessionInfo& session)
 {
     const QString forced = qEnvironmentVariable("HUELARK_CAPTURE");
-    switch (chooseCaptureBackend(SessionInfo::current(), forced)) {
+    switch (chooseCaptureBackend(session, forced)) {
     case CaptureBackend::Portal: {
         static PortalScreenCapture portal;
         return &portal;

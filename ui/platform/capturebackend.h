@@ -19,6 +19,6 @@ enum class CaptureBackend {
 // any other value is ignored.
 CaptureBackend chooseCaptureBackend(const SessionInfo& session, QStringView forced);
 
-// The back end for this process's desktop and environment; called once the
-// application object exists.
-ScreenCapture* chooseScreenCapture();
+// The back end for the session and this process's environment; called once
+// the application object exists.
+ScreenCapture* chooseScreenCapture(const SessionInfo& session);

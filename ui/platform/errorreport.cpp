@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "errorreport.h"
+#include "platform/errorreport.h"
 
-#include "dialogs.h"
-#include "services.h"
+#include "platform/dialogs.h"
+#include "platform/services.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "portalscreencapture.h"
+#include "platform/portalscreencapture.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -3,7 +3,7 @@
 // desktop hands a client what its screen shows.
 #pragma once
 
-#include "screencapture.h"
+#include "platform/screencapture.h"
 
 #include <QDBusConnection>
 #include <QImage>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "screencapture.h"
+#include "platform/screencapture.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include "services.h"
+#include "platform/services.h"
 
-#include "capturebackend.h"
-#include "dialogs.h"
-#include "urlopener.h"
+#include "platform/capturebackend.h"
+#include "platform/desktopabilities.h"
+#include "platform/dialogs.h"
+#include "platform/sessioninfo.h"
+#include "platform/urlopener.h"
 
 Services& services()
 {
     static QtDialogService dialogs;
     static DesktopUrlOpener urls;
-    static Services current{&dialogs, &urls, chooseScreenCapture()};
+    static const SessionInfo session = SessionInfo::current();
+    static Services current{&dialogs, &urls, chooseScreenCapture(session),
+                            desktopAbilities(session)};
     return current;
 }

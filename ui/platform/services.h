@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The platform services the windows use, chosen in one place. Tests put
-// fakes in before they create a window.
+// The platform services the windows use, chosen in one place from the one
+// reading of the session. Tests put fakes in before they create a window.
 #pragma once
+
+#include "platform/desktopabilities.h"
 
 class DialogService;
 class UrlOpener;
@@ -11,6 +13,7 @@ struct Services {
     DialogService* dialogs;
     UrlOpener* urls;
     ScreenCapture* capture;
+    DesktopAbilities desktop;
 };
 
 // The services in use; the desktop's own unless a test replaced them.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sessioninfo.h"
+#include "platform/sessioninfo.h"
 
 #include <QGuiApplication>
 #include <utility>
@@ -20,6 +20,11 @@ bool SessionInfo::waylandClient() const
 {
     // Qt's Wayland plugins are "wayland", "wayland-egl" and the like.
     return m_platformName.startsWith(QLatin1String("wayland"));
+}
+
+bool SessionInfo::reportsWindowPosition() const
+{
+    return !waylandClient();
 }
 
 bool SessionInfo::waylandDesktop() const

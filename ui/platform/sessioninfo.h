@@ -22,6 +22,11 @@ public:
     // while the pointer is over one of them.
     bool waylandClient() const;
 
+    // The windowing system tells the program where its windows are. A
+    // Wayland compositor tells no client (Qt then says 0, 0); an X11 client
+    // is told, through Xwayland too.
+    bool reportsWindowPosition() const;
+
     // A Wayland desktop, whether the program is one of its Wayland clients
     // or an X11 client through Xwayland.
     bool waylandDesktop() const;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "timage.h"
+#include "uabout/timage.h"
 
 #include <QPainter>
 

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "uabout.h"
+#include "uabout/uabout.h"
 
-#include "errorreport.h"
-#include "formplacement.h"
-#include "pickercursor.h"
-#include "scalefordpi.h"
-#include "services.h"
-#include "timage.h"
-#include "ufrmmain.h"
-#include "urlopener.h"
-#include "weblinks.h"
+#include "controls/formplacement.h"
+#include "controls/scalefordpi.h"
+#include "controls/windowicon.h"
+#include "platform/errorreport.h"
+#include "platform/services.h"
+#include "platform/urlopener.h"
+#include "uabout/timage.h"
+#include "uabout/weblinks.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -54,7 +53,7 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("About Huelark"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(mainIcon());
+    setWindowIcon(::windowIcon());
     setFixedSize(kClientWidth, kClientHeight);
     buildLayout();
     Label5->installEventFilter(this);
@@ -111,7 +110,8 @@ void TFrmAbout::showEvent(QShowEvent* event)
 
 void TFrmAbout::centreOverMainWindow()
 {
-    QWidget* mainWindow = parentWidget() ? parentWidget()->window() : FrmMain;
+    // The program makes this window with the main window as its parent.
+    QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
     if (!mainWindow)
         return;
     QRect frame = frameGeometry();

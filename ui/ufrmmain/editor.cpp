@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The current-colour editor: sliders and spin boxes kept in step, the web
 // and decimal fields applied on Enter, and the colour dialog.
-#include "colorcodes.h"
-#include "intreading.h"
-#include "services.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
-#include "ufrmmain.h"
+#include "bridge/qtbridge.h"
+#include "color/colorcodes.h"
+#include "color/intreading.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "platform/services.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QLineEdit>
 #include <QSlider>

@@ -2,12 +2,12 @@
 // The main window's event bindings. Every handler is entered through
 // Guarded, so that an error ends the handler and reaches the error report
 // without unwinding through Qt.
-#include "autodrag.h"
-#include "errorreport.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
-#include "ufrmmain.h"
+#include "controls/autodrag.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
 #include <QDragMoveEvent>

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The main window's controls, menus and components, laid out in pixels
 // for 96 dpi.
-#include "colorcodes.h"
-#include "formplacement.h"
-#include "scalefordpi.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
-#include "typinglimit.h"
-#include "ufrmmain.h"
+#include "bridge/qtbridge.h"
+#include "color/colorcodes.h"
+#include "controls/formplacement.h"
+#include "controls/scalefordpi.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "controls/typinglimit.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
 #include <QIcon>

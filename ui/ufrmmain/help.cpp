@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The Help menu.
-#include "services.h"
-#include "uabout.h"
-#include "ufrmmain.h"
-#include "urlopener.h"
-#include "weblinks.h"
+#include "platform/services.h"
+#include "platform/urlopener.h"
+#include "uabout/uabout.h"
+#include "uabout/weblinks.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QUrl>
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Palette boxes: selection, drag and drop, and the colour box menu.
-#include "boxhint.h"
-#include "colorcodes.h"
-#include "services.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "ufrmmain.h"
+#include "bridge/qtbridge.h"
+#include "color/boxhint.h"
+#include "color/colorcodes.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "platform/services.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
 #include <QClipboard>

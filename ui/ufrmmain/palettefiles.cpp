@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Exporting the palette to a file and importing it back.
-#include "colorcodes.h"
-#include "services.h"
-#include "settingskeys.h"
-#include "tshape.h"
-#include "ufrmmain.h"
-
-#include <QLineEdit>
+#include "bridge/qtbridge.h"
+#include "color/colorcodes.h"
+#include "platform/services.h"
+#include "storage/settingskeys.h"
+#include "ufrmmain/ufrmmain.h"
 
 void TFrmMain::MnuExportClick(QObject*)
 {
@@ -30,16 +28,8 @@ void TFrmMain::MnuImportClick(QObject*)
     // A bad file fails here, before anything in the window changes.
     XMLPropStorage1.Restore();
 
-    // Missing keys take the factory values, not the window's.
-    TxtWeb->setText(FromText(XMLPropStorage1.ReadText(kKeyColor, kDefaultColor)));
-    const std::array<TShape*, 10> boxes = Boxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const BoxKeys& keys = kBoxKeys[i];
-        boxes[i]->SetBrushColor(
-            ConvCol(XMLPropStorage1.ReadText(keys.colorKey, keys.defaultColor)));
-        boxes[i]->SetHint(FromText(XMLPropStorage1.ReadText(keys.nameKey, keys.defaultName)));
-    }
-    const std::string web = ToText(TxtWeb->text());
-    if (IsHex(web))
-        ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
+    // Missing keys take the factory values, not the window's. A colour that
+    // cannot be read stops the import there.
+    ShowPalette(ReadPalette(XMLPropStorage1),
+                [](std::size_t, const std::string& text) { return ConvCol(text); });
 }

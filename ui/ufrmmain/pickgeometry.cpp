@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "pickgeometry.h"
+#include "ufrmmain/pickgeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,4 +66,15 @@ PickRect deviceCovering(const PickRect& logical, double devicePixelRatio)
             static_cast<int>(std::floor(logical.top * devicePixelRatio)),
             static_cast<int>(std::ceil(logical.right * devicePixelRatio)),
             static_cast<int>(std::ceil(logical.bottom * devicePixelRatio))};
+}
+
+int coveringWindowLength(int screenLogical, double devicePixelRatio)
+{
+    // The longest device length that rounds to screenLogical.
+    const int longestDevice =
+        static_cast<int>(std::ceil((screenLogical + 0.5) * devicePixelRatio)) - 1;
+    int length = screenLogical;
+    while (std::lround(length * devicePixelRatio) < longestDevice)
+        ++length;
+    return length;
 }

@@ -41,3 +41,11 @@ int devicePixel(double logical, double devicePixelRatio, int size);
 // and the smallest device rectangle that covers a logical one.
 PickRect logicalCovering(const PickRect& device, double devicePixelRatio);
 PickRect deviceCovering(const PickRect& logical, double devicePixelRatio);
+
+// The logical length of a window that covers every device pixel of a
+// screen that Qt gives `screenLogical` logical pixels. Qt rounds both
+// ways: the screen's device length d becomes round(d / ratio) logical
+// pixels, and a window's logical length l becomes round(l * ratio) device
+// pixels, which at a fractional ratio can be one short of d (1280 device
+// pixels at 1.75 are 731 logical, and 731 logical are 1279 device).
+int coveringWindowLength(int screenLogical, double devicePixelRatio);

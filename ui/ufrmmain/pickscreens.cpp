@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "pickscreens.h"
+#include "ufrmmain/pickscreens.h"
 
-#include "pickgeometry.h"
+#include "ufrmmain/pickgeometry.h"
 
 #include <algorithm>
 #include <cmath>

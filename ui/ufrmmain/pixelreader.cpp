@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "pixelreader.h"
+#include "ufrmmain/pixelreader.h"
 
-#include "colorcodes.h"
+#include "color/colorcodes.h"
 
 #include <string>
 

@@ -3,24 +3,35 @@
 // own, a covering window over each that shows it under the eyedropper, a
 // live preview of the pixel under the pointer on the screen it is on, and
 // the first button release taking it.
-#include "errorreport.h"
-#include "pickercursor.h"
-#include "pickgeometry.h"
-#include "pixelreader.h"
-#include "screencapture.h"
-#include "services.h"
-#include "sessioninfo.h"
-#include "tfrmpick.h"
-#include "ufrmmain.h"
+#include "controls/pickercursor.h"
+#include "platform/errorreport.h"
+#include "platform/pointerposition.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "ufrmmain/pickgeometry.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
-#include <cmath>
+#include <QWindow>
+#include <optional>
 #include <stdexcept>
 
 namespace {
+
+// A screen's logical area, widened where Qt's rounding would leave the
+// last device column or row of the screen uncovered.
+QRect overlayGeometry(const QScreen& screen)
+{
+    const QRect area = screen.geometry();
+    const double ratio = screen.devicePixelRatio();
+    return {area.topLeft(), QSize(coveringWindowLength(area.width(), ratio),
+                                  coveringWindowLength(area.height(), ratio))};
+}
 
 // The primary screen first: its overlay is the modal one.
 QList<QScreen*> sniffedScreens()
@@ -40,6 +51,13 @@ std::vector<PickArea> areasOf(const std::vector<TSniffScreen>& screens)
     for (const TSniffScreen& s : screens)
         areas.push_back(s.area);
     return areas;
+}
+
+TFrmPick* makeOverlay(QScreen& screen, QWidget* owner)
+{
+    auto* overlay = new TFrmPick(owner);
+    overlay->setGeometry(overlayGeometry(screen));
+    return overlay;
 }
 
 } // namespace
@@ -67,21 +85,16 @@ void TFrmMain::BtnPickClick(QObject*)
             activateWindow();
     });
 
-    // On X11 the overlays' windows and their screen-sized backing stores
-    // are made before the capture, unmapped so that the capture cannot see
-    // them, and the backing stores' memory comes in while the server copies
-    // the screens. A Wayland window is made when it is shown.
+    // Where the desktop allows it, the overlays' windows and their
+    // screen-sized backing stores are made before the capture, unmapped so
+    // that the capture cannot see them, and the backing stores' memory
+    // comes in while the screens are copied.
+    const DesktopAbilities& desktop = services().desktop;
     const QList<QScreen*> screens = sniffedScreens();
-    const bool prepare = !SessionInfo::current().waylandClient();
-    const auto makeOverlay = [this](QScreen* screen, QWidget* owner) {
-        auto* overlay = new TFrmPick(owner);
-        overlay->setGeometry(screen->geometry());
-        return overlay;
-    };
-    if (prepare) {
+    if (desktop.overlayBeforeCapture) {
         for (QScreen* screen : screens) {
-            TFrmPick* overlay = makeOverlay(screen, prepared.empty() ? static_cast<QWidget*>(this)
-                                                                     : prepared.front().data());
+            TFrmPick* overlay = makeOverlay(*screen, prepared.empty() ? static_cast<QWidget*>(this)
+                                                                      : prepared.front().data());
             overlay->PrepareHidden();
             prepared.push_back(overlay);
         }
@@ -98,14 +111,15 @@ void TFrmMain::BtnPickClick(QObject*)
     for (int i = 0; i < screens.size(); ++i) {
         TFrmPick* overlay = i < int(prepared.size()) ? prepared[i].data() : nullptr;
         if (i >= pictures.size() || pictures[i].isNull()) {
-            delete overlay;
+            if (i > 0)
+                delete overlay;
             continue;
         }
         QScreen* screen = screens[i];
         if (!overlay)
             overlay =
-                makeOverlay(screen, SniffScreens.empty() ? static_cast<QWidget*>(this)
-                                                         : SniffScreens.front().overlay.data());
+                makeOverlay(*screen, SniffScreens.empty() ? static_cast<QWidget*>(this)
+                                                          : SniffScreens.front().overlay.data());
         TSniffScreen sniffed;
         sniffed.screen = screen;
         sniffed.overlay = overlay;
@@ -114,28 +128,39 @@ void TFrmMain::BtnPickClick(QObject*)
         sniffed.pixels = std::make_unique<TPixelReader>(*sniffed.still);
         sniffed.area = {screen->geometry(), screen->devicePixelRatio(), sniffed.still->size()};
         TPickImage* image = overlay->ImgPick;
-        image->setGeometry(0, 0, screen->geometry().width(), screen->geometry().height());
+        image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
         image->SetPicture(*sniffed.still);
         SniffScreens.push_back(std::move(sniffed));
     }
+    prepared.clear();
     pictures.clear();
     overlayShown = true;
 
-    // A Wayland client learns where the pointer is only when it enters one
-    // of its windows: until the first move the sniff starts at the centre
-    // of the primary screen.
-    const QRect primary = SniffScreens.front().area.geometry;
-    const QPointF pointer = SessionInfo::current().waylandClient()
-                                ? QPointF(primary.left() + primary.width() / 2.0,
-                                          primary.top() + primary.height() / 2.0)
-                                : QPointF(QCursor::pos());
-    const PickSpot start = pickSpotAt(areasOf(SniffScreens), pointer);
-    PickScreen = start.screen;
+    // Where the pointer is known only once it enters one of the program's
+    // windows, the sniff starts at the centre of the primary screen until
+    // the first move. On X11 the server tells the device pixel, which
+    // QCursor::pos would round to whole logical pixels.
+    std::optional<PickSpot> start;
+    for (int i = 0; i < int(SniffScreens.size()) && !start; ++i) {
+        if (QWindow* window = SniffScreens[i].overlay->windowHandle()) {
+            if (const std::optional<QPoint> device = pointerInWindow(*window))
+                start = PickSpot{i, SniffScreens[i].overlay->ImgPick->ClampToPicture(*device)};
+        }
+    }
+    if (!start) {
+        const QRect primary = SniffScreens.front().area.geometry;
+        start = pickSpotAt(areasOf(SniffScreens),
+                           desktop.pointerKnownBeforeMove
+                               ? QPointF(QCursor::pos())
+                               : QPointF(primary.left() + primary.width() / 2.0,
+                                         primary.top() + primary.height() / 2.0));
+    }
+    PickScreen = start->screen;
     FrmPick = SniffScreens[PickScreen].overlay;
     BmpScreen = std::move(SniffScreens[PickScreen].still);
     ScreenPixels = std::move(SniffScreens[PickScreen].pixels);
-    PickX = start.pixel.x();
-    PickY = start.pixel.y();
+    PickX = start->pixel.x();
+    PickY = start->pixel.y();
 
     const QCursor picker = loadPickerCursor();
     for (int i = 0; i < int(SniffScreens.size()); ++i) {

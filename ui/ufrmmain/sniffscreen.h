@@ -3,9 +3,9 @@
 // covering window, alive for one sniff only.
 #pragma once
 
-#include "pickscreens.h"
-#include "pixelreader.h"
-#include "tfrmpick.h"
+#include "ufrmmain/pickscreens.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/tfrmpick.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "tfrmpick.h"
+#include "ufrmmain/tfrmpick.h"
 
-#include "sessioninfo.h"
+#include "platform/services.h"
 
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -13,7 +12,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWindow>
-#include <system_error>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +62,18 @@ QPoint TPickImage::DevicePixelAt(QPointF position) const
     const double ratio = devicePixelRatioF();
     return {devicePixel(position.x(), ratio, m_picture.width()),
             devicePixel(position.y(), ratio, m_picture.height())};
+}
+
+QPoint TPickImage::ClampToPicture(QPoint device) const
+{
+    return {std::clamp(device.x(), 0, std::max(m_picture.width() - 1, 0)),
+            std::clamp(device.y(), 0, std::max(m_picture.height() - 1, 0))};
+}
+
+void TPickImage::WatchPointerOf(QWindow* window)
+{
+    if (window)
+        window->installEventFilter(this);
 }
 
 void TPickImage::ShowPreview(int x, int y, TColor colour)
@@ -136,33 +147,29 @@ void TPickImage::paintEvent(QPaintEvent* event)
         painter.drawImage(toQRect(m_previewRect), m_preview, m_preview.rect());
 }
 
-std::optional<QPointF> TPickImage::localPosition(const QMouseEvent& event) const
+bool TPickImage::eventFilter(QObject* watched, QEvent* event)
 {
-    // Over this control its own position is the exact one: a global
-    // position may have been rounded to whole pixels on its way, and a
-    // Wayland client does not know where its windows are. Beyond it, with
-    // a button held, only the global position tells which screen the
-    // pointer is on.
-    const QPointF local = event.position();
-    if (local.x() >= 0 && local.y() >= 0 && local.x() < width() && local.y() < height())
-        return local;
-    return std::nullopt;
-}
-
-void TPickImage::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void TPickImage::mouseMoveEvent(QMouseEvent* event)
-{
-    emit mouseMove(event->modifiers(), localPosition(*event), event->globalPosition());
-}
-
-void TPickImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    emit mouseUp(event->button(), event->modifiers(), localPosition(*event),
-                 event->globalPosition());
+    const QEvent::Type type = event->type();
+    if (!watched->isWindowType() ||
+        (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+         type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
+        return QWidget::eventFilter(watched, event);
+    // Every pointer event of the window is the picture's, the covering
+    // window's own pixels beyond it included: none reaches a widget.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF here = mouse->position() - QPointF(mapTo(window(), QPoint(0, 0)));
+    // Over this control its own position is the exact one: a global one may
+    // have been rounded on its way, and a Wayland client does not know
+    // where its windows are. Beyond it, with a button held, only the global
+    // position tells which screen the pointer is on.
+    std::optional<QPointF> local;
+    if (here.x() >= 0 && here.y() >= 0 && here.x() < width() && here.y() < height())
+        local = here;
+    if (type == QEvent::MouseMove)
+        emit mouseMove(mouse->modifiers(), local, mouse->globalPosition());
+    else if (type == QEvent::MouseButtonRelease)
+        emit mouseUp(mouse->button(), mouse->modifiers(), local, mouse->globalPosition());
+    return true;
 }
 
 TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
@@ -182,43 +189,19 @@ TFrmPick::~TFrmPick()
 void TFrmPick::PrepareHidden()
 {
     create();
-    QBackingStore* store = backingStore();
-    if (!store || m_toucher.joinable())
-        return;
-    store->resize(size());
-    QPaintDevice* device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return;
-    auto* image = static_cast<QImage*>(device);
-    uchar* bits = image->bits();
-    const qsizetype bytes = image->sizeInBytes();
-    if (!bits || bytes <= 0)
-        return;
-    // The pixels are overwritten by the first paint and nothing else
-    // touches them until then, so another thread may bring them in: one
-    // write a page is what it takes for the system to supply it.
-    try {
-        m_toucher = std::thread([bits, bytes] {
-            constexpr qsizetype kPage = 4096;
-            for (qsizetype offset = 0; offset < bytes; offset += kPage)
-                bits[offset] = 0;
-        });
-    } catch (const std::system_error&) {
-        // No thread: the first paint brings the memory in itself.
-    }
+    m_warmUp.start(this);
 }
 
 void TFrmPick::WaitPrepared()
 {
-    if (m_toucher.joinable())
-        m_toucher.join();
+    m_warmUp.wait();
 }
 
 void TFrmPick::ShowOver(QScreen* screen)
 {
-    if (!kOverlayWindowed && SessionInfo::current().waylandClient()) {
-        // A Wayland client can neither place a window nor keep it on top:
-        // the compositor covers the screen with it instead.
+    if (!kOverlayWindowed && services().desktop.overlayFullScreen) {
+        // Where the program can neither place a window nor keep it on top,
+        // the desktop covers the screen with it instead.
         setScreen(screen);
         showFullScreen();
     } else {
@@ -231,6 +214,7 @@ void TFrmPick::ShowOver(QScreen* screen)
     QCoreApplication::removePostedEvents(ImgPick, QEvent::UpdateLater);
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
+    ImgPick->WatchPointerOf(windowHandle());
 }
 
 void TFrmPick::ShowModal(QScreen* screen)

@@ -4,21 +4,26 @@
 // classes live for one sniff only.
 #pragma once
 
-#include "colorcodes.h"
-#include "pickgeometry.h"
+#include "color/colorcodes.h"
+#include "platform/backingstorewarmup.h"
+#include "ufrmmain/pickgeometry.h"
 
 #include <QImage>
 #include <QWidget>
-
 #include <optional>
-#include <thread>
 
 class QEventLoop;
 class QScreen;
+class QWindow;
 
 // Shows a picture one to one on the screen's device pixels and reports the
-// pointer at its global position, which may lie on another screen while a
-// button is held. Pressing a button does nothing.
+// pointer: its position over this control, and its global position, which
+// with a button held may lie on another screen. Pressing a button does
+// nothing.
+// The pointer is read from the events of the covering window, where Qt
+// still keeps the fractional logical position of each device pixel; the
+// copy that reaches a widget is rounded to whole logical pixels, which on
+// a scaled screen lies on the next device pixel or beyond the control.
 class TPickImage : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +43,12 @@ public:
     // The device pixel of the picture under a position of this control,
     // clamped to the picture.
     QPoint DevicePixelAt(QPointF position) const;
+    // A device position of this control, clamped to the picture.
+    QPoint ClampToPicture(QPoint device) const;
+
+    // Takes the pointer events of the window that this control lies in,
+    // in which the control lies at a whole logical position.
+    void WatchPointerOf(QWindow* window);
 
 signals:
     // The position over this control, or nothing for one beyond it, and
@@ -48,13 +59,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateDevicePixels(const PickRect& device);
-    std::optional<QPointF> localPosition(const QMouseEvent& event) const;
 
     QImage m_picture;
     // The preview as it is drawn, picture pixels beneath included, and
@@ -76,8 +84,8 @@ public:
     TPickImage* ImgPick = nullptr;
 
     // Creates the native window, still hidden, with its backing store at
-    // the window's size, and starts a thread that brings the backing
-    // store's memory in meanwhile. Set the geometry first; call
+    // the window's size, and brings the backing store's memory in
+    // meanwhile (BackingStoreWarmUp). Set the geometry first; call
     // WaitPrepared before the window is shown.
     void PrepareHidden();
     void WaitPrepared();
@@ -96,7 +104,7 @@ private:
     void deliverExpose();
 
     QEventLoop* m_loop = nullptr;
-    std::thread m_toucher; // brings the backing store's memory in
+    BackingStoreWarmUp m_warmUp;
     bool m_exposePending = false;
     bool m_deliveringExpose = false;
 };

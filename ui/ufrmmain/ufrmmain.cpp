@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Start-up, the current colour, the tip bar and the close.
-#include "ufrmmain.h"
+#include "ufrmmain/ufrmmain.h"
 
-#include "errorreport.h"
-#include "pixelreader.h"
-#include "scalefordpi.h"
-#include "settingskeys.h"
-#include "tfrmpick.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
+#include "bridge/qtbridge.h"
+#include "controls/scalefordpi.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "platform/services.h"
+#include "storage/settingskeys.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/screenpixels.h"
+#include "ufrmmain/tfrmpick.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -23,19 +26,12 @@
 
 TFrmMain* FrmMain = nullptr;
 
-std::string ToText(const QString& text)
-{
-    return text.toStdString();
-}
-
-QString FromText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
 {
     buildLayout();
+    // Until the settings are read, the designed position stands for them.
+    m_placedPosition = pos();
+    m_restoredPosition = ToScreenPixels(m_placedPosition);
     connectHandlers();
     PopupMenu = [](QMenu* menu, QPoint at) { menu->popup(at); };
     Timer1->start();
@@ -54,32 +50,37 @@ void TFrmMain::FormCreate(QObject*)
     XMLPropStorage1.FileName = kSettingsFileName;
     XMLPropStorage1.Restore();
 
-    move(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos), y());
-    move(x(), XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
-    TxtWeb->setText(FromText(XMLPropStorage1.ReadText(kKeyColor, kDefaultColor)));
-
-    const std::array<TShape*, 10> boxes = Boxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const BoxKeys& keys = kBoxKeys[i];
-        TColor colour = 0;
+    m_restoredPosition.setX(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos));
+    m_restoredPosition.setY(XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
+    move(FromScreenPixels(m_restoredPosition));
+    m_placedPosition = pos();
+    ShowPalette(ReadPalette(XMLPropStorage1), [](std::size_t box, const std::string& text) {
         try {
-            colour = ConvCol(XMLPropStorage1.ReadText(keys.colorKey, keys.defaultColor));
+            return ConvCol(text);
         } catch (const EConvertError& error) {
             // One bad stored colour must not cost the rest of the palette:
             // report it, give that box its default and go on.
             ReportError(QString::fromUtf8(error.what()));
-            colour = ConvCol(keys.defaultColor);
+            return ConvCol(kBoxKeys[box].defaultColor);
         }
-        boxes[i]->SetBrushColor(colour);
-        boxes[i]->SetHint(FromText(XMLPropStorage1.ReadText(keys.nameKey, keys.defaultName)));
-    }
-
-    const std::string web = ToText(TxtWeb->text());
-    if (IsHex(web))
-        ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
+    });
 
     if (ScreenDpiX() != 96)
         ScaleForDpi(this, 96);
+}
+
+void TFrmMain::ShowPalette(const PaletteValues& palette,
+                           const std::function<TColor(std::size_t, const std::string&)>& colourOf)
+{
+    TxtWeb->setText(FromText(palette.webText));
+    const std::array<TShape*, 10> boxes = Boxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->SetBrushColor(colourOf(i, palette.boxes[i].colorWeb));
+        boxes[i]->SetHint(FromText(palette.boxes[i].hint));
+    }
+    const std::string web = ToText(TxtWeb->text());
+    if (IsHex(web))
+        ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
 }
 
 void TFrmMain::ApplyCurrentColor(TColor colour, TColorSource source)
@@ -125,9 +126,22 @@ PaletteValues TFrmMain::CurrentPalette() const
     return palette;
 }
 
+QPoint TFrmMain::positionToStore() const
+{
+    // Where the window's position is not known, the one the user had stays.
+    if (!services().desktop.windowPositionReported)
+        return m_restoredPosition;
+    // A window still where start-up put it keeps the value read, which a
+    // scale such as 2 could otherwise round to the next reachable pixel.
+    if (pos() == m_placedPosition)
+        return m_restoredPosition;
+    return ToScreenPixels(pos());
+}
+
 void TFrmMain::FormClose(QObject*)
 {
-    WriteSettings(XMLPropStorage1, x(), y(), CurrentPalette());
+    const QPoint position = positionToStore();
+    WriteSettings(XMLPropStorage1, position.x(), position.y(), CurrentPalette());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)

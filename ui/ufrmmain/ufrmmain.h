@@ -4,16 +4,17 @@
 // the colour codes, the store and the small classes beside it.
 #pragma once
 
-#include "colorcodes.h"
-#include "dialogs.h"
-#include "sniffscreen.h"
-#include "xmlpropstorage.h"
+#include "color/colorcodes.h"
+#include "platform/dialogs.h"
+#include "storage/xmlpropstorage.h"
+#include "ufrmmain/sniffscreen.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -202,6 +203,12 @@ public:
 
     // The palette as the store writes it.
     PaletteValues CurrentPalette() const;
+    // Shows a palette read from the store in the web field and the boxes,
+    // in that order, then applies the web field. A box's stored colour
+    // becomes its fill through colourOf (box index, text), the caller's
+    // rule for a colour that cannot be read.
+    void ShowPalette(const PaletteValues& palette,
+                     const std::function<TColor(std::size_t, const std::string&)>& colourOf);
     // Where the colour box menu pops up; tests replace it to stay out of a
     // nested menu loop.
     std::function<void(QMenu*, QPoint)> PopupMenu;
@@ -219,12 +226,13 @@ private:
     void boxMouseDown(TShape* box, Qt::MouseButton button);
     bool handleDragEvent(QEvent* event);
     void copySelectedColor(const QString& text);
+    QPoint positionToStore() const;
 
     TShape* m_detachedHolder = nullptr;
+    // The position as the settings gave it, in screen pixels, and where
+    // that put the window in Qt's scaled pixels.
+    QPoint m_restoredPosition;
+    QPoint m_placedPosition;
 };
 
 extern TFrmMain* FrmMain;
-
-// Qt strings to the UTF-8 text of the colour codes and the store, and back.
-std::string ToText(const QString& text);
-QString FromText(const std::string& text);

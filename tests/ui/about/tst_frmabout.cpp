@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The About window, its homepage link and the two Help commands.
-#include "fakeservices.h"
-#include "pickercursor.h"
-#include "scalefordpi.h"
-#include "timage.h"
-#include "uabout.h"
-#include "ufrmmain.h"
-#include "weblinks.h"
+#include "controls/scalefordpi.h"
+#include "controls/windowicon.h"
+#include "support/fakeservices.h"
+#include "support/testwindow.h"
+#include "uabout/timage.h"
+#include "uabout/uabout.h"
+#include "uabout/weblinks.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,21 +25,9 @@ namespace {
 // The two windows as the program makes them: the About window owned by
 // the main window, both reachable through their global names.
 struct Windows {
-    Windows()
-    {
-        FrmMain = &main;
-        FrmAbout = &about;
-    }
-    ~Windows()
-    {
-        FrmAbout = nullptr;
-        FrmMain = nullptr;
-    }
-    Windows(const Windows&) = delete;
-    Windows& operator=(const Windows&) = delete;
-
-    TFrmMain main;
-    TFrmAbout about{&main};
+    TestWindow started;
+    TFrmMain& main = started.frm;
+    TFrmAbout& about = *started.windows.frmAbout;
 };
 
 QWidget* control(TFrmAbout& about, const QString& name)
@@ -122,7 +111,7 @@ void TestFrmAbout::window()
 
     // The test program sets no application icon, so this one is the window's own.
     QVERIFY(!about.windowIcon().isNull());
-    QCOMPARE(iconImage(about.windowIcon()), iconImage(mainIcon()));
+    QCOMPARE(iconImage(about.windowIcon()), iconImage(::windowIcon()));
     QVERIFY(!about.isVisible());
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The picture control: stretched with its proportions kept, drawn from the
 // top-left corner, and transparent around the picture.
-#include "timage.h"
+#include "uabout/timage.h"
 
 #include <QImage>
 #include <QPainter>

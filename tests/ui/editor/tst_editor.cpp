@@ -2,10 +2,12 @@
 // The current-colour editor, driven through the real controls: keys typed
 // into the fields, sliders moved, spin boxes typed into, the colour dialog
 // answered through the fake dialogs.
-#include "fakeservices.h"
-#include "testwindow.h"
-#include "tpanel.h"
-#include "tspinedit.h"
+#include "controls/tpanel.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "support/fakeservices.h"
+#include "support/testwindow.h"
+#include "support/windowviews.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -116,9 +118,9 @@ void TestEditor::webEnterAppliesOnRelease()
     TFrmMain& frm = editor.frm;
 
     type(frm.TxtWeb, "#FF6600");
-    QCOMPARE(web(frm.PanelColor->Color()), QStringLiteral("#000000"));
+    QCOMPARE(webOf(frm.PanelColor->Color()), QStringLiteral("#000000"));
     QTest::keyPress(frm.TxtWeb, Qt::Key_Return);
-    QCOMPARE(web(frm.PanelColor->Color()), QStringLiteral("#000000"));
+    QCOMPARE(webOf(frm.PanelColor->Color()), QStringLiteral("#000000"));
     QTest::keyRelease(frm.TxtWeb, Qt::Key_Return);
     QCOMPARE(currentViews(frm), QStringLiteral("panel #FF6600 caption #0099FF spins 255,102,0 "
                                                "tracks 255,102,0 dec 16737792 web #FF6600"));
@@ -206,7 +208,7 @@ void TestEditor::decimalField()
     Editor editor;
     QVERIFY(editor.show());
     type(editor.frm.TxtDec, typed);
-    QCOMPARE(web(editor.frm.PanelColor->Color()), QStringLiteral("#000000"));
+    QCOMPARE(webOf(editor.frm.PanelColor->Color()), QStringLiteral("#000000"));
     QTest::keyClick(editor.frm.TxtDec, Qt::Key_Return, modifiers);
     QCOMPARE(currentViews(editor.frm), views);
 }
@@ -298,7 +300,7 @@ void TestEditor::leavingAppliesNothing()
         QTest::keyClick(field, Qt::Key_Tab);
     QVERIFY(!field->hasFocus());
 
-    QCOMPARE(web(frm.PanelColor->Color()), QStringLiteral("#000000"));
+    QCOMPARE(webOf(frm.PanelColor->Color()), QStringLiteral("#000000"));
     QCOMPARE(field->text(), typed);
     QCOMPARE(frm.SpinRed->value() + frm.SpinGreen->value() + frm.SpinBlue->value(), 0);
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The main window as it is built, before start-up touches it: controls,
 // geometry, captions, tab order, menus, components, and the rescale.
-#include "scalefordpi.h"
-#include "testwindow.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
+#include "controls/scalefordpi.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "support/testwindow.h"
+#include "support/windowviews.h"
 
 #include <QAction>
 #include <QApplication>

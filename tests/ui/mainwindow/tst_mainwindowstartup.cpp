@@ -3,11 +3,13 @@
 // report. Where the program has to end for real (Cancel in the report) or
 // the screen has to report another resolution, the test runs a copy of
 // itself as a child process in a scratch folder.
-#include "fakeservices.h"
-#include "testwindow.h"
-#include "tpanel.h"
-#include "tshape.h"
-#include "tspinedit.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "support/fakeservices.h"
+#include "support/testwindow.h"
+#include "support/windowviews.h"
 
 #include <QAction>
 #include <QApplication>
@@ -220,7 +222,7 @@ void TestMainWindowStartup::boxNames()
     QCOMPARE(boxHints(window.frm), hints);
     QVERIFY(window.frm.Color4->toolTip().isEmpty());
     QCOMPARE(window.frm.Color6->toolTip(), hints[5]);
-    QCOMPARE(web(window.frm.Color6->BrushColor()), QStringLiteral("#123456"));
+    QCOMPARE(webOf(window.frm.Color6->BrushColor()), QStringLiteral("#123456"));
 }
 
 void TestMainWindowStartup::storedPosition_data()
@@ -358,7 +360,7 @@ void TestMainWindowStartup::badBoxColor()
     hints[4] = "witness";
     QCOMPARE(boxHints(frm), hints);
     QCOMPARE(frm.x(), 30);
-    QCOMPARE(web(frm.PanelColor->Color()), QStringLiteral("#336699"));
+    QCOMPARE(webOf(frm.PanelColor->Color()), QStringLiteral("#336699"));
     QCOMPARE(frm.TxtDec->text(), QStringLiteral("3368601"));
 }
 

@@ -2,8 +2,9 @@
 // The palette boxes: drops between the preview panel and the boxes, the
 // presses that select a box and open the colour box menu, the rename and
 // the three clipboard copies.
-#include "autodrag.h"
-#include "testwindow.h"
+#include "controls/autodrag.h"
+#include "support/testwindow.h"
+#include "support/windowviews.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,8 +87,8 @@ void TestPalette::panelDroppedOnBox()
     QFETCH(QString, webText);
     QFETCH(QString, newHint);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     frm.ApplyCurrentColor(kOrange, TColorSource::None);
     frm.Color5MouseDown(frm.Color5, Qt::LeftButton, {}, 0, 0);
     frm.Color3->SetHint(oldHint);
@@ -121,8 +122,8 @@ void TestPalette::dropsThatChangeNothing()
     QFETCH(QString, target);
     QFETCH(QString, source);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     frm.ApplyCurrentColor(kOrange, TColorSource::None);
     frm.Color5->SetBrushColor(kSteel);
     frm.Color3MouseDown(frm.Color3, Qt::LeftButton, {}, 0, 0);
@@ -141,8 +142,8 @@ void TestPalette::dropsThatChangeNothing()
 
 void TestPalette::boxDroppedOnPanel()
 {
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     frm.ApplyCurrentColor(kOrange, TColorSource::None);
     frm.Color5->SetBrushColor(kSteel);
     frm.Color5->SetHint(QStringLiteral("#FFFFFF not the colour"));
@@ -201,8 +202,8 @@ void TestPalette::realDrag()
     QFETCH(bool, allowed);
     QFETCH(QString, changes);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
     frm.ApplyCurrentColor(kOrange, TColorSource::None);
@@ -281,8 +282,8 @@ void TestPalette::boxPress()
     QFETCH(int, number);
     QFETCH(Qt::MouseButton, button);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     frm.ApplyCurrentColor(kOrange, TColorSource::None);
     // Another box marked and the name item hidden, as after earlier presses.
     QTest::mouseClick(box(frm, number == 1 ? 2 : 1), Qt::LeftButton);
@@ -330,8 +331,8 @@ void TestPalette::panelPress()
 {
     QFETCH(Qt::MouseButton, button);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     frm.ApplyCurrentColor(kOrange, TColorSource::None);
     QTest::mouseClick(frm.Color3, Qt::LeftButton);
     QCursor::setPos(QPoint(222, 111));
@@ -399,8 +400,8 @@ void TestPalette::rename()
     QFETCH(QString, prefilled);
     QFETCH(QString, newHint);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     TShape* renamed = box(frm, number);
     renamed->SetHint(hint);
     const TColor colour = renamed->BrushColor();
@@ -455,8 +456,8 @@ void TestPalette::copy()
     QFETCH(QString, command);
     QFETCH(QString, text);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
     if (fromPanel) {
         frm.ApplyCurrentColor(colour, TColorSource::None);

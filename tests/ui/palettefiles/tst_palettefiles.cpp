@@ -2,8 +2,10 @@
 // Palette files: export and import through the file dialogs, the file
 // they leave, the files of other tools they read, their failures, and the
 // settings file that the close writes afterwards.
-#include "dialogs.h"
-#include "testwindow.h"
+#include "common/filebytes.h"
+#include "platform/dialogs.h"
+#include "support/testwindow.h"
+#include "support/windowviews.h"
 
 #include <QApplication>
 #include <QFile>
@@ -90,10 +92,10 @@ QByteArray escaped(const QByteArray& value)
     return out;
 }
 
-using Attributes = QList<QPair<QByteArray, QByteArray>>;
+using FileAttributes = QList<QPair<QByteArray, QByteArray>>;
 
 // A file in the store's own layout, attributes in the order given.
-QByteArray storeFile(const Attributes& attributes)
+QByteArray storeFile(const FileAttributes& attributes)
 {
     QByteArray text = "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root";
     for (const auto& [key, value] : attributes)
@@ -102,27 +104,14 @@ QByteArray storeFile(const Attributes& attributes)
 }
 
 // The 21 keys of a palette file in their written order.
-Attributes paletteAttributes(const QByteArray& web, const std::array<BoxText, 10>& palette)
+FileAttributes paletteAttributes(const QByteArray& web, const std::array<BoxText, 10>& palette)
 {
-    Attributes attributes{{"Color", web}};
+    FileAttributes attributes{{"Color", web}};
     for (std::size_t i = 0; i < palette.size(); ++i)
         attributes.append({"Color" + QByteArray::number(int(i) + 1), palette[i].colour});
     for (std::size_t i = 0; i < palette.size(); ++i)
         attributes.append({"Color" + QByteArray::number(int(i) + 1) + "Name", palette[i].hint});
     return attributes;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // What describe() gives for a window never pressed, showing this palette
@@ -185,8 +174,8 @@ void TestPaletteFiles::dialogs()
 {
     QFETCH(bool, exporting);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const auto run = [&] { exporting ? frm.MnuExport->trigger() : frm.MnuImport->trigger(); };
     const TFileDialogSettings& settings = exporting ? frm.SaveDialog1 : frm.OpenDialog1;
     const QString path = w.path(QStringLiteral("chosen.hlk"));
@@ -235,11 +224,11 @@ void TestPaletteFiles::exportWritesExactlyThePalette()
 {
     QFETCH(QByteArray, oldContent);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("mine.hlk"));
     if (!oldContent.isEmpty())
-        writeBytes(path, oldContent);
+        QVERIFY(writeBytes(path, oldContent));
     setPalette(frm, kMine);
     frm.ApplyCurrentColor(kOrange, TColorSource::None);
     frm.TxtWeb->setText(QStringLiteral("#abc")); // typed, not applied
@@ -255,8 +244,8 @@ void TestPaletteFiles::exportWritesExactlyThePalette()
 
 void TestPaletteFiles::roundTrip()
 {
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("Paletten für Grün.hlk"));
     setPalette(frm, kMine);
     frm.TxtWeb->setText(QStringLiteral("#3A5F0B"));
@@ -320,10 +309,10 @@ void TestPaletteFiles::importsFilesOfOtherTools()
 {
     QFETCH(QByteArray, content);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("other.hlk"));
-    writeBytes(path, content);
+    QVERIFY(writeBytes(path, content));
     setPalette(frm, kMine);
 
     w.fakes.dialogs.fileAnswers << path;
@@ -341,14 +330,14 @@ void TestPaletteFiles::importsFilesOfOtherTools()
 
 void TestPaletteFiles::importSettingsFile()
 {
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("huelark.cfg"));
-    Attributes settings = paletteAttributes("#3A5F0B", kMine);
+    FileAttributes settings = paletteAttributes("#3A5F0B", kMine);
     settings.insert(11, {"WinPosX", "10"});
     settings.insert(12, {"WinPosY", "20"});
     const QByteArray content = storeFile(settings);
-    writeBytes(path, content);
+    QVERIFY(writeBytes(path, content));
     frm.move(150, 160);
 
     w.fakes.dialogs.fileAnswers << path;
@@ -361,10 +350,10 @@ void TestPaletteFiles::importSettingsFile()
 
 void TestPaletteFiles::lowerCaseDigits()
 {
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("lower.hlk"));
-    writeBytes(path, storeFile({{"Color", "#ff6600"}, {"Color1", "#abcdef"}}));
+    QVERIFY(writeBytes(path, storeFile({{"Color", "#ff6600"}, {"Color1", "#abcdef"}})));
     frm.ApplyCurrentColor(kSteel, TColorSource::None);
     QStringList expected = describe(frm);
 
@@ -380,10 +369,10 @@ void TestPaletteFiles::lowerCaseDigits()
 
 void TestPaletteFiles::missingKeyTakesFactoryValue()
 {
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("partial.hlk"));
-    writeBytes(path, storeFile({{"Color", "#000000"}, {"Color3", "#010203"}}));
+    QVERIFY(writeBytes(path, storeFile({{"Color", "#000000"}, {"Color3", "#010203"}})));
     setPalette(frm, kMine);
 
     w.fakes.dialogs.fileAnswers << path;
@@ -396,8 +385,8 @@ void TestPaletteFiles::missingKeyTakesFactoryValue()
 
 void TestPaletteFiles::missingFileImportsDefaults()
 {
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("absent.hlk"));
     setPalette(frm, kMine);
     frm.ApplyCurrentColor(kSteel, TColorSource::None);
@@ -434,10 +423,10 @@ void TestPaletteFiles::badFileChangesNothing()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("bad.hlk"));
-    writeBytes(path, content);
+    QVERIFY(writeBytes(path, content));
     setPalette(frm, kMine);
     frm.ApplyCurrentColor(kSteel, TColorSource::None);
     const QStringList before = describe(frm);
@@ -466,18 +455,18 @@ void TestPaletteFiles::badFileChangesNothing()
 
 void TestPaletteFiles::badBoxColourEndsImport()
 {
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("badbox.hlk"));
-    writeBytes(path, storeFile({{"Color", "#445566"},
-                                {"Color1", "#0A0B0C"},
-                                {"Color2", "#0D0E0F"},
-                                {"Color3", "#GGHHII"},
-                                {"Color4", "#111111"},
-                                {"Color1Name", "one"},
-                                {"Color2Name", "two"},
-                                {"Color3Name", "three"},
-                                {"Color4Name", "four"}}));
+    QVERIFY(writeBytes(path, storeFile({{"Color", "#445566"},
+                                        {"Color1", "#0A0B0C"},
+                                        {"Color2", "#0D0E0F"},
+                                        {"Color3", "#GGHHII"},
+                                        {"Color4", "#111111"},
+                                        {"Color1Name", "one"},
+                                        {"Color2Name", "two"},
+                                        {"Color3Name", "three"},
+                                        {"Color4Name", "four"}})));
     setPalette(frm, kMine);
     frm.ApplyCurrentColor(kOrange, TColorSource::None);
     QStringList expected = describe(frm);
@@ -516,11 +505,11 @@ void TestPaletteFiles::failedExportKeepsOldFile()
     QFETCH(QByteArray, oldContent);
     QFETCH(bool, fails);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     const QString path = w.path(name);
     if (!oldContent.isEmpty()) {
-        writeBytes(path, oldContent);
+        QVERIFY(writeBytes(path, oldContent));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     }
     setPalette(frm, kMine);
@@ -556,12 +545,12 @@ void TestPaletteFiles::closeWritesSettingsInStartFolder()
 {
     QFETCH(bool, exporting);
 
-    TestWindow w;
-    TFrmMain& frm = *w.frm;
+    FreshWindow w;
+    TFrmMain& frm = w.frm;
     QTemporaryDir elsewhere;
     const QString palette = elsewhere.filePath(QStringLiteral("p.hlk"));
     if (!exporting)
-        writeBytes(palette, storeFile(paletteAttributes("#3A5F0B", kMine)));
+        QVERIFY(writeBytes(palette, storeFile(paletteAttributes("#3A5F0B", kMine))));
     else
         setPalette(frm, kMine);
 
@@ -573,7 +562,7 @@ void TestPaletteFiles::closeWritesSettingsInStartFolder()
     frm.TxtWeb->setText(QStringLiteral("#C0FFEE"));
     QVERIFY(frm.close());
 
-    Attributes settings = paletteAttributes("#C0FFEE", kMine);
+    FileAttributes settings = paletteAttributes("#C0FFEE", kMine);
     settings.insert(11, {"WinPosX", QByteArray::number(frm.x())});
     settings.insert(12, {"WinPosY", QByteArray::number(frm.y())});
     QCOMPARE(readBytes(w.path(QStringLiteral("huelark.cfg"))), storeFile(settings));
@@ -607,7 +596,8 @@ void TestPaletteFiles::realFileDialog()
     QFETCH(QString, chosen);
 
     QTemporaryDir folder;
-    writeBytes(folder.filePath(QStringLiteral("old.hlk")), "<?xml version=\"1.0\"?><CONFIG/>");
+    QVERIFY(
+        writeBytes(folder.filePath(QStringLiteral("old.hlk")), "<?xml version=\"1.0\"?><CONFIG/>"));
     const QString title = saving ? QStringLiteral("Save Huelark Color file")
                                  : QStringLiteral("Open Huelark Color file");
     const TFileDialogSettings settings{title, QStringLiteral("Huelark Colors file (*.hlk)"),

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sniff overlay's arithmetic and the still image's pixel reader,
 // without a window.
-#include "pickgeometry.h"
-#include "pixelreader.h"
+#include "ufrmmain/pickgeometry.h"
+#include "ufrmmain/pixelreader.h"
 
 #include <QtTest>
 
@@ -35,6 +35,8 @@ private slots:
     void logicalCovering();
     void coveringRectanglesLoseNoDevicePixel_data();
     void coveringRectanglesLoseNoDevicePixel();
+    void overlayCoversEveryDevicePixelOfTheScreen_data();
+    void overlayCoversEveryDevicePixelOfTheScreen();
     void readerReadsEveryFormat_data();
     void readerReadsEveryFormat();
     void readerRejectsPositionsOutside_data();
@@ -174,6 +176,28 @@ void TestPickGeometry::coveringRectanglesLoseNoDevicePixel()
                      back.bottom >= device.bottom,
                  qPrintable(QString::number(left)));
     }
+}
+
+void TestPickGeometry::overlayCoversEveryDevicePixelOfTheScreen_data()
+{
+    everyDevicePixelComesBackFromItsLogicalPosition_data();
+}
+
+void TestPickGeometry::overlayCoversEveryDevicePixelOfTheScreen()
+{
+    // Qt's rounding of a screen's device length to logical pixels and of a
+    // window's logical length back to device pixels.
+    QFETCH(double, ratio);
+    for (int device = 1; device <= 4000; ++device) {
+        const int screen = qRound(device / ratio);
+        const int window = coveringWindowLength(screen, ratio);
+        QVERIFY2(
+            qRound(window * ratio) >= device && window - screen <= 1,
+            qPrintable(QStringLiteral("%1 device pixels: %2 logical").arg(device).arg(window)));
+    }
+    QCOMPARE(coveringWindowLength(731, 1.75), 732);
+    QCOMPARE(coveringWindowLength(640, 2.0), 640);
+    QCOMPARE(coveringWindowLength(819, 1.25), 819);
 }
 
 void TestPickGeometry::readerReadsEveryFormat_data()

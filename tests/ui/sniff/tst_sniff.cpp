@@ -2,15 +2,16 @@
 // Sniffs in the real main window over a known still image, driven by
 // pointer events on the overlay. The same program also runs on scaled
 // screens (QT_SCALE_FACTOR), where every position below is a device pixel.
-#include "errorreport.h"
-#include "fakeservices.h"
-#include "pixelreader.h"
-#include "screencapture.h"
-#include "services.h"
-#include "tfrmpick.h"
-#include "tpanel.h"
-#include "tspinedit.h"
-#include "ufrmmain.h"
+#include "controls/tpanel.h"
+#include "controls/tspinedit.h"
+#include "platform/errorreport.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "support/fakeservices.h"
+#include "support/testwindow.h"
+#include "ufrmmain/pixelreader.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -82,11 +83,15 @@ QPointF logicalOf(QPointF device)
     return device / ratio();
 }
 
+// Delivered as the windowing system delivers it: to the widget's native
+// window, at the fractional logical position, before any widget sees it.
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF logical,
                Qt::MouseButton button = Qt::NoButton, Qt::MouseButtons buttons = Qt::NoButton)
 {
-    QMouseEvent event(type, logical, widget->mapToGlobal(logical), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    const QPointF inWindow = logical + QPointF(widget->mapTo(widget->window(), QPoint(0, 0)));
+    QMouseEvent event(type, inWindow, widget->mapToGlobal(logical), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget->window()->windowHandle(), &event);
 }
 
 void moveTo(TFrmPick& pick, QPoint device, Qt::MouseButtons held = Qt::NoButton)
@@ -173,17 +178,21 @@ public:
     }
 };
 
-// A capture that notes whether any overlay was on the screen while it ran.
+// A capture that notes whether any overlay was on the screen while it ran,
+// and whether one had been made at all.
 class OverlayWatchingCapture final : public ScreenCapture {
 public:
     QImage image;
     int grabs = 0;
     int overlaysSeen = 0;
+    int overlaysMade = 0;
     QImage grabPrimaryScreen() override
     {
         ++grabs;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* pick = qobject_cast<TFrmPick*>(widget);
+            if (pick)
+                ++overlaysMade;
             if (pick && (pick->isVisible() ||
                          (pick->windowHandle() && (pick->windowHandle()->isVisible() ||
                                                    pick->windowHandle()->isExposed()))))
@@ -193,22 +202,9 @@ public:
     }
 };
 
-// A main window in a folder of its own, over faked platform services.
-class SniffWindow {
+// A started main window in a folder of its own, over faked platform services.
+class SniffWindow : public FreshWindow {
 public:
-    SniffWindow() : m_previousDir(QDir::currentPath())
-    {
-        QDir::setCurrent(m_dir.path());
-        FrmMain = &frm;
-        frm.FormCreate(&frm);
-        frm.PopupMenu = [](QMenu*, QPoint) {};
-    }
-    ~SniffWindow()
-    {
-        FrmMain = nullptr;
-        QDir::setCurrent(m_previousDir);
-    }
-
     // Clicks Sniff with the pointer resting on a device pixel; during() runs
     // inside the sniff once the overlay is on the screen. A sniff that it
     // leaves running is closed, so a failing check never hangs the test.
@@ -233,10 +229,6 @@ public:
         QTest::mouseClick(frm.BtnPick, Qt::LeftButton);
     }
 
-    QTemporaryDir m_dir;
-    QString m_previousDir;
-    FakeServices fakes;
-    TFrmMain frm;
     bool ran = false;
 };
 
@@ -265,6 +257,7 @@ private slots:
     void positionsBeyondTheScreenAreClamped();
     void mainWindowIsActiveAgainAfterASniff();
     void captureNeverSeesTheOverlay();
+    void desktopThatPlacesNoWindow();
 };
 
 void TestSniff::releaseTakesThePixelUnderTheHotspot_data()
@@ -613,6 +606,33 @@ void TestSniff::captureNeverSeesTheOverlay()
     }
     QCOMPARE(capture.grabs, 2);
     QCOMPARE(capture.overlaysSeen, 0);
+    QCOMPARE(capture.overlaysMade, 2);
+}
+
+void TestSniff::desktopThatPlacesNoWindow()
+{
+    // A Wayland client's desktop: the overlay is made after the capture,
+    // the sniff starts at the centre until the pointer moves, and the
+    // desktop is asked to cover the screen with the overlay.
+    SniffWindow w;
+    services().desktop = {
+        .overlayBeforeCapture = false, .pointerKnownBeforeMove = false, .overlayFullScreen = true};
+    OverlayWatchingCapture capture;
+    capture.image = distinctImage(deviceSize());
+    services().capture = &capture;
+    bool fullScreen = false;
+    w.sniff(kStart, [&](TFrmPick& pick) {
+        fullScreen = pick.isFullScreen();
+        releaseAt(pick, kStart);
+    });
+    QVERIFY(w.ran);
+    QCOMPARE(capture.overlaysMade, 0);
+#ifndef HUELARK_OVERLAY_WINDOWED
+    QVERIFY(fullScreen);
+#endif
+    const QPoint centre(deviceSize().width() / 2, deviceSize().height() / 2);
+    QCOMPARE(w.frm.TxtWeb->text(), webOf(capture.image.pixel(centre)));
+    QVERIFY(w.frm.FrmPick.isNull());
 }
 
 QTEST_MAIN(TestSniff)

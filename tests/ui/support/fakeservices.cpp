@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "fakeservices.h"
+#include "support/fakeservices.h"
 
 #include <QTest>
 
@@ -63,7 +63,7 @@ QImage FakeScreenCapture::grabPrimaryScreen()
 
 FakeServices::FakeServices() : m_saved(services())
 {
-    services() = Services{&dialogs, &urls, &capture};
+    services() = Services{&dialogs, &urls, &capture, m_saved.desktop};
 }
 
 FakeServices::~FakeServices()

@@ -3,10 +3,10 @@
 // modal dialog, a browser or the screen.
 #pragma once
 
-#include "dialogs.h"
-#include "screencapture.h"
-#include "services.h"
-#include "urlopener.h"
+#include "platform/dialogs.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "platform/urlopener.h"
 
 #include <QImage>
 #include <QQueue>
@@ -53,7 +53,8 @@ public:
 };
 
 // Installs the fakes for the lifetime of the object and restores the real
-// services afterwards.
+// services afterwards. The desktop's abilities stay the real ones until a
+// test sets services().desktop, for example to a Wayland client's.
 class FakeServices {
 public:
     FakeServices();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "positionpicture.h"
+#include "support/positionpicture.h"
 
 #include <QString>
 

@@ -15,14 +15,21 @@
 # the end. Exits with 77 (skipped) when this machine cannot run the stack;
 # on failure prints the logs of every part.
 #
-# Environment: HUELARK_WAYLAND_SNIFF, the built tst_waylandsniff;
-# HUELARK_WAYLAND_OUTPUTS=2 for two outputs side by side, the second at
-# scale 2, each showing a picture whose pixels name their positions (made
-# by HUELARK_PICTURE_TOOL), with the sniffs of the two-monitor cases. From
-# a build folder: ctest -L wayland --output-on-failure
+# Before the sniffs, the real program runs in the same compositor as a
+# Wayland client with a stored window position and is closed through the
+# compositor: the close must keep that position, which no Wayland client
+# can read.
+#
+# Environment: HUELARK_WAYLAND_SNIFF, the built tst_waylandsniff, and
+# HUELARK_BIN, the built program; HUELARK_WAYLAND_OUTPUTS=2 for two outputs
+# side by side, the second at scale 2, each showing a picture whose pixels
+# name their positions (made by HUELARK_PICTURE_TOOL), with the sniffs of
+# the two-monitor cases. From a build folder:
+# ctest -L wayland --output-on-failure
 set -u
 SKIP=77
 COLOUR=3366cc
+APP_ID=io.github.huelark.Huelark
 TEST_USER=huelark-test
 # Where xdg-desktop-portal-wlr leaves every picture it takes.
 PORTAL_PICTURE=/tmp/out.png
@@ -48,6 +55,42 @@ wait_for()
 wayland_socket()
 {
     find "$1" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1 | grep .
+}
+
+# True once the compositor shows a window of the program.
+app_window_shown()
+{
+    swaymsg -t get_tree 2>/dev/null | grep -q "\"app_id\": \"$APP_ID\""
+}
+
+# The program started with WinPosX 333 and WinPosY 277 in the work folder
+# $1, closed through the compositor; fails unless the close kept them.
+close_keeps_position()
+{
+    local dir=$1/close pid i line
+    mkdir -p "$dir"
+    printf '<?xml version="1.0"?>\r\n<CONFIG>\r\n  <root WinPosX="333" WinPosY="277"/>\r\n</CONFIG>\r\n' \
+        >"$dir/huelark.cfg"
+    (cd "$dir" && QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS="disabled:" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        exec "$1/huelark") >"$1/logs/huelark.log" 2>&1 &
+    pid=$!
+    wait_for 200 app_window_shown || { say "FAIL: no window of $APP_ID"; kill "$pid"; return 1; }
+    swaymsg "[app_id=\"$APP_ID\"] kill" >/dev/null || { say "FAIL: swaymsg kill"; kill "$pid"; return 1; }
+    for i in $(seq 1 150); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        say "FAIL: the program did not end when the compositor closed its window"
+        kill "$pid"
+        return 1
+    fi
+    wait "$pid" || { say "FAIL: the program ended with status $?"; return 1; }
+    line=$(grep -a -o 'WinPosX="[^"]*" WinPosY="[^"]*"' "$dir/huelark.cfg")
+    [ "$line" = 'WinPosX="333" WinPosY="277"' ] ||
+        { say "FAIL: the close wrote ${line:-no position}, expected WinPosX=\"333\" WinPosY=\"277\""; return 1; }
+    say "ok: the close through the compositor kept $line"
 }
 
 # The session, as the user who runs it: $1 is the work folder, which holds
@@ -87,6 +130,11 @@ run_session()
     socket=$(wayland_socket "$XDG_RUNTIME_DIR")
     export WAYLAND_DISPLAY=$socket XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
     say "sway on $WAYLAND_DISPLAY"
+    # swaymsg finds the compositor through the socket that sway names after itself.
+    SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'sway-ipc.*.sock' | head -n 1)
+    export SWAYSOCK
+    # One output is enough to show where the close leaves the window.
+    [ "$outputs" = 2 ] || close_keeps_position "$work" || return 1
 
     # Services that the bus starts inherit its environment, the Wayland
     # display included.
@@ -154,6 +202,7 @@ run_as()
     work=$(mktemp -d "${TMPDIR:-/tmp}/huelark-wayland.XXXXXX") || skip "no temporary folder"
     cp "$HUELARK_WAYLAND_SNIFF" "$work/tst_waylandsniff"
     cp "$HUELARK_PICTURE_TOOL" "$work/positionpicture"
+    cp "$HUELARK_BIN" "$work/huelark"
     cp "$self" "$work/real_portal.sh"
     for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
         [ -n "${!var:-}" ] && sanitizers+=("$var=$(sanitizer_options "$var" "$work")")
@@ -199,7 +248,11 @@ if [ -z "${HUELARK_PICTURE_TOOL:-}" ] || [ ! -x "$HUELARK_PICTURE_TOOL" ]; then
     say "HUELARK_PICTURE_TOOL does not name the picture tool"
     exit 1
 fi
-for tool in sway swaybg pipewire dbus-daemon dbus-send grim setsid; do
+if [ -z "${HUELARK_BIN:-}" ] || [ ! -x "$HUELARK_BIN" ]; then
+    say "HUELARK_BIN does not name the built program"
+    exit 1
+fi
+for tool in sway swaymsg swaybg pipewire dbus-daemon dbus-send grim setsid; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -213,9 +266,10 @@ if [ "$(id -u)" -eq 0 ]; then
         # and build trees included: what the session needs goes elsewhere first.
         stage=$(mktemp -d /var/tmp/huelark-wayland-stage.XXXXXX) || skip "no staging folder"
         cp "$HUELARK_WAYLAND_SNIFF" "$stage/tst_waylandsniff"
+        cp "$HUELARK_BIN" "$stage/huelark"
         cp "$HUELARK_PICTURE_TOOL" "$stage/positionpicture"
         cp "$self" "$stage/real_portal.sh"
-        export HUELARK_WAYLAND_SNIFF=$stage/tst_waylandsniff
+        export HUELARK_WAYLAND_SNIFF=$stage/tst_waylandsniff HUELARK_BIN=$stage/huelark
         export HUELARK_PICTURE_TOOL=$stage/positionpicture
         for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
             if [ -n "${!var:-}" ]; then

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Which capture back end each kind of desktop gets, and the override.
-#include "capturebackend.h"
-#include "portalscreencapture.h"
-#include "sessioninfo.h"
+// Which capture back end and which abilities each kind of desktop gets, and
+// the override.
+#include "platform/capturebackend.h"
+#include "platform/desktopabilities.h"
+#include "platform/portalscreencapture.h"
+#include "platform/sessioninfo.h"
 
 #include <QTest>
 
@@ -15,6 +17,8 @@ private slots:
     void choice();
     void environment_data();
     void environment();
+    void abilities_data();
+    void abilities();
 };
 
 void TestCaptureBackend::choice_data()
@@ -111,10 +115,57 @@ void TestCaptureBackend::environment()
         qunsetenv("HUELARK_CAPTURE");
     else
         qputenv("HUELARK_CAPTURE", value);
-    ScreenCapture* capture = chooseScreenCapture();
+    ScreenCapture* capture = chooseScreenCapture(SessionInfo::current());
     qunsetenv("HUELARK_CAPTURE");
     QVERIFY(capture);
     QCOMPARE(dynamic_cast<PortalScreenCapture*>(capture) != nullptr, portal);
+}
+
+void TestCaptureBackend::abilities_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("sessionType");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("expected");
+
+    const QString all =
+        QStringLiteral("overlay before capture, pointer known, placed, position reported");
+    QTest::newRow("X11 desktop") << "xcb"
+                                 << "x11"
+                                 << "" << all;
+    // Xwayland places X11 windows where they ask and knows the pointer.
+    QTest::newRow("Xwayland client") << "xcb"
+                                     << "wayland"
+                                     << "wayland-0" << all;
+    QTest::newRow("offscreen") << "offscreen"
+                               << ""
+                               << "" << all;
+    QTest::newRow("Wayland client")
+        << "wayland"
+        << "wayland"
+        << "wayland-0"
+        << "overlay when shown, pointer unknown, full screen, position unknown";
+    QTest::newRow("wayland-egl plugin")
+        << "wayland-egl"
+        << ""
+        << "wayland-1"
+        << "overlay when shown, pointer unknown, full screen, position unknown";
+}
+
+void TestCaptureBackend::abilities()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, sessionType);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, expected);
+    const DesktopAbilities can =
+        desktopAbilities(SessionInfo(platform, sessionType, waylandDisplay));
+    const QStringList parts{can.overlayBeforeCapture ? "overlay before capture"
+                                                     : "overlay when shown",
+                            can.pointerKnownBeforeMove ? "pointer known" : "pointer unknown",
+                            can.overlayFullScreen ? "full screen" : "placed",
+                            can.windowPositionReported ? "position reported" : "position unknown"};
+    QCOMPARE(parts.join(QStringLiteral(", ")), expected);
 }
 
 QTEST_MAIN(TestCaptureBackend)

@@ -6,13 +6,14 @@
 // positions (everyOutput). The compositor has no pointer device, so the
 // pointer alone is played inside Qt; what the outputs show is read back
 // with grim.
-#include "capturebackend.h"
-#include "fakeservices.h"
-#include "portalscreencapture.h"
-#include "positionpicture.h"
-#include "sessioninfo.h"
-#include "tfrmpick.h"
-#include "ufrmmain.h"
+#include "platform/capturebackend.h"
+#include "platform/portalscreencapture.h"
+#include "platform/sessioninfo.h"
+#include "support/fakeservices.h"
+#include "support/positionpicture.h"
+#include "support/testwindow.h"
+#include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <QRegularExpression>
@@ -40,12 +42,15 @@ QString webOf(QRgb rgb)
     return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
+// Delivered as the compositor delivers it: to the widget's native window,
+// at the fractional logical position, before any widget sees it.
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF logical, Qt::MouseButton button)
 {
-    QMouseEvent event(type, logical, widget->mapToGlobal(logical), button,
+    const QPointF inWindow = logical + QPointF(widget->mapTo(widget->window(), QPoint(0, 0)));
+    QMouseEvent event(type, inWindow, widget->mapToGlobal(logical), button,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
                       Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    QApplication::sendEvent(widget->window()->windowHandle(), &event);
 }
 
 } // namespace
@@ -94,14 +99,11 @@ void TestWaylandSniff::sniff()
     // Dialogs are faked, so that a failure is recorded instead of waiting
     // for an answer; the capture is the one this desktop gets.
     FakeServices fakes;
-    services().capture = chooseScreenCapture();
+    services().capture = chooseScreenCapture(SessionInfo::current());
     QVERIFY(dynamic_cast<PortalScreenCapture*>(services().capture));
 
-    TFrmMain frm;
-    FrmMain = &frm;
-    const auto forget = qScopeGuard([] { FrmMain = nullptr; });
-    frm.FormCreate(&frm);
-    frm.PopupMenu = [](QMenu*, QPoint) {};
+    TestWindow window;
+    TFrmMain& frm = window.frm;
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
@@ -217,32 +219,16 @@ void TestWaylandSniff::everyOutput()
     QDir::setCurrent(dir.path());
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previousDir); });
     FakeServices fakes;
-    services().capture = chooseScreenCapture();
+    services().capture = chooseScreenCapture(SessionInfo::current());
 
     // Each output's picture names its own device pixels, the second's
     // counted on from the first's right edge.
     QList<QImage> pictures;
     for (int i = 0; i < 2; ++i)
         pictures.append(positionPicture({kOutputWidth, kOutputHeight}, {i * kOutputWidth, 0}));
-    static bool reported = false;
-    if (!reported) {
-        reported = true;
-        PortalScreenCapture portal;
-        const QImage desktop = portal.grabDesktop();
-        qInfo("the portal's picture of the desktop: %dx%d", desktop.width(), desktop.height());
-        QString row;
-        for (int x = 0; x < 8; ++x)
-            row += QString::number(desktop.pixel(x, 0) & 0xFFFFFF, 16) + QLatin1Char(' ');
-        for (int x = 3836; x < 3846; ++x)
-            row += QString::number(desktop.pixel(x, 0) & 0xFFFFFF, 16) + QLatin1Char(' ');
-        qInfo("row 0: %s", qPrintable(row));
-    }
 
-    TFrmMain frm;
-    FrmMain = &frm;
-    const auto forget = qScopeGuard([] { FrmMain = nullptr; });
-    frm.FormCreate(&frm);
-    frm.PopupMenu = [](QMenu*, QPoint) {};
+    TestWindow window;
+    TFrmMain& frm = window.frm;
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
@@ -309,7 +295,7 @@ void TestWaylandSniff::everyOutput()
     });
     QTest::mouseClick(frm.BtnPick, Qt::LeftButton);
 
-    QCOMPARE(fakes.dialogs.errorTexts.join(QLatin1Char('|')), QString());
+    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     QVERIFY(frm.SniffScreens.empty());
     QCOMPARE(frm.TxtWeb->text(),

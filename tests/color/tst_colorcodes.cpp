@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "colorcodes.h"
+#include "color/colorcodes.h"
 
 #include <QtTest>
 
@@ -391,4 +391,4 @@ void TestColorCodes::invertColor()
 }
 
 QTEST_APPLESS_MAIN(TestColorCodes)
-#include "test_colorcodes.moc"
+#include "tst_colorcodes.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "boxhint.h"
+#include "color/boxhint.h"
 
 #include <QtTest>
 
@@ -161,4 +161,4 @@ void TestBoxHint::renameToOwnNameKeepsHint()
 }
 
 QTEST_APPLESS_MAIN(TestBoxHint)
-#include "test_boxhint.moc"
+#include "tst_boxhint.moc"

@@ -1,54 +1,23 @@
 // SPDX-License-Identifier: MIT
-// What the main window tests share: a scratch folder that is the current
-// directory while it lives, settings files in the store's layout, and the
-// main window created the way the program creates it.
+// What the window tests read and write: settings files in the store's
+// layout, the factory palette and tips, and readable pictures of the
+// window's palette and current colour, so that one compare shows every
+// difference.
 #pragma once
 
-#include "errorreport.h"
-#include "tpanel.h"
-#include "tspinedit.h"
-#include "ufrmmain.h"
+#include "controls/tpanel.h"
+#include "controls/tshape.h"
+#include "controls/tspinedit.h"
+#include "ufrmmain/ufrmmain.h"
 
-#include <QDir>
-#include <QFile>
+#include <QAction>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QSlider>
+#include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <utility>
-
-class ScratchFolder {
-public:
-    ScratchFolder() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~ScratchFolder() { QDir::setCurrent(m_previous); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    bool isValid() const
-    {
-        return m_dir.isValid() && QDir::currentPath() == QDir(m_dir.path()).canonicalPath();
-    }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
-    QStringList entries() const
-    {
-        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-    }
-    bool write(const QString& name, const QByteArray& bytes) const
-    {
-        QFile file(filePath(name));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
-    QByteArray read(const QString& name) const
-    {
-        QFile file(filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QString m_previous;
-    QTemporaryDir m_dir;
-};
 
 using Attributes = QList<std::pair<QString, QString>>;
 
@@ -91,35 +60,67 @@ inline QByteArray closedSettingsFile(int left, int top, const QString& color,
     return settingsFile(attributes);
 }
 
-// The main window as the program makes it: FrmMain set first, then the
-// creation handler, entered like every handler so that its errors reach
-// the error report. The colour box menu pops up nowhere; calls are kept.
-class TestWindow {
-public:
-    TestWindow()
-    {
-        FrmMain = &frm;
-        frm.PopupMenu = [this](QMenu* menu, QPoint at) { popups.append({menu, at}); };
-        Guarded([this] { frm.FormCreate(&frm); });
-    }
-    ~TestWindow() { FrmMain = nullptr; }
-    TestWindow(const TestWindow&) = delete;
-    TestWindow& operator=(const TestWindow&) = delete;
-
-    TFrmMain frm;
-    QList<std::pair<QMenu*, QPoint>> popups;
-};
-
-inline QString web(TColor colour)
+inline QString webOf(TColor colour)
 {
     return QString::fromStdString(TColorToWeb(colour));
+}
+
+// One line per box, then the current colour in every view, then the
+// selection; a QCOMPARE of two of these names the first difference.
+inline QStringList describe(const TFrmMain& frm)
+{
+    QStringList lines;
+    for (const TShape* box : frm.Boxes()) {
+        lines << QStringLiteral("%1 %2 [%3] %4")
+                     .arg(box->objectName(), webOf(box->BrushColor()), box->Hint(),
+                          box->PenStyle() == TPenStyle::psDot ? QStringLiteral("dotted")
+                                                              : QStringLiteral("clear"));
+    }
+    lines << QStringLiteral("panel %1 font %2")
+                 .arg(webOf(frm.PanelColor->Color()), webOf(frm.PanelColor->FontColor()));
+    lines << QStringLiteral("spins %1 %2 %3")
+                 .arg(frm.SpinRed->value())
+                 .arg(frm.SpinGreen->value())
+                 .arg(frm.SpinBlue->value());
+    lines << QStringLiteral("sliders %1 %2 %3")
+                 .arg(frm.TrackRed->value())
+                 .arg(frm.TrackGreen->value())
+                 .arg(frm.TrackBlue->value());
+    lines << QStringLiteral("web [%1] dec [%2]").arg(frm.TxtWeb->text(), frm.TxtDec->text());
+    lines << QStringLiteral("selected %1 name item %2")
+                 .arg(frm.SelectedBox ? frm.SelectedBox->objectName() : QStringLiteral("none"))
+                 .arg(frm.MnuSetColorName->isVisible());
+    lines << QStringLiteral("position %1,%2").arg(frm.x()).arg(frm.y());
+    return lines;
+}
+
+// Lines 10 to 13 of describe() for a current colour given by its channels,
+// worked out here rather than by the colour codes.
+inline QStringList currentColourLines(int red, int green, int blue)
+{
+    const auto web = [](int r, int g, int b) {
+        return QString::asprintf("#%02X%02X%02X", r, g, b);
+    };
+    return {QStringLiteral("panel %1 font %2")
+                .arg(web(red, green, blue), web(255 - red, 255 - green, 255 - blue)),
+            QStringLiteral("spins %1 %2 %3").arg(red).arg(green).arg(blue),
+            QStringLiteral("sliders %1 %2 %3").arg(red).arg(green).arg(blue),
+            QStringLiteral("web [%1] dec [%2]")
+                .arg(web(red, green, blue))
+                .arg(red * 65536 + green * 256 + blue)};
+}
+
+inline void replaceLines(QStringList& lines, int first, const QStringList& with)
+{
+    for (int i = 0; i < with.size(); ++i)
+        lines[first + i] = with[i];
 }
 
 // Every view of the current colour as one line, so that a mismatch shows them all.
 inline QString currentViews(const TFrmMain& frm)
 {
     return QStringLiteral("panel %1 caption %2 spins %3,%4,%5 tracks %6,%7,%8 dec %9 web %10")
-        .arg(web(frm.PanelColor->Color()), web(frm.PanelColor->FontColor()))
+        .arg(webOf(frm.PanelColor->Color()), webOf(frm.PanelColor->FontColor()))
         .arg(frm.SpinRed->value())
         .arg(frm.SpinGreen->value())
         .arg(frm.SpinBlue->value())

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "scalefordpi.h"
+#include "controls/scalefordpi.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "colorcodes.h"
-#include "intreading.h"
+#include "color/colorcodes.h"
+#include "color/intreading.h"
 
 #include <QtTest>
 
@@ -129,4 +129,4 @@ void TestIntReading::embeddedNulIsRejected()
 }
 
 QTEST_APPLESS_MAIN(TestIntReading)
-#include "test_intreading.moc"
+#include "tst_intreading.moc"

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "windowicon.h"
-
-#include "pickercursor.h"
+#include "controls/windowicon.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,5 +15,9 @@ QIcon windowIcon()
         if (QFile::exists(file))
             icon.addFile(file, QSize(size, size));
     }
-    return icon.isNull() ? mainIcon() : icon;
+    if (icon.isNull()) {
+        icon.addFile(QStringLiteral(":/icons/mainicon.png"), QSize(16, 16));
+        icon.addFile(QStringLiteral(":/icons/mainicon-48.png"), QSize(48, 48));
+    }
+    return icon;
 }

@@ -1,0 +1,16 @@
+# SPDX-License-Identifier: MIT
+# Each library is a room: its headers are included by the room's name
+# ("platform/services.h"), and only by a target that links the room.
+#
+# huelark_room(<target> <room>) puts on the target's public include path a
+# folder of the build tree that holds nothing but a link named <room> to the
+# room's sources. A room therefore sees another room's headers only through
+# the rooms it links, and the links run one way: a lower room that names a
+# higher room's header does not compile.
+function(huelark_room target room)
+  set(root ${PROJECT_BINARY_DIR}/rooms/${room})
+  file(MAKE_DIRECTORY ${root})
+  file(REMOVE ${root}/${room})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${room} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()

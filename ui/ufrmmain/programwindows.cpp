@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#include "ufrmmain/programwindows.h"
+
+#include "platform/errorreport.h"
+
+ProgramWindows::ProgramWindows()
+{
+    FrmMain = &frmMain;
+    Guarded([this] { frmMain.FormCreate(&frmMain); });
+
+    frmAbout.emplace(&frmMain);
+    FrmAbout = &*frmAbout;
+    Guarded([this] { frmAbout->FormCreate(&*frmAbout); });
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    FrmAbout = nullptr;
+    frmAbout.reset();
+    FrmMain = nullptr;
+}
