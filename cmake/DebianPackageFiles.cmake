@@ -3,9 +3,20 @@
 # the files Debian's policy asks of every package and that a plain
 # `cmake --install` has no use for. The manual page is compressed, the licence
 # moves into /usr/share/doc/huelark/copyright, and a changelog names the
-# release. gzip -n leaves out time stamps, so the package is reproducible.
+# release. gzip -n leaves out time stamps, and CPack dates every file of the
+# package with SOURCE_DATE_EPOCH, which defaults here to the last commit's
+# time: two builds of one commit give the same package, byte for byte.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
+endif()
+execute_process(
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/source-date-epoch.sh ${CPACK_HUELARK_SOURCE_DIR}
+  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot work out SOURCE_DATE_EPOCH")
+endif()
+if(epoch)
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 endif()
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")

@@ -27,11 +27,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Qt looks a theme icon up through the theme's index.theme, which the hicolor
-# package provides; without it the window keeps the built-in icon.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hicolor-icon-theme)
+# package provides; without it the window keeps the built-in icon. On a
+# Wayland desktop the sniff takes the screen through the desktop portal, and
+# a native Wayland window needs Qt's Wayland platform plugin; on X11 the
+# program works without either.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, xdg-desktop-portal, qt6-wayland")
 # Debian's own extras (compressed manual page, copyright, changelog) are
 # added to the staged tree only, so `cmake --install` stays plain.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianPackageFiles.cmake)
 set(CPACK_HUELARK_RELEASE_DATE ${HUELARK_RELEASE_DATE})
+set(CPACK_HUELARK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
 include(CPack)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds Huelark (installing missing Debian packages first) and starts it.
+# Builds Huelark (installing the missing packages of scripts/packages.txt
+# first, not those the tests need) and starts it.
 # The settings file huelark.cfg is read from and written to the folder the
 # program is started in.
 set -euo pipefail

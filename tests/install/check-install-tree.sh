@@ -47,9 +47,15 @@ fi
 cmp -s "$source/LICENSE" "$prefix/share/doc/huelark/LICENSE" ||
   fail "the installed licence is not the project's LICENSE"
 
-# Desktop entry: no errors or warnings (hints are advice, not faults).
+# An installed program finds its libraries where the system keeps them.
+if readelf -d "$prefix/bin/huelark" | grep -qE '\((RUNPATH|RPATH)\)'; then
+  fail "bin/huelark has a library search path: $(readelf -d "$prefix/bin/huelark" | grep -E 'R(UN)?PATH')"
+fi
+
+# Desktop entry: no errors, warnings or hints (two main categories, for one,
+# would list the program twice in some menus).
 desktop=$prefix/share/applications/$app_id.desktop
-if ! out=$(desktop-file-validate --no-hints "$desktop" 2>&1) || [ -n "$out" ]; then
+if ! out=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$out" ]; then
   fail "desktop-file-validate: $out"
 fi
 entry() { sed -n "s/^$1=//p" "$desktop"; }
@@ -62,10 +68,8 @@ case "$(entry Exec)" in
   *"exec huelark"*) ;;
   *) fail "desktop entry Exec '$(entry Exec)' does not start huelark" ;;
 esac
-for category in Graphics Development; do
-  entry Categories | tr ';' '\n' | grep -qx "$category" ||
-    fail "desktop entry lacks the category $category"
-done
+[ "$(entry Categories)" = "Graphics;" ] ||
+  fail "desktop entry Categories is '$(entry Categories)', not the one main category Graphics"
 for keyword in "colour picker" eyedropper palette; do
   entry Keywords | tr ';' '\n' | grep -qx "$keyword" ||
     fail "desktop entry lacks the keyword '$keyword'"

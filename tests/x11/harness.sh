@@ -260,8 +260,9 @@ hx_launch()
         export XDG_CACHE_HOME="$HX_WORK/home/.cache"
         export XDG_DATA_HOME="$HX_WORK/home/.local/share"
         export XDG_RUNTIME_DIR="$HX_WORK/runtime"
-        # No session bus: the program must not reach a desktop outside this display.
-        export DBUS_SESSION_BUS_ADDRESS="disabled:"
+        # No session bus, unless the test started a private one (HX_SESSION_BUS):
+        # the program must not reach a desktop outside this display.
+        export DBUS_SESSION_BUS_ADDRESS="${HX_SESSION_BUS:-disabled:}"
         exec "$HUELARK_BIN"
     ) >>"$HX_WORK/app.stdout" 2>>"$HX_WORK/app.stderr" &
     HX_APP_PID=$!

@@ -2,6 +2,7 @@
 #include "controls/autodrag.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -13,7 +14,7 @@ void AutoDrag::press(const QMouseEvent* event)
     m_pressPos = event->position().toPoint();
 }
 
-bool AutoDrag::move(QWidget* source, const QMouseEvent* event)
+bool AutoDrag::move(QWidget* source, const QMouseEvent* event, const QColor& colour)
 {
     if (!m_armed || !(event->buttons() & Qt::LeftButton))
         return false;
@@ -24,6 +25,10 @@ bool AutoDrag::move(QWidget* source, const QMouseEvent* event)
     auto* drag = new QDrag(source);
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kControlDragMimeType), source->objectName().toUtf8());
+    // On X11 Qt hands the colour to other programs as application/x-color,
+    // four 16-bit channels red, green, blue, alpha.
+    data->setText(colour.name(QColor::HexRgb).toUpper());
+    data->setColorData(colour);
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
     return true;

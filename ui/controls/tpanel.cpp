@@ -12,12 +12,24 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent)
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);
     setLineWidth(1);
+    // The panel never takes the focus, so its accessible text is all that a
+    // screen reader can tell about it.
+    setAccessibleDescription(QStringLiteral(
+        "Drag it onto a colour box to keep the colour there; right-click for the colour menu"));
+    updateAccessibleName();
 }
 
 void TPanel::SetColor(TColor colour)
 {
     m_color = colour;
+    updateAccessibleName();
     update();
+}
+
+void TPanel::updateAccessibleName()
+{
+    setAccessibleName(QStringLiteral("Current colour ") +
+                      QString::fromStdString(TColorToWeb(m_color)));
 }
 
 void TPanel::SetFontColor(TColor colour)
@@ -51,5 +63,5 @@ void TPanel::mousePressEvent(QMouseEvent* event)
 
 void TPanel::mouseMoveEvent(QMouseEvent* event)
 {
-    m_drag.move(this, event);
+    m_drag.move(this, event, ToQColor(m_color));
 }

@@ -29,6 +29,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void updateAccessibleName();
+
     TColor m_color = 0;
     TColor m_fontColor = 0xFFFFFF;
     QString m_caption;

@@ -9,6 +9,9 @@
 TShape::TShape(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The box never takes the focus, so a screen reader has only this to go on.
+    setAccessibleDescription(QStringLiteral("Colour box: drag it onto the preview to make its "
+                                            "colour current; right-click for its menu"));
 }
 
 void TShape::SetBrushColor(TColor colour)
@@ -33,6 +36,9 @@ void TShape::SetHint(const QString& hint)
 {
     m_hint = hint;
     setToolTip(hint);
+    // The hint names the colour ("#FF6600 Orange"); a box without one is
+    // still named, by its own name.
+    setAccessibleName(hint.isEmpty() ? objectName() : hint);
 }
 
 void TShape::paintEvent(QPaintEvent*)
@@ -59,5 +65,5 @@ void TShape::mousePressEvent(QMouseEvent* event)
 
 void TShape::mouseMoveEvent(QMouseEvent* event)
 {
-    m_drag.move(this, event);
+    m_drag.move(this, event, ToQColor(m_brushColor));
 }

@@ -74,6 +74,12 @@ void TFrmAbout::buildLayout()
     QPalette linkPalette = Label5->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(kLinkColor));
     Label5->setPalette(linkPalette);
+    // Each value is read out with its caption, and the link says what it does.
+    Label3->setAccessibleName(Label7->text() + QLatin1Char(' ') + Label3->text());
+    Label4->setAccessibleName(Label1->text() + QLatin1Char(' ') + Label4->text());
+    Label5->setAccessibleName(Label2->text() + QLatin1Char(' ') + Label5->text());
+    Label5->setAccessibleDescription(
+        QStringLiteral("Click to open the homepage in the web browser"));
 
     Memo1 = place<QPlainTextEdit>(this, "Memo1", 8, 85, 304, 74);
     Memo1->setReadOnly(true);
@@ -83,6 +89,7 @@ void TFrmAbout::buildLayout()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(AboutMemoLines().join(QLatin1Char('\n')));
+    Memo1->setAccessibleName(QStringLiteral("About Huelark"));
 }
 
 void TFrmAbout::FormCreate(QObject*)

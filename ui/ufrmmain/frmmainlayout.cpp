@@ -180,8 +180,32 @@ void TFrmMain::buildLayout()
     for (TShape* box : Boxes())
         box->setFocusPolicy(Qt::NoFocus);
 
+    nameControlsAfterCaptions();
     buildMenus();
     setUpComponents();
+}
+
+void TFrmMain::nameControlsAfterCaptions()
+{
+    // A screen reader names a control after the label that is its buddy; a
+    // slider shares its row's caption with the spin box, so every control
+    // also gets the caption as its accessible name. Nothing visible changes.
+    const auto name = [](QLabel* caption, QWidget* control) {
+        control->setAccessibleName(caption->text());
+    };
+    Label1->setBuddy(SpinRed);
+    Label2->setBuddy(SpinGreen);
+    Label3->setBuddy(SpinBlue);
+    Label5->setBuddy(TxtDec);
+    Label6->setBuddy(TxtWeb);
+    name(Label1, SpinRed);
+    name(Label1, TrackRed);
+    name(Label2, SpinGreen);
+    name(Label2, TrackGreen);
+    name(Label3, SpinBlue);
+    name(Label3, TrackBlue);
+    name(Label5, TxtDec);
+    name(Label6, TxtWeb);
 }
 
 void TFrmMain::buildMenus()

@@ -175,6 +175,11 @@ bool TPickImage::eventFilter(QObject* watched, QEvent* event)
 TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
 {
     setObjectName(QStringLiteral("FrmPick"));
+    // Borderless, so the title is never seen; window lists and screen
+    // readers use it as the overlay's name.
+    setWindowTitle(QStringLiteral("Huelark Sniff"));
+    setAccessibleName(windowTitle());
+    setAccessibleDescription(QStringLiteral("Click a pixel of the screen to take its colour"));
     setAttribute(Qt::WA_NoSystemBackground);
     ImgPick = new TPickImage(this);
 }

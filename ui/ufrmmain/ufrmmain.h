@@ -220,6 +220,7 @@ protected:
 private:
     void buildLayout();
     void buildMenus();
+    void nameControlsAfterCaptions();
     void setUpComponents();
     void connectHandlers();
     void composeFromSpinBoxes();

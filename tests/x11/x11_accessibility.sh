@@ -1,0 +1,101 @@
+# SPDX-License-Identifier: MIT
+# What a screen reader hears: the program's AT-SPI tree, read on a private
+# session bus under Xvfb. Every slider, spin box and field is named after its
+# caption, each palette box after its hint (and says it can be dragged and has
+# a menu), the preview panel after the current colour, and the sniff overlay
+# has a name. The names follow changes of the colour and of a box's hint.
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+hx_start_xvfb
+
+# A private session bus; the accessibility bus is started from it on demand.
+# Debian's own Python has python3-pyatspi, whatever python3 is first on PATH.
+: >"$HX_WORK/bus.address"
+HOME=$HX_WORK/home XDG_RUNTIME_DIR=$HX_WORK/runtime \
+    dbus-daemon --session --nofork --print-address=3 3>"$HX_WORK/bus.address" \
+    >"$HX_WORK/bus.log" 2>&1 &
+hx_track $!
+for _ in $(seq 1 50); do
+    [ -s "$HX_WORK/bus.address" ] && break
+    sleep 0.1
+done
+[ -s "$HX_WORK/bus.address" ] || hx_fail "the private session bus did not start"
+HX_SESSION_BUS=$(head -n 1 "$HX_WORK/bus.address")
+export HX_SESSION_BUS DBUS_SESSION_BUS_ADDRESS=$HX_SESSION_BUS
+export XDG_RUNTIME_DIR=$HX_WORK/runtime
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+hx_start_app
+
+# dump NAME: the tree now, into the work folder; prints the file's path.
+dump()
+{
+    local file=$HX_WORK/atspi-$1.txt
+    timeout 60 /usr/bin/python3 "$here/atspi-dump.py" Huelark 30 >"$file" 2>"$file.err" ||
+        hx_fail "AT-SPI dump '$1' failed: $(cat "$file.err")"
+    echo "$file"
+}
+
+# description LINE: the description field of a dump line.
+description() { cut -d'|' -f4 <<<"$1"; }
+
+# expect_object FILE ROLE NAME [DESCRIPTION-WORD...]: exactly one object of
+# that role and name, whose description holds each word.
+expect_object()
+{
+    local file=$1 role=$2 name=$3 line word count
+    shift 3
+    count=$(grep -c -F "|$role|$name|" "$file" || true)
+    [ "$count" = 1 ] || hx_fail "$(basename "$file"): $count objects '$role' named '$name', expected 1"
+    line=$(grep -F "|$role|$name|" "$file")
+    for word in "$@"; do
+        grep -qi -- "$word" <<<"$(description "$line")" ||
+            hx_fail "$(basename "$file"): '$role' '$name' has the description '$(description "$line")', without '$word'"
+    done
+    hx_log "ok: $role '$name'"
+}
+
+first=$(dump start)
+for caption in Red Green Blue; do
+    expect_object "$first" "spin button" "$caption"
+    expect_object "$first" slider "$caption"
+done
+expect_object "$first" text Dec
+expect_object "$first" text Web
+for hint in "#00FF00 Green" "#FFFF00 Yellow" "#FF6600 Orange" "#FF0000 Red" "#800080 Purple" \
+    "#0000FF Blue" "#00FFFF Cyan" "#800000 Dark Red" "#FFFFFF White" "#000000 Black"; do
+    line=$(grep -F "|$hint|" "$first") || hx_fail "no object named '$hint' (palette box)"
+    grep -qi drag <<<"$(description "$line")" && grep -qi menu <<<"$(description "$line")" ||
+        hx_fail "palette box '$hint' has the description '$(description "$line")'"
+done
+hx_log "ok: the ten palette boxes named after their hints"
+grep -q -F "|Current colour #000000|" "$first" || hx_fail "no preview panel named 'Current colour #000000'"
+# No control on show is left without a name (the client area is a bare
+# container, depth 2, and holds them all).
+nameless=$(grep -E '\|(spin button|slider|text|push button|filler|frame|label)\|\|.*\|showing$' "$first" |
+    grep -v '^ *2|filler|' || true)
+[ -z "$nameless" ] || hx_fail "objects without a name: $nameless"
+
+# The names follow the colour and a box's new hint.
+hx_click 208 144
+hx_key ctrl+a
+hx_type "#FF6600"
+hx_key Return
+hx_drag 300 120 20 172 10       # preview panel onto Color1
+after=$(dump after-drop)
+grep -q -F "|Current colour #FF6600|" "$after" || hx_fail "the preview panel's name did not follow the colour"
+grep -q -F "|#FF6600 Green|" "$after" || hx_fail "Color1's name did not follow its new hint"
+hx_log "ok: the names follow the colour and the hint"
+
+# The sniff overlay, while it is open.
+hx_click 300 25
+hx_wait_window '^Huelark Sniff$' 10 >/dev/null
+sniff=$(dump sniff)
+grep -q -E '^ *1\|[^|]*\|Huelark Sniff\|' "$sniff" || hx_fail "the sniff overlay has no name in the tree"
+hx_log "ok: the sniff overlay is named"
+hx_click_screen 5 5
+hx_shot after-sniff
+
+hx_quit
+hx_pass

@@ -1,0 +1,104 @@
+# SPDX-License-Identifier: MIT
+# Drags between Huelark and another program on the same display (a small Qt
+# program of the tests, droppeer.cpp). A palette box dropped on the other
+# program's text field gives "#RRGGBB", the preview panel dropped on its
+# colour well gives the colour as application/x-color; inside Huelark the
+# text that now rides along changes nothing, and whatever the other program
+# drags onto Huelark is refused.
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+
+[ -x "${HUELARK_DROP_PEER:-}" ] || hx_fail "HUELARK_DROP_PEER does not name the drop peer"
+
+hx_start_xvfb
+hx_start_app
+
+peer_out=$HX_WORK/peer.out
+QT_QPA_PLATFORM=xcb "$HUELARK_DROP_PEER" >"$peer_out" 2>"$HX_WORK/peer.err" &
+hx_track $!
+peer_win=$(hx_wait_window '^Huelark drop peer$' 20)
+# shellcheck disable=SC2034  # WIDTH, HEIGHT, SCREEN and WINDOW come with the eval
+eval "$(xdotool getwindowgeometry --shell "$peer_win")"
+peer_x=$X peer_y=$Y
+
+# screen_drag X1 Y1 X2 Y2: a real left-button drag between two screen points.
+screen_drag()
+{
+    local sx=$1 sy=$2 ex=$3 ey=$4 steps=12 i
+    timeout 5 xdotool mousemove --sync "$sx" "$sy" || hx_fail "mousemove to $sx,$sy failed"
+    sleep 0.2
+    timeout 5 xdotool mousedown 1 || hx_fail "mousedown failed"
+    sleep 0.2
+    for i in $(seq 1 "$steps"); do
+        timeout 5 xdotool mousemove "$((sx + (ex - sx) * i / steps))" \
+            "$((sy + (ey - sy) * i / steps))" || hx_fail "mousemove during the drag failed"
+        sleep 0.1
+    done
+    sleep 0.4
+    timeout 5 xdotool mouseup 1 || hx_fail "mouseup failed"
+    sleep 0.5
+}
+
+# peer_report PREFIX: the last line of the peer's output that starts with it,
+# waiting a few seconds for it to come.
+peer_report()
+{
+    local i line
+    for i in $(seq 1 50); do
+        line=$(grep "^$1 " "$peer_out" | tail -n 1)
+        [ -n "$line" ] && { echo "${line#"$1" }"; return 0; }
+        sleep 0.1
+    done
+    echo "(nothing)"
+}
+
+# A client point of the main window and of the peer, on the screen.
+main_point() { hx_screen_point "$1" "$2"; }
+peer_point() { echo "$((peer_x + $1)) $((peer_y + $2))"; }
+
+# -- out of Huelark: box Color3 (orange) onto the peer's text field
+read -r bx by < <(main_point 91 172)
+read -r fx fy < <(peer_point 150 25)
+screen_drag "$bx" "$by" "$fx" "$fy"
+hx_shot box-on-field
+hx_expect_eq "$(peer_report field)" "#FF6600" "the peer's text field after Color3 was dropped on it"
+
+# -- the preview panel onto the peer's colour well, after making it #123456
+hx_click 208 144
+hx_key ctrl+a
+hx_type "#123456"
+hx_key Return
+read -r px py < <(main_point 300 120)
+read -r wx wy < <(peer_point 150 90)
+screen_drag "$px" "$py" "$wx" "$wy"
+hx_expect_eq "$(peer_report color)" "QColor #ff123456" "application/x-color dropped on the peer's well"
+
+# -- inside Huelark the text that rides along changes nothing: Color3 onto
+# the web field, the decimal field and a spin box
+for target in "208 144" "89 144" "77 26"; do
+    read -r tx ty < <(main_point $target)
+    screen_drag "$bx" "$by" "$tx" "$ty"
+done
+hx_shot box-on-fields
+
+# -- into Huelark from the peer: every drop is refused
+read -r sx sy < <(peer_point 150 180)
+n=0
+for target in "208 144" "89 144" "77 26" "91 172" "300 120" "20 172"; do
+    read -r tx ty < <(main_point $target)
+    screen_drag "$sx" "$sy" "$tx" "$ty"
+    n=$((n + 1))
+    results=$(grep -c '^drag-result ' "$peer_out" || true)
+    [ "$results" -ge "$n" ] || hx_fail "the peer's drag onto client $target did not end"
+    hx_expect_eq "$(grep '^drag-result ' "$peer_out" | tail -n 1)" "drag-result ignore" \
+        "the peer's drag dropped on Huelark at client $target"
+done
+hx_shot peer-drags
+
+# The view shows the colour set above and nothing from the drags.
+hx_expect_eq "$(hx_pixel 300 100)" "123456" "the preview panel after all the drags"
+hx_quit
+hx_expect_eq "$(hx_cfg_attr Color)" "#123456" "the web field's text in huelark.cfg"
+hx_expect_eq "$(hx_cfg_attr Color1)" "#00FF00" "Color1 in huelark.cfg"
+hx_expect_eq "$(hx_cfg_attr Color1Name)" "#00FF00 Green" "Color1Name in huelark.cfg"
+hx_expect_eq "$(hx_cfg_attr Color3)" "#FF6600" "Color3 in huelark.cfg"
+hx_pass
