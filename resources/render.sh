@@ -18,6 +18,14 @@ render() { # render SOURCE WIDTH HEIGHT OUTPUT
         --output "$4" "$1"
 }
 
+# render2 SOURCE WIDTH HEIGHT OUTPUT: the picture and, beside it as
+# NAME@2x.png, the same drawing at twice the size. Qt's icons pick the @2x
+# file by that name on a screen scaled by two or more, so nothing is blurred.
+render2() {
+    render "$1" "$2" "$3" "$4"
+    render "$1" $(($2 * 2)) $(($3 * 2)) "${4%.png}@2x.png"
+}
+
 # The program's icon, for the window and for a desktop icon theme; the 16 and
 # 48 pixel sizes are also the window icon.
 for size in 16 32 48 128; do
@@ -25,13 +33,13 @@ for size in 16 32 48 128; do
 done
 
 # The Sniff button shows the same eyedropper.
-render "$svg/$app.svg" 16 16 "$png/sniff.png"
+render2 "$svg/$app.svg" 16 16 "$png/sniff.png"
 
 for name in import export quit about website setname copy; do
-    render "$svg/$name.svg" 16 16 "$png/menu/$name.png"
+    render2 "$svg/$name.svg" 16 16 "$png/menu/$name.png"
 done
 
-render "$svg/badge.svg" 88 31 "$png/badge.png"
+render2 "$svg/badge.svg" 88 31 "$png/badge.png"
 
 render "$svg/picker.svg" 32 32 "$png/picker.png"
 mkdir -p "$here/cursors"

@@ -4,6 +4,8 @@
 #include "controls/windowicon.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -15,6 +17,31 @@
 namespace {
 
 const QString kPickerPath = QStringLiteral(":/cursors/picker.cur");
+
+struct ScaledPicture {
+    const char* name;
+    QString path;
+    QSize size;
+};
+
+// The pictures drawn on screen through QIcon, at their 1x size.
+const QList<ScaledPicture> kScaledPictures{
+    {"main icon", QStringLiteral(":/icons/mainicon.png"), QSize(16, 16)},
+    {"sniff", QStringLiteral(":/icons/sniff.png"), QSize(16, 16)},
+    {"import", QStringLiteral(":/menu/import.png"), QSize(16, 16)},
+    {"export", QStringLiteral(":/menu/export.png"), QSize(16, 16)},
+    {"quit", QStringLiteral(":/menu/quit.png"), QSize(16, 16)},
+    {"about", QStringLiteral(":/menu/about.png"), QSize(16, 16)},
+    {"website", QStringLiteral(":/menu/website.png"), QSize(16, 16)},
+    {"set name", QStringLiteral(":/menu/setname.png"), QSize(16, 16)},
+    {"copy", QStringLiteral(":/menu/copy.png"), QSize(16, 16)},
+    {"badge", QStringLiteral(":/about/badge.png"), QSize(88, 31)},
+};
+
+QString twiceName(const QString& path)
+{
+    return QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+}
 
 template <typename T> T readLe(const QByteArray& data, qsizetype at)
 {
@@ -62,6 +89,8 @@ class TestResources : public QObject {
 private slots:
     void picturesLoad_data();
     void picturesLoad();
+    void picturesAtScale_data();
+    void picturesAtScale();
     void cursorFileLayout();
     void cursorMaskMatchesAlpha();
     void cursorTipAtHotspot();
@@ -89,6 +118,36 @@ void TestResources::picturesLoad_data()
     QTest::newRow("copy") << ":/menu/copy.png" << menu;
     QTest::newRow("badge") << ":/about/badge.png" << QSize(88, 31);
     QTest::newRow("picker") << kPickerPath << QSize(32, 32);
+    // Each picture has a rendering at twice its size beside it.
+    for (const auto& [name, path, size] : kScaledPictures) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 @2x").arg(name)))
+            << twiceName(path) << size * 2;
+    }
+}
+
+void TestResources::picturesAtScale_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    for (const auto& [name, path, size] : kScaledPictures)
+        QTest::newRow(name) << path << size;
+}
+
+// What QIcon draws on the screen's scale: on a screen scaled by two (the test
+// runs once with QT_SCALE_FACTOR=2) the @2x rendering, pixel for pixel.
+void TestResources::picturesAtScale()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+
+    const qreal scale = qGuiApp->devicePixelRatio();
+    const QPixmap drawn = QIcon(path).pixmap(size, scale);
+    QCOMPARE(drawn.size(), size * scale);
+    QCOMPARE(drawn.devicePixelRatio(), scale);
+    if (scale == 2) {
+        QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 QImage(twiceName(path)).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
 }
 
 void TestResources::picturesLoad()
@@ -237,6 +296,7 @@ void TestResources::windowIcon()
     QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)));
+    QVERIFY(sizes.contains(QSize(32, 32)));
     QVERIFY(sizes.contains(QSize(48, 48)));
     QCOMPARE(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
     QCOMPARE(icon.pixmap(QSize(48, 48)).size(), QSize(48, 48));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/formplacement.h"
 
+#include "controls/scalefordpi.h"
+
 #include <algorithm>
 
 QLabel* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
@@ -11,6 +13,8 @@ QLabel* captionLabel(QWidget* parent, const char* name, int left, int top, int w
     control->setTextFormat(Qt::PlainText);
     control->setTextInteractionFlags(Qt::NoTextInteraction);
     control->setText(caption);
-    control->resize(std::max(width, control->sizeHint().width()), height);
+    // Measured on the screen, placed in the 96-dpi layout that start-up rescales.
+    control->resize(std::max(width, DesignPixels(control->sizeHint().width(), ScreenDpiX())),
+                    height);
     return control;
 }

@@ -23,6 +23,11 @@ std::int32_t ScaleValue(std::int32_t v, std::int32_t s, std::int32_t fromDpi)
     return static_cast<std::int32_t>(std::round(scaled)); // std::round: halves away from zero
 }
 
+int DesignPixels(int pixels, int dpi)
+{
+    return dpi > 0 ? (pixels * 96 + dpi - 1) / dpi : pixels;
+}
+
 void ScaleForDpi(QWidget* control, std::int32_t fromDpi, std::int32_t dpiX, std::int32_t dpiY)
 {
     const int width = ScaleValue(control->width(), dpiX, fromDpi);

@@ -10,6 +10,10 @@ class QWidget;
 // -1 when fromDpi is 0.
 std::int32_t ScaleValue(std::int32_t v, std::int32_t s, std::int32_t fromDpi);
 
+// The 96-dpi length that the rescale to `dpi` makes at least `pixels`
+// long: what a text measured on the screen needs in the designed layout.
+int DesignPixels(int pixels, int dpi);
+
 // Scales the control's left, top, width and height, then each of its child
 // controls in creation order. A window keeps its place on the screen (the
 // stored position is already in screen pixels) and is resized; a

@@ -50,7 +50,9 @@ void TPanel::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         painter.fillRect(contentsRect(), ToQColor(m_color));
         painter.setPen(ToQColor(m_fontColor));
-        painter.drawText(contentsRect(), Qt::AlignCenter, m_caption);
+        // A caption wider than the panel breaks onto centred lines rather
+        // than being cut at both ends.
+        painter.drawText(contentsRect(), kCaptionFlags, m_caption);
     }
     QFrame::paintEvent(event);
 }

@@ -9,6 +9,10 @@
 #include <QFrame>
 
 class TPanel : public QFrame {
+public:
+    // How the caption is laid out in the panel's inside.
+    static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
     Q_OBJECT
 public:
     explicit TPanel(QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A spin box where a typed value outside the range counts as the nearer
-// bound ("300" in 0..255 gives 255); Qt's own refuses such typing.
+// bound ("300" in 0..255 gives 255, "-5" gives 0); Qt's own refuses such
+// typing.
 #pragma once
 
 #include <QSpinBox>

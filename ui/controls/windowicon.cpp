@@ -16,8 +16,11 @@ QIcon windowIcon()
             icon.addFile(file, QSize(size, size));
     }
     if (icon.isNull()) {
-        icon.addFile(QStringLiteral(":/icons/mainicon.png"), QSize(16, 16));
-        icon.addFile(QStringLiteral(":/icons/mainicon-48.png"), QSize(48, 48));
+        // No sizes given: each file counts at its own size, and the 32-pixel
+        // picture is the 16-pixel one at twice the scale.
+        icon.addFile(QStringLiteral(":/icons/mainicon.png"));
+        icon.addFile(QStringLiteral(":/icons/mainicon@2x.png"));
+        icon.addFile(QStringLiteral(":/icons/mainicon-48.png"));
     }
     return icon;
 }

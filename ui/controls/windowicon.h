@@ -6,6 +6,7 @@
 
 // The icon files installed beside the program (<prefix>/share/icons/hicolor),
 // the same pictures the desktop entry shows; in a build tree, where none are
-// installed, the built-in eyedropper at 16 and 48 pixels. The files are read
+// installed, the built-in eyedropper at 16, 32 (16 at twice the scale) and
+// 48 pixels. The files are read
 // directly: a theme lookup costs several milliseconds of start-up.
 QIcon windowIcon();

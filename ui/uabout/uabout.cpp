@@ -10,6 +10,8 @@
 #include "uabout/timage.h"
 #include "uabout/weblinks.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -62,7 +64,10 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
 void TFrmAbout::buildLayout()
 {
     Image1 = place<TImage>(this, "Image1", 224, 8, 88, 31);
-    Image1->SetPicture(QPixmap(QStringLiteral(":/about/badge.png")));
+    // Through QIcon, which takes badge@2x.png on a screen scaled by more
+    // than one, so the badge is drawn from enough pixels.
+    Image1->SetPicture(QIcon(QStringLiteral(":/about/badge.png"))
+                           .pixmap(QSize(88, 31), qGuiApp->devicePixelRatio()));
 
     Label1 = captionLabel(this, "Label1", 8, 34, 41, 16, QStringLiteral("Author:"));
     Label2 = captionLabel(this, "Label2", 8, 58, 63, 16, QStringLiteral("Homepage:"));

@@ -9,6 +9,7 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "controls/typinglimit.h"
+#include "ufrmmain/fontfit.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
@@ -183,6 +184,7 @@ void TFrmMain::buildLayout()
     nameControlsAfterCaptions();
     buildMenus();
     setUpComponents();
+    FitToFont(*this);
 }
 
 void TFrmMain::nameControlsAfterCaptions()

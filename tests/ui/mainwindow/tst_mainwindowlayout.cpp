@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -78,6 +80,51 @@ QString textOf(const QWidget* control)
     return {};
 }
 
+QRect cursorRect(const QLineEdit* field)
+{
+    return field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+}
+
+// Whether the field shows the text whole, without scrolling it: the cursor
+// at its end then lies the text's width right of the cursor at its start.
+bool showsUnscrolled(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
+    field->grab(); // the scroll offset follows the cursor when painted
+    const int start = cursorRect(field).center().x();
+    field->end(false);
+    field->grab();
+    const int end = cursorRect(field).center().x();
+    return end - start == field->fontMetrics().horizontalAdvance(text) &&
+           cursorRect(field).right() <= field->width();
+}
+
+// The application's font at the given size while it lives, menus included,
+// as a desktop sets it.
+class DesktopFont {
+public:
+    explicit DesktopFont(int points)
+        : m_font(QApplication::font()), m_menuFont(QApplication::font("QMenuBar"))
+    {
+        QFont font = m_font;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        QApplication::setFont(font, "QMenuBar");
+    }
+    ~DesktopFont()
+    {
+        QApplication::setFont(m_font);
+        QApplication::setFont(m_menuFont, "QMenuBar");
+    }
+    DesktopFont(const DesktopFont&) = delete;
+    DesktopFont& operator=(const DesktopFont&) = delete;
+
+private:
+    QFont m_font;
+    QFont m_menuFont;
+};
+
 QWidget* control(const TFrmMain& frm, const char* name)
 {
     return frm.ClientArea->findChild<QWidget*>(QString::fromLatin1(name),
@@ -93,6 +140,12 @@ private slots:
     void controls();
     void creationOrder();
     void controlSettings();
+    void spinTyping_data();
+    void spinTyping();
+    void typingLimit_data();
+    void typingLimit();
+    void desktopFont_data();
+    void desktopFont();
     void tabOrder();
     void mainMenu_data();
     void mainMenu();
@@ -222,6 +275,180 @@ void TestMainWindowLayout::controlSettings()
     QVERIFY(frm.Label4->font().bold());
 
     QVERIFY(frm.Memo1->isHidden());
+}
+
+void TestMainWindowLayout::spinTyping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("below the range") << "-5" << 0;
+    QTest::newRow("far below") << "-300" << 0;
+    QTest::newRow("above the range") << "300" << 255;
+    QTest::newRow("in the range") << "42" << 42;
+    QTest::newRow("plus sign") << "+7" << 7;
+    QTest::newRow("lone minus") << "-" << 100; // no number yet: the value stays
+    QTest::newRow("minus behind a digit") << "5-" << 5;
+}
+
+void TestMainWindowLayout::spinTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+
+    TFrmMain frm;
+    frm.SpinRed->setValue(100);
+    frm.SpinRed->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClicks(frm.SpinRed, typed);
+    QTest::keyClick(frm.SpinRed, Qt::Key_Return);
+    QCOMPARE(frm.SpinRed->value(), value);
+    QCOMPARE(frm.TrackRed->value(), value);
+}
+
+void TestMainWindowLayout::typingLimit_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("from");   // cursor, or the start of the selection
+    QTest::addColumn<int>("length"); // of the selection
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    const QString stored = QStringLiteral("#FF6600 Orange");
+    QTest::newRow("typing up to the limit") << "#FF66" << 5 << 0 << "type"
+                                            << "00AB"
+                                            << "#FF6600";
+    QTest::newRow("typing at the limit") << "#FF6600" << 3 << 0 << "type"
+                                         << "1"
+                                         << "#FF6600";
+    QTest::newRow("typing into a long text") << stored << 3 << 0 << "type"
+                                             << "x" << stored;
+    QTest::newRow("typing over a selection of a long text") << stored << 8 << 6 << "type"
+                                                            << "B"
+                                                            << "#FF6600 B";
+    QTest::newRow("deleting from a long text") << stored << 14 << 0 << "backspace"
+                                               << ""
+                                               << "#FF6600 Orang";
+    QTest::newRow("paste cut to what fits") << "#FF" << 3 << 0 << "paste"
+                                            << "6600AA"
+                                            << "#FF6600";
+    QTest::newRow("paste in the middle") << "#FF00" << 3 << 0 << "paste"
+                                         << "66AA"
+                                         << "#FF6600";
+    QTest::newRow("paste over everything") << "#000000" << 0 << 7 << "paste"
+                                           << "#12345678"
+                                           << "#123456";
+    QTest::newRow("paste into a long text") << stored << 14 << 0 << "paste"
+                                            << "x" << stored;
+}
+
+void TestMainWindowLayout::typingLimit()
+{
+    QFETCH(QString, start);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, action);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+
+    TFrmMain frm;
+    QLineEdit* field = frm.TxtWeb;
+    field->setText(start);
+    QCOMPARE(field->text(), start); // text the program sets stays whole
+    if (length > 0)
+        field->setSelection(from, length);
+    else
+        field->setCursorPosition(from);
+    if (action == "type") {
+        QTest::keyClicks(field, input);
+    } else if (action == "paste") {
+        QApplication::clipboard()->setText(input);
+        field->paste();
+    } else {
+        QTest::keyClick(field, Qt::Key_Backspace);
+    }
+    QCOMPARE(field->text(), expected);
+}
+
+void TestMainWindowLayout::desktopFont_data()
+{
+    QTest::addColumn<int>("points");
+    for (int points = 8; points <= 14; ++points)
+        QTest::addRow("%d pt", points) << points;
+}
+
+void TestMainWindowLayout::desktopFont()
+{
+    QFETCH(int, points);
+    const DesktopFont font(points);
+    TFrmMain frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+
+    // Both menus on the menu bar, never folded into its chevron.
+    for (const QAction* menu : frm.MnuMain->actions())
+        QVERIFY2(
+            frm.MnuMain->rect().contains(frm.MnuMain->actionGeometry(const_cast<QAction*>(menu))),
+            qPrintable(menu->text()));
+    const auto* chevron =
+        frm.MnuMain->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(!chevron || !chevron->isVisible());
+    QVERIFY(frm.MnuMain->height() >= frm.MnuMain->sizeHint().height());
+    // The client area fills the window below the menu bar.
+    QCOMPARE(frm.ClientArea->geometry(),
+             QRect(0, frm.MnuMain->height(), frm.width(), frm.height() - frm.MnuMain->height()));
+    QCOMPARE(frm.MnuMain->width(), frm.width());
+
+    // No text is cut.
+    const std::initializer_list<QWidget*> texts{
+        frm.Label1,    frm.Label2,   frm.Label3, frm.Label5, frm.Label6,         frm.SpinRed,
+        frm.SpinGreen, frm.SpinBlue, frm.TxtDec, frm.TxtWeb, frm.BtnChooseColor, frm.BtnPick};
+    for (const QWidget* w : texts) {
+        const QSize hint = w->sizeHint();
+        const QSize least = w->minimumSizeHint();
+        const bool field = qobject_cast<const QLineEdit*>(w) != nullptr;
+        QVERIFY2(w->height() >= hint.height() && w->height() >= least.height(),
+                 qPrintable(w->objectName()));
+        // A field's width hint is a guess at seventeen characters; its contents count below.
+        QVERIFY2(w->width() >= least.width() && (field || w->width() >= hint.width()),
+                 qPrintable(w->objectName()));
+    }
+    QVERIFY(showsUnscrolled(frm.TxtDec, QStringLiteral("16777215")));
+    for (QChar digit : QStringLiteral("0123456789ABCDEF"))
+        QVERIFY2(showsUnscrolled(frm.TxtWeb, QLatin1Char('#') + QString(6, digit)),
+                 qPrintable(digit));
+
+    const QRect inside = frm.PanelColor->contentsRect();
+    const QRect caption = frm.PanelColor->fontMetrics().boundingRect(inside, TPanel::kCaptionFlags,
+                                                                     frm.PanelColor->Caption());
+    QVERIFY2(inside.contains(caption),
+             qPrintable(QStringLiteral("%1 x %2").arg(caption.width()).arg(caption.height())));
+    for (const QString& tip : kTips) {
+        frm.Label4->setText(tip);
+        QVERIFY2(frm.Label4->heightForWidth(frm.Label4->width()) <= frm.Label4->height(),
+                 qPrintable(tip));
+    }
+    // The tip bar overhangs the client area as designed, one pixel left and three right.
+    QCOMPARE(frm.Label4->x(), -1);
+    QCOMPARE(frm.Label4->x() + frm.Label4->width(), frm.ClientArea->width() + 3);
+
+    if (points > 12)
+        return; // the larger sizes need only show their text whole
+    // Nothing overlaps, and everything lies inside the client area.
+    QList<const QWidget*> shown;
+    for (const QWidget* w : frm.ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isHidden() && w != frm.Label4)
+            shown << w;
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        QVERIFY2(frm.ClientArea->rect().contains(shown[i]->geometry()),
+                 qPrintable(shown[i]->objectName()));
+        for (int j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                     qPrintable(shown[i]->objectName() + " and " + shown[j]->objectName()));
+        QVERIFY2(!shown[i]->geometry().intersects(frm.Label4->geometry()),
+                 qPrintable(shown[i]->objectName()));
+    }
 }
 
 void TestMainWindowLayout::tabOrder()
