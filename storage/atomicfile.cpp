@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +19,11 @@ namespace {
 
 // Room for the suffix within the usual 255-byte limit of one name.
 constexpr std::size_t kMaxBaseInTempName = 200;
+// Far longer than a save takes, even of the largest file on a slow disk.
+constexpr std::chrono::minutes kStaleTempAge{1};
 
+// Temporary files are named "." + base + "." + pid + "." + counter + "." +
+// ticks in hex + ".tmp".
 std::string uniqueSuffix()
 {
     static std::atomic<unsigned> counter{0};
@@ -60,6 +67,70 @@ private:
     std::string m_path;
 };
 
+bool allDigits(std::string_view text, bool hex)
+{
+    if (text.empty()) {
+        return false;
+    }
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && !(hex && c >= 'a' && c <= 'f')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The process id in a temporary file name of ours for base, or 0 when the
+// name is not one.
+long tempFileOwner(std::string_view name, const std::string& base)
+{
+    const std::string prefix = "." + base + ".";
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix) {
+        return 0;
+    }
+    name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto first = name.find('.');
+    const auto second = first == std::string_view::npos ? first : name.find('.', first + 1);
+    if (second == std::string_view::npos || !allDigits(name.substr(0, first), false) ||
+        !allDigits(name.substr(first + 1, second - first - 1), false) ||
+        !allDigits(name.substr(second + 1), true) || first > 9) {
+        return 0;
+    }
+    return std::stol(std::string(name.substr(0, first)));
+}
+
+// Removes what saves of base killed before they finished left in the
+// folder: our own regular files of that name pattern whose process is gone,
+// or that are older than any save takes (a reused process id). A file of a
+// save running now in another copy of the program is young and stays.
+void removeStaleTempFiles(const std::string& folder, const std::string& base)
+{
+    const FdGuard folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* listing = folderFd.valid() ? ::fdopendir(::dup(folderFd.get())) : nullptr;
+    if (listing == nullptr) {
+        return;
+    }
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent* entry = ::readdir(listing)) {
+        const long pid = tempFileOwner(entry->d_name, base);
+        struct stat status {};
+        if (pid <= 0 || pid == ::getpid() ||
+            ::fstatat(folderFd.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+            continue;
+        }
+        const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        const auto modified = std::chrono::system_clock::from_time_t(status.st_mtime);
+        if (gone || now - modified > kStaleTempAge) {
+            ::unlinkat(folderFd.get(), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
+}
+
 } // namespace
 
 bool replaceFileAtomically(const std::string& path, std::string_view content)
@@ -69,8 +140,15 @@ bool replaceFileAtomically(const std::string& path, std::string_view content)
     const std::string base =
         path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kMaxBaseInTempName);
 
+    // Only a regular file is replaced with its metadata kept; a link is
+    // replaced as a link, and anything else not at all.
     struct stat old {};
-    const bool hadOld = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool hadOld = ::lstat(path.c_str(), &old) == 0;
+    if (hadOld && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+        return false;
+    }
+    const bool keepMetadata = hadOld && S_ISREG(old.st_mode);
+    removeStaleTempFiles(folder, base);
 
     FdGuard fd;
     std::string tempPath;
@@ -87,7 +165,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view content)
     }
     TempFileRemover remover(tempPath);
 
-    if (hadOld) {
+    if (keepMetadata) {
         // chown clears set-id bits, so the mode comes after it.
         if (::geteuid() == 0 && ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
             return false;

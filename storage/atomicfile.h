@@ -9,7 +9,8 @@
 // Writes content to a new file beside path, flushes it to disk and renames
 // it over path. The old file's permission bits are kept, and for root its
 // owner and group too. False on any failure; the old file is then exactly
-// as it was and the new file is removed (only a killed process leaves one
-// behind, under a hidden name). path must not be a symbolic
-// link (see followSymlinks), or the link itself would be replaced.
+// as it was and the new file is removed. Only a killed process leaves one
+// behind, under a hidden name; the next save of path removes it. A symbolic
+// link at path is itself replaced (see saveTarget); a device, FIFO, socket
+// or folder there is never replaced and makes the save fail.
 bool replaceFileAtomically(const std::string& path, std::string_view content);

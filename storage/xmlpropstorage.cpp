@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <optional>
 
 namespace {
@@ -70,6 +71,13 @@ std::string fileUrl(const std::string& path)
     throw EPropStorageError("Unable to create file \"" + store.FileName + "\"");
 }
 
+[[noreturn]] void failParse(const std::string& path, unsigned long line, unsigned long column,
+                            const std::string& reason)
+{
+    throw EPropStorageError("In '" + fileUrl(path) + "' (line " + std::to_string(line) + " pos " +
+                            std::to_string(column) + "): " + reason);
+}
+
 // The parsed document element, or nothing when no file exists.
 std::optional<XmlElement> loadDocument(const TXMLPropStorage& store, const std::string& path)
 {
@@ -77,15 +85,22 @@ std::optional<XmlElement> loadDocument(const TXMLPropStorage& store, const std::
         return std::nullopt;
     }
     std::string bytes;
-    if (!readWholeFile(path, bytes)) {
-        throw EPropStorageError("Unable to open file \"" + store.FileName + "\"");
-    }
     std::optional<XmlElement> document;
     try {
+        switch (readWholeFile(path, bytes, kMaxStoreFileSize)) {
+        case ReadResult::Read:
+            break;
+        case ReadResult::Unreadable:
+            throw EPropStorageError("Unable to open file \"" + store.FileName + "\"");
+        case ReadResult::TooLarge:
+            failParse(path, 1, 1, "file is too large");
+        }
         document.emplace(parseXmlDocument(bytes));
     } catch (const XmlSyntaxError& error) {
-        throw EPropStorageError("In '" + fileUrl(path) + "' (line " + std::to_string(error.line()) +
-                                " pos " + std::to_string(error.column()) + "): " + error.what());
+        failParse(path, error.line(), error.column(), error.what());
+    } catch (const std::bad_alloc&) {
+        bytes = std::string();
+        failParse(path, 1, 1, "out of memory");
     }
     if (document->name() != kDocumentElement) {
         throw EPropStorageError("XML file has wrong root element name");
@@ -102,22 +117,29 @@ std::string writableTarget(const TXMLPropStorage& store, const std::string& path
     if (!isXmlName(store.RootNodePath) || !isXmlName(key)) {
         failCreate(store);
     }
-    std::string target = followSymlinks(path);
-    if (isReadOnlyFile(target)) {
+    const std::optional<std::string> target = saveTarget(path);
+    if (!target || isReadOnlyFile(*target)) {
         failCreate(store);
     }
-    return target;
+    return *target;
 }
 
 void save(const TXMLPropStorage& store, const std::string& target, const XmlElement& document)
 {
-    const std::string bytes = serializeXmlDocument(document);
+    std::string bytes;
+    try {
+        bytes = serializeXmlDocument(document);
+    } catch (const std::bad_alloc&) {
+        failCreate(store);
+    }
     // A name that expat took from a file in another encoding need not be a
     // name in UTF-8, so the document is read once before it may replace a
     // file that reads: a save never leaves a file behind that cannot be read.
     try {
         parseXmlDocument(bytes);
     } catch (const XmlSyntaxError&) {
+        failCreate(store);
+    } catch (const std::bad_alloc&) {
         failCreate(store);
     }
     if (!replaceFileAtomically(target, bytes)) {
@@ -162,6 +184,15 @@ std::int32_t TXMLPropStorage::ReadNumber(const std::string& key, std::int32_t de
 
 void TXMLPropStorage::WriteText(const std::string& key, const std::string& value)
 {
+    try {
+        writeText(key, value);
+    } catch (const std::bad_alloc&) {
+        failCreate(*this);
+    }
+}
+
+void TXMLPropStorage::writeText(const std::string& key, const std::string& value)
+{
     const std::string path = ResolvedPath();
     // Compared as it would be stored, so that rewriting a value that needed
     // replacements is no change.
@@ -190,6 +221,15 @@ void TXMLPropStorage::WriteNumber(const std::string& key, std::int32_t value)
 
 void TXMLPropStorage::ReplaceAll(const std::vector<KeyValue>& values)
 {
+    try {
+        replaceAll(values);
+    } catch (const std::bad_alloc&) {
+        failCreate(*this);
+    }
+}
+
+void TXMLPropStorage::replaceAll(const std::vector<KeyValue>& values)
+{
     const std::string path = ResolvedPath();
     XmlElement document{std::string(kDocumentElement)};
     XmlElement& root = document.appendChild(RootNodePath);
@@ -202,8 +242,11 @@ void TXMLPropStorage::ReplaceAll(const std::vector<KeyValue>& values)
     if (!isXmlName(RootNodePath)) {
         failCreate(*this);
     }
-    const std::string target = followSymlinks(path);
-    if (isReadOnlyFile(target)) {
+    const std::optional<std::string> target = saveTarget(path);
+    if (!target) {
+        failCreate(*this);
+    }
+    if (isReadOnlyFile(*target)) {
         // Deleting the file first would fail here, so each value would be
         // compared with the file's own, and only a difference is an error.
         const std::optional<XmlElement> old = loadDocument(*this, path);
@@ -216,5 +259,5 @@ void TXMLPropStorage::ReplaceAll(const std::vector<KeyValue>& values)
         }
         return;
     }
-    save(*this, target, document);
+    save(*this, *target, document);
 }

@@ -4,10 +4,17 @@
 // every read parses the file again and every write replaces it whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// The largest settings or palette file the store reads. A real one holds
+// 22 short values in well under 2 KB; 4 MiB leaves room for hints hundreds
+// of times longer than anyone types, while a read, which happens 23 times
+// at start-up, still takes milliseconds and a few times this in memory.
+inline constexpr std::size_t kMaxStoreFileSize = std::size_t{4} << 20;
 
 // Every failure of the store; what() is the text the user is shown.
 class EPropStorageError : public std::runtime_error {
@@ -46,4 +53,10 @@ public:
 
     // The path operations use: FileName resolved against BaseDirectory.
     std::string ResolvedPath() const;
+
+private:
+    // The writes themselves; the public ones report running out of memory
+    // as a failed write, in the store's own words.
+    void writeText(const std::string& key, const std::string& value);
+    void replaceAll(const std::vector<KeyValue>& values);
 };

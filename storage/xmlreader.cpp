@@ -24,6 +24,7 @@ struct TreeBuilder {
     // Set when a handler refused the document; expat then only reports
     // that it was aborted, so the reason and position are kept here.
     std::string refusal;
+    std::size_t items = 0;
     unsigned long line = 0;
     unsigned long column = 0;
 
@@ -47,6 +48,15 @@ void XMLCALL onStartElement(void* userData, const XML_Char* name, const XML_Char
     }
     if (builder.open.size() >= kMaxElementDepth) {
         builder.refuse("elements nested too deeply");
+        return;
+    }
+    std::size_t count = 1;
+    for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+        ++count;
+    }
+    builder.items += count;
+    if (builder.items > kMaxDocumentItems) {
+        builder.refuse("too many elements and attributes");
         return;
     }
     // Nothing may unwind through expat's C frames.

@@ -12,6 +12,11 @@
 // and the writer's recursion shallow whatever a file holds.
 inline constexpr std::size_t kMaxElementDepth = 1000;
 
+// Documents with more elements and attributes together are refused: a real
+// one holds two elements and 22 attributes, and every read parses the file
+// again, so a file of millions of tiny elements would freeze the program.
+inline constexpr std::size_t kMaxDocumentItems = 10000;
+
 // A document that is not well-formed, or that the store refuses (document
 // type declarations, nesting deeper than kMaxElementDepth). Line and column
 // count from 1; what() is the reason alone.

@@ -323,7 +323,8 @@ void TestStorageReading::deepNestingIsRefused()
 
 void TestStorageReading::hugeAttributeValueIsRead()
 {
-    QByteArray value(10 * 1024 * 1024, 'x');
+    // As long as fits within the size limit.
+    QByteArray value(static_cast<qsizetype>(kMaxStoreFileSize) - 4096, 'x');
     value[0] = '<';
     value[value.size() - 1] = '"';
     QByteArray escaped = value;

@@ -253,7 +253,7 @@ hx_launch()
         [ -n "${HX_SCALE_FACTOR:-}" ] && export QT_SCALE_FACTOR="$HX_SCALE_FACTOR"
         [ -n "${HX_SCREEN_SCALE_FACTORS:-}" ] && export QT_SCREEN_SCALE_FACTORS="$HX_SCREEN_SCALE_FACTORS"
         # A Wayland desktop around this X server would take the sniff to its portal.
-        unset WAYLAND_DISPLAY XDG_SESSION_TYPE HUELARK_CAPTURE
+        unset WAYLAND_DISPLAY XDG_SESSION_TYPE
         export QT_QPA_PLATFORM=xcb
         export HOME="$HX_WORK/home"
         export XDG_CONFIG_HOME="$HX_WORK/home/.config"

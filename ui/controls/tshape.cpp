@@ -5,6 +5,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 
 TShape::TShape(QWidget* parent) : QWidget(parent)
 {
@@ -39,6 +41,33 @@ void TShape::SetHint(const QString& hint)
     // The hint names the colour ("#FF6600 Orange"); a box without one is
     // still named, by its own name.
     setAccessibleName(hint.isEmpty() ? objectName() : hint);
+}
+
+QString TShape::TooltipText(const QString& hint)
+{
+    if (hint.size() <= kMaxTooltipHint)
+        return hint;
+    qsizetype cut = kMaxTooltipHint;
+    // Never half a character: a cut between the two halves of a surrogate
+    // pair would show a broken glyph.
+    if (hint.at(cut - 1).isHighSurrogate())
+        --cut;
+    return hint.left(cut) + QChar(0x2026);
+}
+
+bool TShape::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // Qt would guess whether the hint is rich text and then show "<b>" as
+    // bold or load the file an "<img>" names; escaped, it shows as typed.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (m_hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(),
+                           Qt::convertFromPlainText(TooltipText(m_hint), Qt::WhiteSpacePre), this);
+    return true;
 }
 
 void TShape::paintEvent(QPaintEvent*)

@@ -5,6 +5,22 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSettings>
+
+QtDialogService::QtDialogService()
+{
+    // Qt's dialogs keep their state with QSettings under the name
+    // "QtProject", whatever the application does; the file dialog writes it
+    // from its destructor, so no way of showing it avoids that. Pointed
+    // below a path that is no folder for anyone, not even root, the lookup
+    // finds nothing and the write fails without a trace. This program uses
+    // QSettings for nothing else.
+    const QString nowhere = QStringLiteral("/dev/null");
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, nowhere);
+        QSettings::setPath(format, QSettings::SystemScope, nowhere);
+    }
+}
 
 std::optional<QColor> QtDialogService::chooseColor(QWidget* parent,
                                                    const TColorDialogSettings& settings)

@@ -41,9 +41,13 @@ public:
     virtual bool errorReport(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
-// The desktop's own dialogs.
+// The desktop's own dialogs. They get what they show from the settings
+// above; Qt's own saved dialog state (history, last folder, custom colours
+// in QtProject.conf) is neither read nor written, because the program
+// keeps no files but its settings and the palettes the user names.
 class QtDialogService final : public DialogService {
 public:
+    QtDialogService();
     std::optional<QColor> chooseColor(QWidget* parent,
                                       const TColorDialogSettings& settings) override;
     QString inputQuery(QWidget* parent, const QString& caption, const QString& prompt,

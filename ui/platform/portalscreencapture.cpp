@@ -8,12 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -96,6 +100,25 @@ void removeIfScratch(const QString& file)
     }
 }
 
+// The portal's picture, read only from a regular file of this user at that
+// very name: a FIFO planted there would block the GUI thread for ever, a
+// link could point anywhere, and another user's picture is not the screen.
+QImage readPortalPicture(const QString& file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const auto closer = qScopeGuard([fd] { ::close(fd); });
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return {};
+    QFile picture;
+    if (!picture.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return {};
+    return QImage::fromData(picture.readAll());
+}
+
 } // namespace
 
 PortalScreenCapture::PortalScreenCapture() = default;
@@ -172,7 +195,7 @@ QImage PortalScreenCapture::grabDesktop()
     if (!uri.isLocalFile())
         return fail(Outcome::BadImage);
     const QString file = uri.toLocalFile();
-    QImage picture(file);
+    const QImage picture = readPortalPicture(file);
     removeIfScratch(file);
     if (picture.isNull())
         return fail(Outcome::BadImage);

@@ -11,6 +11,7 @@
 //                           by the user, 2 refused)
 //   error                   fails the call with a D-Bus error
 //   nofile DIR              answers 0 with a file that does not exist
+//   path FILE               answers 0 with FILE, whatever it is
 //   silent                  replies and never answers
 // It prints "ready" once it owns the name, "request PATH interactive=B"
 // for each request and "closed PATH" when a request is withdrawn.
@@ -107,6 +108,9 @@ private:
                         {{QStringLiteral("uri"),
                           QUrl::fromLocalFile(QDir(m_args.value(1)).filePath("missing.png"))
                               .toString()}});
+            else if (mode() == QLatin1String("path"))
+                respond(bus, message.service(), path, 0,
+                        {{QStringLiteral("uri"), QUrl::fromLocalFile(m_args.value(1)).toString()}});
             else if (mode() == QLatin1String("wait")) {
                 m_waiting = path;
                 m_waitingCaller = message.service();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Which capture back end and which abilities each kind of desktop gets, and
-// the override.
+// Which capture back end and which abilities each kind of desktop gets,
+// from the session alone.
 #include "platform/capturebackend.h"
 #include "platform/desktopabilities.h"
 #include "platform/portalscreencapture.h"
@@ -15,8 +15,7 @@ class TestCaptureBackend : public QObject {
 private slots:
     void choice_data();
     void choice();
-    void environment_data();
-    void environment();
+    void environmentIsIgnored();
     void abilities_data();
     void abilities();
 };
@@ -26,63 +25,24 @@ void TestCaptureBackend::choice_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("sessionType");
     QTest::addColumn<QString>("waylandDisplay");
-    QTest::addColumn<QString>("forced");
     QTest::addColumn<CaptureBackend>("expected");
 
     const auto grab = CaptureBackend::QtGrab;
     const auto portal = CaptureBackend::Portal;
-    QTest::newRow("X11 desktop") << "xcb"
-                                 << "x11"
-                                 << ""
-                                 << "" << grab;
-    QTest::newRow("X11, no session type") << "xcb"
-                                          << ""
-                                          << ""
-                                          << "" << grab;
-    QTest::newRow("Wayland client") << "wayland"
-                                    << "wayland"
-                                    << "wayland-0"
-                                    << "" << portal;
-    QTest::newRow("Wayland client, bare environment") << "wayland"
-                                                      << ""
-                                                      << ""
-                                                      << "" << portal;
-    QTest::newRow("wayland-egl plugin") << "wayland-egl"
-                                        << ""
-                                        << "wayland-1"
-                                        << "" << portal;
-    QTest::newRow("Xwayland client, session type") << "xcb"
-                                                   << "wayland"
-                                                   << ""
-                                                   << "" << portal;
-    QTest::newRow("Xwayland client, display only") << "xcb"
-                                                   << ""
-                                                   << "wayland-1"
-                                                   << "" << portal;
-    QTest::newRow("offscreen on a Wayland desktop") << "offscreen"
-                                                    << "wayland"
-                                                    << "wayland-0"
-                                                    << "" << grab;
-    QTest::newRow("forced portal on X11") << "xcb"
-                                          << "x11"
-                                          << ""
-                                          << "portal" << portal;
-    QTest::newRow("forced x11 on Wayland") << "wayland"
-                                           << "wayland"
-                                           << "wayland-0"
-                                           << "x11" << grab;
-    QTest::newRow("forced x11 on Xwayland") << "xcb"
-                                            << "wayland"
-                                            << "wayland-0"
-                                            << "x11" << grab;
-    QTest::newRow("unknown value ignored") << "xcb"
-                                           << ""
-                                           << "wayland-1"
-                                           << "grim" << portal;
-    QTest::newRow("values are lower case") << "xcb"
-                                           << "x11"
-                                           << ""
-                                           << "Portal" << grab;
+    QTest::newRow("X11 desktop") << QString("xcb") << QString("x11") << QString("") << grab;
+    QTest::newRow("X11, no session type") << QString("xcb") << QString("") << QString("") << grab;
+    QTest::newRow("Wayland client")
+        << QString("wayland") << QString("wayland") << QString("wayland-0") << portal;
+    QTest::newRow("Wayland client, bare environment")
+        << QString("wayland") << QString("") << QString("") << portal;
+    QTest::newRow("wayland-egl plugin")
+        << QString("wayland-egl") << QString("") << QString("wayland-1") << portal;
+    QTest::newRow("Xwayland client, session type")
+        << QString("xcb") << QString("wayland") << QString("") << portal;
+    QTest::newRow("Xwayland client, display only")
+        << QString("xcb") << QString("") << QString("wayland-1") << portal;
+    QTest::newRow("offscreen on a Wayland desktop")
+        << QString("offscreen") << QString("wayland") << QString("wayland-0") << grab;
 }
 
 void TestCaptureBackend::choice()
@@ -90,35 +50,20 @@ void TestCaptureBackend::choice()
     QFETCH(QString, platform);
     QFETCH(QString, sessionType);
     QFETCH(QString, waylandDisplay);
-    QFETCH(QString, forced);
     QFETCH(CaptureBackend, expected);
-    QCOMPARE(chooseCaptureBackend(SessionInfo(platform, sessionType, waylandDisplay), forced),
-             expected);
+    QCOMPARE(chooseCaptureBackend(SessionInfo(platform, sessionType, waylandDisplay)), expected);
 }
 
-void TestCaptureBackend::environment_data()
+// The program takes no configuration from the environment: a variable that
+// once chose the back end changes nothing. This runs on the offscreen
+// platform, which gets Qt's grab.
+void TestCaptureBackend::environmentIsIgnored()
 {
-    QTest::addColumn<QByteArray>("value"); // null: unset
-    QTest::addColumn<bool>("portal");
-    QTest::newRow("unset") << QByteArray() << false;
-    QTest::newRow("portal") << QByteArray("portal") << true;
-    QTest::newRow("x11") << QByteArray("x11") << false;
-}
-
-// The override comes from HUELARK_CAPTURE; this runs on the offscreen
-// platform, which on its own gets Qt's grab.
-void TestCaptureBackend::environment()
-{
-    QFETCH(QByteArray, value);
-    QFETCH(bool, portal);
-    if (value.isNull())
-        qunsetenv("HUELARK_CAPTURE");
-    else
-        qputenv("HUELARK_CAPTURE", value);
+    qputenv("HUELARK_CAPTURE", "portal");
     ScreenCapture* capture = chooseScreenCapture(SessionInfo::current());
     qunsetenv("HUELARK_CAPTURE");
     QVERIFY(capture);
-    QCOMPARE(dynamic_cast<PortalScreenCapture*>(capture) != nullptr, portal);
+    QVERIFY(!dynamic_cast<PortalScreenCapture*>(capture));
 }
 
 void TestCaptureBackend::abilities_data()

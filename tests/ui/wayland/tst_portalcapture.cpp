@@ -20,6 +20,8 @@
 #include <csignal>
 #include <memory>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Outcome = PortalScreenCapture::Outcome;
@@ -67,6 +69,8 @@ private slots:
     void eventLoopRunsWhileWaiting();
     void scratchFile_data();
     void scratchFile();
+    void plantedFile_data();
+    void plantedFile();
     void screenPart_data();
     void screenPart();
 
@@ -304,6 +308,45 @@ void TestPortalCapture::scratchFile()
     capture.setTimeout(10s);
     QVERIFY(!capture.grabPrimaryScreen().isNull());
     QCOMPARE(QFile::exists(QDir(folder).filePath(QStringLiteral("shot-1.png"))), !inScratch);
+}
+
+void TestPortalCapture::plantedFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("another user's picture") << "other";
+    QTest::newRow("link to a picture") << "link";
+}
+
+// Only a regular file of this user at the very name the portal gives is
+// read as the screen; a FIFO there must not block the capture.
+void TestPortalCapture::plantedFile()
+{
+    QFETCH(QString, kind);
+    const QString folder = m_dir.filePath(QStringLiteral("planted-") + kind);
+    QVERIFY(QDir().mkpath(folder));
+    const QString picture = QDir(folder).filePath(QStringLiteral("picture.png"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture, "PNG"));
+    const QString answer = QDir(folder).filePath(QStringLiteral("answer.png"));
+    const QByteArray answerName = QFile::encodeName(answer);
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(answerName.constData(), 0600), 0);
+    } else if (kind == QLatin1String("link")) {
+        QCOMPARE(::symlink("picture.png", answerName.constData()), 0);
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        QVERIFY(QFile::copy(picture, answer));
+        QCOMPARE(::chown(answerName.constData(), 65534, 65534), 0);
+    }
+
+    QVERIFY(startPortal({QStringLiteral("path"), answer}));
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setTimeout(10s);
+    QVERIFY(capture.grabPrimaryScreen().isNull());
+    QCOMPARE(capture.lastOutcome(), Outcome::BadImage);
 }
 
 void TestPortalCapture::screenPart_data()

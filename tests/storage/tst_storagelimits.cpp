@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// The bounds of the store: files too large or too complex to be settings
+// are refused before they cost time or memory, and the temporary files of
+// saves that were killed do not pile up beside the settings.
+#include "storage/xmlpropstorage.h"
+#include "storage/xmlreader.h"
+#include "storagetesthelpers.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace storagetest;
+
+namespace {
+
+const QByteArray kHead = "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root Color=\"#123456\"";
+const QByteArray kTail = "/>\r\n</CONFIG>\r\n";
+
+// A process id that no process has: a child that has already been reaped.
+pid_t deadPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+class TestStorageLimits : public QObject {
+    Q_OBJECT
+private slots:
+    void fileLimits_data();
+    void fileLimits();
+    void staleTempFiles_data();
+    void staleTempFiles();
+};
+
+void TestStorageLimits::fileLimits_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("sparseSize"); // > 0: an empty file of that size
+    QTest::addColumn<QByteArray>("reason"); // empty: the file reads
+    const auto padded = [](qsizetype size) {
+        const QByteArray start = kHead + " Color1Name=\"";
+        const QByteArray end = "\"" + kTail;
+        return start + QByteArray(size - start.size() - end.size(), 'x') + end;
+    };
+    const qsizetype limit = static_cast<qsizetype>(kMaxStoreFileSize);
+    QTest::newRow("at the size limit") << padded(limit) << qint64(0) << QByteArray();
+    QTest::newRow("a byte over it")
+        << padded(limit + 1) << qint64(0) << QByteArray("(line 1 pos 1): file is too large");
+    QTest::newRow("3 GB, sparse") << QByteArray() << (qint64(3) << 30)
+                                  << QByteArray("(line 1 pos 1): file is too large");
+    QTest::newRow("200 GB, sparse")
+        << QByteArray() << (qint64(200) << 30) << QByteArray("(line 1 pos 1): file is too large");
+    const auto items = static_cast<int>(kMaxDocumentItems);
+    QTest::newRow("as many elements as allowed")
+        << kHead + kTail.left(4) + QByteArray("<a/>").repeated(items - 3) + "</CONFIG>" << qint64(0)
+        << QByteArray();
+    QTest::newRow("many small elements")
+        << kHead + kTail.left(4) + QByteArray("<a/>").repeated(items) + "</CONFIG>" << qint64(0)
+        << QByteArray("too many elements and attributes");
+    QByteArray attributes;
+    for (int i = 0; i < items; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("many attributes") << kHead + attributes + kTail << qint64(0)
+                                     << QByteArray("too many elements and attributes");
+}
+
+// Every operation refuses such a file with the parse-error form, the file
+// stays as it was, and one within the bounds reads as usual.
+void TestStorageLimits::fileLimits()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, sparseSize);
+    QFETCH(QByteArray, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huelark.cfg");
+    QVERIFY(writeBytes(path, content));
+    if (sparseSize > 0 && ::truncate(QFile::encodeName(path).constData(), sparseSize) != 0)
+        QSKIP("this file system holds no file that large");
+    TXMLPropStorage store = storeIn(dir);
+    if (reason.isEmpty()) {
+        QCOMPARE(store.ReadText("Color", ""), std::string("#123456"));
+        return;
+    }
+    const QByteArray url = "In 'file://" + QFile::encodeName(path) + "' (line ";
+    for (const std::string& error :
+         {errorOf([&] { store.Restore(); }), errorOf([&] { store.ReadText("Color", ""); }),
+          errorOf([&] { store.WriteText("Color", "#000000"); })}) {
+        const QByteArray text = bytesOf(error);
+        QVERIFY2(text.startsWith(url) && text.endsWith(reason), text.constData());
+    }
+    QCOMPARE(statOf(path).st_size, sparseSize > 0 ? sparseSize : content.size());
+    if (sparseSize == 0)
+        QCOMPARE(readBytes(path), content);
+}
+
+void TestStorageLimits::staleTempFiles_data()
+{
+    QTest::addColumn<QByteArray>("name"); // %1: a process id
+    QTest::addColumn<bool>("live");       // the process id is of a running process
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("killed save") << QByteArray(".huelark.cfg.%1.0.1a2b.tmp") << false << 0 << false
+                                 << true;
+    QTest::newRow("old, process id in use again")
+        << QByteArray(".huelark.cfg.%1.3.ff.tmp") << true << 120 << false << true;
+    QTest::newRow("save running in another copy")
+        << QByteArray(".huelark.cfg.%1.0.1a2b.tmp") << true << 0 << false << false;
+    QTest::newRow("another file's")
+        << QByteArray(".palette.hlk.%1.0.1a2b.tmp") << false << 0 << false << false;
+    QTest::newRow("not our pattern")
+        << QByteArray(".huelark.cfg.%1.notes.tmp") << false << 0 << false << false;
+    QTest::newRow("another user's")
+        << QByteArray(".huelark.cfg.%1.0.1a2b.tmp") << false << 0 << true << false;
+}
+
+// A save removes the temporary files of earlier saves of its file that can
+// no longer finish, and nothing else.
+void TestStorageLimits::staleTempFiles()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, live);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, otherOwner);
+    QFETCH(bool, removed);
+    if (otherOwner && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QTemporaryDir dir;
+    const pid_t pid = live ? ::getppid() : deadPid();
+    const QString leftover = dir.filePath(QString::fromLatin1(name).arg(pid));
+    QVERIFY(writeBytes(leftover, QByteArray(1024, 'x')));
+    const QByteArray file = QFile::encodeName(leftover);
+    if (otherOwner)
+        QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
+    if (ageSeconds > 0) {
+        const struct timeval now = {::time(nullptr) - ageSeconds, 0};
+        const struct timeval times[2] = {now, now};
+        QCOMPARE(::utimes(file.constData(), times), 0);
+    }
+    TXMLPropStorage store = storeIn(dir);
+    store.ReplaceAll({{"Color", "#111111"}});
+    QCOMPARE(QFile::exists(leftover), !removed);
+    QCOMPARE(entriesOf(dir.path()).size(), removed ? 1 : 2);
+}
+
+QTEST_APPLESS_MAIN(TestStorageLimits)
+#include "tst_storagelimits.moc"
