@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Start-up and idle benchmark: Huelark against a bare Qt 6 Widgets window built
-# in the same tree, both measured the same way under a private Xvfb with no
+# Start-up and idle benchmark: Huelark against a bare Qt 6 Widgets window and
+# against the cheapest window with text (one label, a menu bar of one menu),
+# built in the same tree, all measured the same way under a private Xvfb with no
 # window manager, and printed side by side.
 #
 #   exec -> mapped / painted  median over RUNS starts (startwatch: the time
@@ -24,13 +25,14 @@ idle=${IDLE_SECONDS:-10}
 if [ -z "${BUILD_DIR:-}" ]; then
   "$top/scripts/install-deps.sh"
   (cd "$top" && cmake --preset release >/dev/null &&
-    cmake --build --preset release -j "$(nproc)" --target huelark bench_bare_window startwatch >/dev/null)
+    cmake --build --preset release -j "$(nproc)" --target huelark bench_bare_window bench_label_window startwatch >/dev/null)
   BUILD_DIR=$top/build/release
 fi
 huelark=$BUILD_DIR/app/huelark
 bare=$BUILD_DIR/bench/startup/bench_bare_window
+label=$BUILD_DIR/bench/startup/bench_label_window
 startwatch=$BUILD_DIR/bench/startup/startwatch
-for program in "$huelark" "$bare" "$startwatch"; do
+for program in "$huelark" "$bare" "$label" "$startwatch"; do
   [ -x "$program" ] || { echo "missing $program (build it first)" >&2; exit 1; }
 done
 
@@ -91,8 +93,11 @@ stop "$st_pid"
 [ -f "$home/huelark.cfg" ] || echo "note: Huelark wrote no huelark.cfg; starts measured without one" >&2
 start "$bare" "Bare Qt window"
 stop "$st_pid"
+start "$label" "Label and menu window"
+stop "$st_pid"
 
 : >"$scratch/h.map"; : >"$scratch/h.paint"; : >"$scratch/b.map"; : >"$scratch/b.paint"
+: >"$scratch/l.map"; : >"$scratch/l.paint"
 # Alternating, so that a busy moment of the machine falls on both.
 for _ in $(seq "$runs"); do
   start "$huelark" "Huelark 2.1"
@@ -101,6 +106,9 @@ for _ in $(seq "$runs"); do
   start "$bare" "Bare Qt window"
   stop "$st_pid"
   echo "$st_map" >>"$scratch/b.map"; echo "$st_paint" >>"$scratch/b.paint"
+  start "$label" "Label and menu window"
+  stop "$st_pid"
+  echo "$st_map" >>"$scratch/l.map"; echo "$st_paint" >>"$scratch/l.paint"
 done
 
 median() { sort -n "$1" | awk '{ v[n++] = $1 } END { printf "%.1f", n % 2 ? v[(n-1)/2] : (v[n/2-1] + v[n/2]) / 2 }'; }
@@ -144,6 +152,7 @@ idle "$bare" "Bare Qt window" b
 
 hm=$(median "$scratch/h.map") bm=$(median "$scratch/b.map")
 hp=$(median "$scratch/h.paint") bp=$(median "$scratch/b.paint")
+lm=$(median "$scratch/l.map") lp=$(median "$scratch/l.paint")
 hr=$(cat "$scratch/h.rss") br=$(cat "$scratch/b.rss")
 read -r hc hw hmw <<<"$(idle_figures h)"
 read -r bc bw bmw <<<"$(idle_figures b)"
@@ -157,6 +166,11 @@ printf '%-30s %-22s %-22s %s\n' "exec -> mapped, median" \
   "$hm ms ($(range "$scratch/h.map"))" "$bm ms ($(range "$scratch/b.map"))" "$(ratio "$hm" "$bm")  (goal <= 1.30x)"
 printf '%-30s %-22s %-22s %s\n' "exec -> painted, median" \
   "$hp ms ($(range "$scratch/h.paint"))" "$bp ms ($(range "$scratch/b.paint"))" "$(ratio "$hp" "$bp")"
+printf '%-30s %-22s %-22s %s\n' "" "" "label-and-menu window" "Huelark vs label-and-menu"
+printf '%-30s %-22s %-22s %s\n' "exec -> mapped, median" "" \
+  "$lm ms ($(range "$scratch/l.map"))" "$(ratio "$hm" "$lm")  (goal <= 1.10x)"
+printf '%-30s %-22s %-22s %s\n' "exec -> painted, median" "" \
+  "$lp ms ($(range "$scratch/l.paint"))" "$(ratio "$hp" "$lp")  (goal <= 1.10x)"
 printf '%-30s %-22s %-22s %s\n' "resident memory, idle" "$hr MB" "$br MB" "$(diff_mb "$hr" "$br")  (goal <= +10 MB)"
 printf '%-30s %-22s %-22s\n' "CPU over ${idle} s idle" "$(pct "$hc")" "$(pct "$bc")"
 printf '%-30s %-22s %-22s %s\n' "wake-ups over ${idle} s idle" "$hw (main thread $hmw)" "$bw (main thread $bmw)" \

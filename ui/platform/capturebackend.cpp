@@ -20,5 +20,5 @@ ScreenCapture* chooseScreenCapture(const SessionInfo& session)
     case CaptureBackend::QtGrab:
         break;
     }
-    return qtScreenGrab();
+    return x11ScreenCapture();
 }

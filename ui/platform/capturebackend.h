@@ -6,7 +6,7 @@ class ScreenCapture;
 class SessionInfo;
 
 enum class CaptureBackend {
-    QtGrab, // Qt copies the X11 root window
+    QtGrab, // the X11 root window, through shared memory where it can
     Portal, // the desktop portal's Screenshot request
 };
 

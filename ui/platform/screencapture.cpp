@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/screencapture.h"
 
+#include "platform/x11shmcapture.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -47,4 +49,10 @@ ScreenCapture* qtScreenGrab()
 {
     static QtScreenGrab qtGrab;
     return &qtGrab;
+}
+
+ScreenCapture* x11ScreenCapture()
+{
+    static X11ShmCapture shm;
+    return &shm;
 }

@@ -7,6 +7,8 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "platform/errorreport.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
@@ -45,6 +47,12 @@ void TFrmMain::connectHandlers()
     bind(TrackBlue, &QSlider::valueChanged, &TFrmMain::TrackBlueChange);
     bind(BtnChooseColor, &QPushButton::clicked, &TFrmMain::BtnChooseColorClick);
     bind(BtnPick, &QPushButton::clicked, &TFrmMain::BtnPickClick);
+    // The click comes with the release, well after the press: the capture
+    // gets its memory ready meanwhile. What the click has not taken (the
+    // release was off the button) goes once the release has been handled.
+    connect(BtnPick, &QPushButton::pressed, this, [] { services().capture->prepare(); });
+    connect(BtnPick, &QPushButton::released, this,
+            [this] { QTimer::singleShot(0, this, [] { services().capture->dropPrepared(); }); });
     bind(MnuImport, &QAction::triggered, &TFrmMain::MnuImportClick);
     bind(MnuExport, &QAction::triggered, &TFrmMain::MnuExportClick);
     bind(MnuQuit, &QAction::triggered, &TFrmMain::MnuQuitClick);

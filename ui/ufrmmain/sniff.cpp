@@ -88,19 +88,24 @@ void TFrmMain::BtnPickClick(QObject*)
     // Where the desktop allows it, the overlays' windows and their
     // screen-sized backing stores are made before the capture, unmapped so
     // that the capture cannot see them, and the backing stores' memory
-    // comes in while the screens are copied.
+    // comes in while the screens are copied. Where the window system shows
+    // the still images itself, the overlays need no screen-sized buffers
+    // and only their windows are made early.
     const DesktopAbilities& desktop = services().desktop;
+    ScreenCapture* capture = services().capture;
     const QList<QScreen*> screens = sniffedScreens();
     if (desktop.overlayBeforeCapture) {
         for (QScreen* screen : screens) {
             TFrmPick* overlay = makeOverlay(*screen, prepared.empty() ? static_cast<QWidget*>(this)
                                                                       : prepared.front().data());
-            overlay->PrepareHidden();
+            if (capture->showsStillImages())
+                overlay->winId();
+            else
+                overlay->PrepareHidden();
             prepared.push_back(overlay);
         }
     }
-    QList<QImage> pictures =
-        screens.isEmpty() ? QList<QImage>() : services().capture->grabScreens(screens);
+    QList<QImage> pictures = screens.isEmpty() ? QList<QImage>() : capture->grabScreens(screens);
     for (const QPointer<TFrmPick>& overlay : prepared)
         overlay->WaitPrepared();
     if (pictures.isEmpty() || pictures.front().isNull())
@@ -127,6 +132,8 @@ void TFrmMain::BtnPickClick(QObject*)
         sniffed.still->setDevicePixelRatio(screen->devicePixelRatio());
         sniffed.pixels = std::make_unique<TPixelReader>(*sniffed.still);
         sniffed.area = {screen->geometry(), screen->devicePixelRatio(), sniffed.still->size()};
+        if (QWindow* window = overlay->windowHandle())
+            overlay->SetStillBackground(capture->stillBackground(*sniffed.still, window));
         TPickImage* image = overlay->ImgPick;
         image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
         image->SetPicture(*sniffed.still);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ufrmmain/tfrmpick.h"
 
+#include "platform/screencapture.h"
 #include "platform/services.h"
 
 #include <QCloseEvent>
@@ -105,6 +106,10 @@ void TPickImage::ShowPreview(int x, int y, TColor colour)
     const PickRect previous = m_previewRect;
     m_preview = preview;
     m_previewRect = fromQRect(visible);
+    if (m_background) {
+        m_background->showPatch(toQRect(previous), m_preview, visible.topLeft());
+        return;
+    }
     updateDevicePixels(previous);
     updateDevicePixels(m_previewRect);
 }
@@ -114,7 +119,16 @@ void TPickImage::HidePreview()
     const PickRect previous = m_previewRect;
     m_preview = QImage();
     m_previewRect = {};
-    updateDevicePixels(previous);
+    if (m_background)
+        m_background->showPatch(toQRect(previous), QImage(), {});
+    else
+        updateDevicePixels(previous);
+}
+
+void TPickImage::RestorePreview()
+{
+    if (m_background && !m_preview.isNull())
+        m_background->showPatch({}, m_preview, {m_previewRect.left, m_previewRect.top});
 }
 
 void TPickImage::updateDevicePixels(const PickRect& device)
@@ -202,6 +216,12 @@ void TFrmPick::WaitPrepared()
     m_warmUp.wait();
 }
 
+void TFrmPick::SetStillBackground(std::unique_ptr<StillBackground> background)
+{
+    m_background = std::move(background);
+    ImgPick->SetBackground(m_background.get());
+}
+
 void TFrmPick::ShowOver(QScreen* screen)
 {
     if (!kOverlayWindowed && services().desktop.overlayFullScreen) {
@@ -240,6 +260,13 @@ bool TFrmPick::eventFilter(QObject* watched, QEvent* event)
     // each asking for the whole window: each would send the whole screen
     // to the server. Exposes that arrive together are handled once.
     QWindow* window = windowHandle();
+    if (watched == window && event->type() == QEvent::Expose && m_background) {
+        // The server has shown the still image in what was exposed; only
+        // the preview is the program's to draw.
+        if (window->isExposed())
+            ImgPick->RestorePreview();
+        return true;
+    }
     if (watched == window && event->type() == QEvent::Expose && !m_deliveringExpose &&
         window->isExposed()) {
         if (!m_exposePending) {

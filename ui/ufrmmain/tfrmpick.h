@@ -12,9 +12,12 @@
 #include <QWidget>
 #include <optional>
 
+#include <memory>
+
 class QEventLoop;
 class QScreen;
 class QWindow;
+class StillBackground;
 
 // Shows a picture one to one on the screen's device pixels and reports the
 // pointer: its position over this control, and its global position, which
@@ -50,6 +53,13 @@ public:
     // in which the control lies at a whole logical position.
     void WatchPointerOf(QWindow* window);
 
+    // Where the window system shows the picture by itself, the preview is
+    // drawn straight over it and this control paints nothing. Not owned.
+    void SetBackground(StillBackground* background) { m_background = background; }
+    // Draws the preview again where the window system has shown the
+    // picture over it.
+    void RestorePreview();
+
 signals:
     // The position over this control, or nothing for one beyond it, and
     // the global position.
@@ -69,6 +79,7 @@ private:
     // where it goes in device pixels; empty until the first move.
     QImage m_preview;
     PickRect m_previewRect;
+    StillBackground* m_background = nullptr;
 };
 
 // The covering window of one screen. The first is shown modally with its
@@ -90,6 +101,11 @@ public:
     void PrepareHidden();
     void WaitPrepared();
 
+    // Lets the window system show the still image as the window's
+    // background (see ScreenCapture::stillBackground); null leaves the
+    // painting to the window.
+    void SetStillBackground(std::unique_ptr<StillBackground> background);
+
     // Shows the window over its screen.
     void ShowOver(QScreen* screen);
     // Shows the window modally over its screen and returns when it has
@@ -103,6 +119,7 @@ protected:
 private:
     void deliverExpose();
 
+    std::unique_ptr<StillBackground> m_background;
     QEventLoop* m_loop = nullptr;
     BackingStoreWarmUp m_warmUp;
     bool m_exposePending = false;

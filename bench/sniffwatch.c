@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+// An outside X client for the sniff benchmark: it sees what a user sees.
+//
+//   sniffwatch paint-root          fills the root window's background with a
+//                                  picture of many colours
+//   sniffwatch floor RUNS          median ms of XShmGetImage (into one segment
+//                                  kept attached) and of XGetImage of the whole
+//                                  root, the floor of any capture
+//   sniffwatch open X Y TITLE HOLD clicks at X,Y with real (XTest) input, the
+//                                  button held HOLD ms as a hand holds it, and
+//                                  prints the ms from the button release to the
+//                                  overlay painted: a window named TITLE mapped
+//                                  and 90% of its area drawn after the map, as
+//                                  DAMAGE reports it, then checks that the
+//                                  overlay shows what the screen showed. The
+//                                  overlay is left up. TITLE "-" takes the
+//                                  first window of the screen's size, for
+//                                  builds whose overlay has no name.
+//
+// The damage is watched on the root window, which reports drawing anywhere on
+// the screen, so nothing drawn between the window's creation and its map can
+// be missed.
+#define _POSIX_C_SOURCE 200809L
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <time.h>
+
+static double nowMs(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+}
+
+static int ignoreErrors(Display* display, XErrorEvent* error)
+{
+    (void)display;
+    (void)error;
+    return 0;
+}
+
+static int compareDoubles(const void* a, const void* b)
+{
+    const double x = *(const double*)a, y = *(const double*)b;
+    return x < y ? -1 : x > y;
+}
+
+static double median(double* values, int n)
+{
+    qsort(values, (size_t)n, sizeof *values, compareDoubles);
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+static unsigned long pictureAt(int x, int y)
+{
+    return (unsigned long)(((x * 7 + y) & 0xFF) << 16 | ((y * 5 + x / 8) & 0xFF) << 8 |
+                           ((x / 3 + y / 2) & 0xFF));
+}
+
+static int paintRoot(Display* d)
+{
+    const int screen = DefaultScreen(d);
+    const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
+    const Window root = RootWindow(d, screen);
+    XImage* image = XCreateImage(d, DefaultVisual(d, screen), (unsigned)DefaultDepth(d, screen),
+                                 ZPixmap, 0, NULL, (unsigned)w, (unsigned)h, 32, 0);
+    image->data = malloc((size_t)image->bytes_per_line * (size_t)h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            XPutPixel(image, x, y, pictureAt(x, y));
+    const Pixmap pixmap =
+        XCreatePixmap(d, root, (unsigned)w, (unsigned)h, (unsigned)DefaultDepth(d, screen));
+    XPutImage(d, pixmap, DefaultGC(d, screen), image, 0, 0, 0, 0, (unsigned)w, (unsigned)h);
+    XSetWindowBackgroundPixmap(d, root, pixmap);
+    XClearWindow(d, root);
+    XFreePixmap(d, pixmap);
+    XDestroyImage(image);
+    XSync(d, False);
+    return 0;
+}
+
+static int floorFigures(Display* d, int runs)
+{
+    const int screen = DefaultScreen(d);
+    const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
+    const Window root = RootWindow(d, screen);
+    if (!XShmQueryExtension(d)) {
+        fprintf(stderr, "sniffwatch: no MIT-SHM\n");
+        return 1;
+    }
+    XShmSegmentInfo info;
+    XImage* image = XShmCreateImage(d, DefaultVisual(d, screen), (unsigned)DefaultDepth(d, screen),
+                                    ZPixmap, NULL, &info, (unsigned)w, (unsigned)h);
+    info.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * (size_t)h, IPC_CREAT | 0600);
+    info.shmaddr = image->data = shmat(info.shmid, NULL, 0);
+    info.readOnly = False;
+    XShmAttach(d, &info);
+    XSync(d, False);
+    shmctl(info.shmid, IPC_RMID, NULL);
+    double* shm = calloc((size_t)runs, sizeof *shm);
+    double* plain = calloc((size_t)runs, sizeof *plain);
+    for (int i = 0; i < runs; ++i) {
+        double t = nowMs();
+        XShmGetImage(d, root, image, 0, 0, AllPlanes);
+        shm[i] = nowMs() - t;
+        t = nowMs();
+        XImage* copy = XGetImage(d, root, 0, 0, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+        plain[i] = nowMs() - t;
+        XDestroyImage(copy);
+    }
+    printf("%.2f %.2f\n", median(shm, runs), median(plain, runs));
+    XShmDetach(d, &info);
+    XSync(d, False);
+    shmdt(info.shmaddr);
+    return 0;
+}
+
+static int hasName(Display* d, Window window, const char* title)
+{
+    char* name = NULL;
+    int same = 0;
+    if (XFetchName(d, window, &name) && name) {
+        same = strcmp(name, title) == 0;
+        XFree(name);
+    }
+    return same;
+}
+
+// Points spread over the screen, away from the main window in its top-left
+// quarter, where the overlay must show what the screen showed.
+#define CHECKS 4
+static void checkPoints(Display* d, int* xs, int* ys)
+{
+    const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+    const int fx[CHECKS] = {w - 3, w / 2 + 17, w - 101, 5};
+    const int fy[CHECKS] = {h - 3, h / 2 + 29, 7, h - 9};
+    memcpy(xs, fx, sizeof fx);
+    memcpy(ys, fy, sizeof fy);
+}
+
+static unsigned long pixelAt(Display* d, int x, int y)
+{
+    XImage* one = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long pixel = one ? XGetPixel(one, 0, 0) : ~0ul;
+    if (one)
+        XDestroyImage(one);
+    return pixel;
+}
+
+static int openOverlay(Display* d, int x, int y, const char* title, int holdMs)
+{
+    int damageEvent = 0, damageError = 0, op = 0, ev = 0, err = 0, major = 0, minor = 0;
+    if (!XDamageQueryExtension(d, &damageEvent, &damageError) ||
+        !XTestQueryExtension(d, &ev, &err, &major, &minor)) {
+        fprintf(stderr, "sniffwatch: needs DAMAGE and XTEST\n");
+        return 1;
+    }
+    (void)op;
+    XSetErrorHandler(ignoreErrors);
+    const Window root = DefaultRootWindow(d);
+    int xs[CHECKS], ys[CHECKS];
+    unsigned long before[CHECKS];
+    checkPoints(d, xs, ys);
+    for (int i = 0; i < CHECKS; ++i)
+        before[i] = pixelAt(d, xs[i], ys[i]);
+
+    XSelectInput(d, root, SubstructureNotifyMask);
+    XDamageCreate(d, root, XDamageReportRawRectangles);
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    // Everything so far (the press, the button's own repaint) is not the
+    // overlay: start from a quiet queue.
+    const struct timespec pause = {holdMs / 1000, (long)(holdMs % 1000) * 1000 * 1000};
+    nanosleep(&pause, NULL);
+    while (XPending(d)) {
+        XEvent skipped;
+        XNextEvent(d, &skipped);
+    }
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+    const double start = nowMs();
+
+    Window overlay = None;
+    XRectangle area = {0, 0, 0, 0};
+    double drawn = 0, painted = -1;
+    struct pollfd fd = {ConnectionNumber(d), POLLIN, 0};
+    while (painted < 0) {
+        while (XPending(d) && painted < 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            XWindowAttributes attributes;
+            if (event.type == MapNotify && overlay == None &&
+                XGetWindowAttributes(d, event.xmap.window, &attributes) &&
+                (strcmp(title, "-") == 0
+                     ? attributes.width == DisplayWidth(d, DefaultScreen(d)) &&
+                           attributes.height == DisplayHeight(d, DefaultScreen(d))
+                     : hasName(d, event.xmap.window, title))) {
+                overlay = event.xmap.window;
+                area = (XRectangle){(short)attributes.x, (short)attributes.y,
+                                    (unsigned short)attributes.width,
+                                    (unsigned short)attributes.height};
+            } else if (event.type == damageEvent + XDamageNotify && overlay != None) {
+                const XRectangle r = ((XDamageNotifyEvent*)&event)->area;
+                const int x0 = r.x > area.x ? r.x : area.x, y0 = r.y > area.y ? r.y : area.y;
+                const int x1 =
+                    r.x + r.width < area.x + area.width ? r.x + r.width : area.x + area.width;
+                const int y1 =
+                    r.y + r.height < area.y + area.height ? r.y + r.height : area.y + area.height;
+                if (x1 > x0 && y1 > y0)
+                    drawn += (double)(x1 - x0) * (y1 - y0);
+                if (drawn >= 0.9 * area.width * area.height)
+                    painted = nowMs();
+            }
+        }
+        if (painted >= 0)
+            break;
+        if (nowMs() - start > 20000) {
+            fprintf(stderr, "sniffwatch: no overlay '%s' painted within 20 s\n", title);
+            return 1;
+        }
+        poll(&fd, 1, 100);
+    }
+    int same = 1;
+    for (int i = 0; i < CHECKS; ++i)
+        same &= pixelAt(d, xs[i], ys[i]) == before[i];
+    printf("%.2f %s 0x%lx\n", painted - start, same ? "content-ok" : "content-WRONG",
+           (unsigned long)overlay);
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    Display* d = XOpenDisplay(NULL);
+    if (!d) {
+        fprintf(stderr, "sniffwatch: cannot open display\n");
+        return 1;
+    }
+    int rc = 2;
+    if (argc == 2 && strcmp(argv[1], "paint-root") == 0)
+        rc = paintRoot(d);
+    else if (argc == 3 && strcmp(argv[1], "floor") == 0)
+        rc = floorFigures(d, atoi(argv[2]));
+    else if (argc == 6 && strcmp(argv[1], "open") == 0)
+        rc = openOverlay(d, atoi(argv[2]), atoi(argv[3]), argv[4], atoi(argv[5]));
+    else
+        fprintf(stderr, "usage: sniffwatch paint-root | floor RUNS | open X Y TITLE HOLD_MS\n");
+    XCloseDisplay(d);
+    return rc;
+}

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// The X11 capture on a real X server: the shared-memory path and Qt's grab
+// give the same pixels of a generated picture, the server shows a still
+// image as a window's background with patches over it, and the memory goes
+// when the image does. Run by run-xvfb-test.sh, with and without MIT-SHM.
+#include "platform/screencapture.h"
+#include "platform/x11shmcapture.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+#include <QtTest>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// A different colour for every pixel of the screen, all three channels
+// moving, so that a swapped channel or a shifted row shows.
+QRgb generatedPixel(int x, int y)
+{
+    return qRgb((x * 7 + y) & 0xFF, (y * 5 + (x >> 3)) & 0xFF,
+                ((x >> 8) * 41 + (y >> 4) * 3) & 0xFF);
+}
+
+QImage generatedPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = generatedPixel(x, y);
+    }
+    return image;
+}
+
+// Covers the screen with a picture, outside any window manager's reach.
+class PictureWindow : public QRasterWindow {
+public:
+    explicit PictureWindow(QImage picture) : m_picture(std::move(picture))
+    {
+        setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_picture); }
+
+private:
+    QImage m_picture;
+};
+
+bool shmPresent()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(x11->connection(), &xcb_shm_id);
+    return shm && shm->present;
+}
+
+// Where two images differ first, or an empty string; the top byte is no
+// colour and is left out.
+QString firstDifference(const QImage& got, const QImage& wanted)
+{
+    if (got.size() != wanted.size())
+        return QStringLiteral("size %1x%2, wanted %3x%4")
+            .arg(got.width())
+            .arg(got.height())
+            .arg(wanted.width())
+            .arg(wanted.height());
+    const QImage a = got.convertToFormat(QImage::Format_RGB32);
+    const QImage b = wanted.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if ((la[x] & 0xFFFFFFu) != (lb[x] & 0xFFFFFFu))
+                return QStringLiteral("pixel %1,%2 is %3, wanted %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(la[x] & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                    .arg(lb[x] & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
+int stillMappings()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    return static_cast<int>(maps.readAll().count("huelark-still"));
+}
+
+} // namespace
+
+class TestX11Capture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server (run-xvfb-test.sh)");
+        m_picture = generatedPicture(primaryScreenDeviceRect().size());
+        m_window = std::make_unique<PictureWindow>(m_picture);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // The picture is on the screen once Qt's own grab sees it.
+        QTRY_VERIFY(firstDifference(qtScreenGrab()->grabPrimaryScreen(), m_picture).isEmpty());
+    }
+
+    void bothPathsGiveThePicture()
+    {
+        X11ShmCapture capture;
+        QCOMPARE(capture.sharesMemory(), shmPresent());
+        const QImage shared = capture.grabRoot(primaryScreenDeviceRect());
+        QCOMPARE(shared.isNull(), !shmPresent());
+        if (!shared.isNull()) {
+            QCOMPARE(shared.format(), QImage::Format_RGB32);
+            QCOMPARE(firstDifference(shared, m_picture), QString());
+        }
+        // What the sniffer takes, through whichever path the server allows.
+        QCOMPARE(firstDifference(capture.grabPrimaryScreen(), m_picture), QString());
+        QCOMPARE(firstDifference(qtScreenGrab()->grabPrimaryScreen(), m_picture), QString());
+    }
+
+    void partOfTheRoot()
+    {
+        X11ShmCapture capture;
+        if (!capture.sharesMemory())
+            QSKIP("the server shares no memory");
+        const QRect part(37, 11, 101, 53);
+        QCOMPARE(firstDifference(capture.grabRoot(part), m_picture.copy(part)), QString());
+        QVERIFY(capture.grabRoot(part.translated(m_picture.width(), 0)).isNull());
+    }
+
+    void memoryGoesWithTheImage()
+    {
+        X11ShmCapture capture;
+        if (!capture.sharesMemory())
+            QSKIP("the server shares no memory");
+        const int before = stillMappings();
+        {
+            const QImage still = capture.grabPrimaryScreen();
+            QCOMPARE(stillMappings(), before + 1);
+        }
+        QCOMPARE(stillMappings(), before);
+    }
+
+    void preparedMemoryIsUsedOrGivenBack()
+    {
+        X11ShmCapture capture;
+        if (!capture.sharesMemory())
+            QSKIP("the server shares no memory");
+        const int before = stillMappings();
+        capture.prepare();
+        QCOMPARE(stillMappings(), before + 1);
+        capture.dropPrepared();
+        QCOMPARE(stillMappings(), before);
+
+        capture.prepare();
+        {
+            const QImage still = capture.grabPrimaryScreen();
+            QCOMPARE(stillMappings(), before + 1);
+            QCOMPARE(firstDifference(still, m_picture), QString());
+        }
+        QCOMPARE(stillMappings(), before);
+    }
+
+    void backgroundShowsStillImageAndPatches()
+    {
+        X11ShmCapture capture;
+        if (!capture.sharesMemory())
+            QSKIP("the server shares no memory");
+        const QImage still = capture.grabPrimaryScreen();
+        // The window paints nothing itself: whatever shows is the server's.
+        QWindow overlay;
+        overlay.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                         Qt::WindowStaysOnTopHint);
+        overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        overlay.create();
+        std::unique_ptr<StillBackground> background = capture.stillBackground(still, &overlay);
+        QVERIFY(background);
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QTRY_COMPARE(firstDifference(qtScreenGrab()->grabPrimaryScreen(), m_picture), QString());
+
+        QImage patch(20, 10, QImage::Format_RGB32);
+        patch.fill(qRgb(255, 102, 0));
+        background->showPatch({}, patch, {30, 40});
+        QImage wanted = m_picture;
+        QPainter(&wanted).drawImage(30, 40, patch);
+        QTRY_COMPARE(firstDifference(qtScreenGrab()->grabPrimaryScreen(), wanted), QString());
+
+        background->showPatch({30, 40, 20, 10}, patch, {300, 200});
+        wanted = m_picture;
+        QPainter(&wanted).drawImage(300, 200, patch);
+        QTRY_COMPARE(firstDifference(qtScreenGrab()->grabPrimaryScreen(), wanted), QString());
+    }
+
+    void noBackgroundForAForeignImage()
+    {
+        X11ShmCapture capture;
+        QWindow overlay;
+        overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        overlay.create();
+        QVERIFY(!capture.stillBackground(m_picture, &overlay));
+    }
+
+private:
+    QImage m_picture;
+    std::unique_ptr<PictureWindow> m_window;
+};
+
+QTEST_MAIN(TestX11Capture)
+#include "tst_x11capture.moc"
