@@ -94,11 +94,14 @@ void TFrmMain::BtnPickClick(QObject*)
     const DesktopAbilities& desktop = services().desktop;
     ScreenCapture* capture = services().capture;
     const QList<QScreen*> screens = sniffedScreens();
+    // The server shows one screen's still image as its overlay's background;
+    // over several screens the overlays paint their images themselves.
+    const bool serverStill = screens.size() == 1 && capture->showsStillImages();
     if (desktop.overlayBeforeCapture) {
         for (QScreen* screen : screens) {
             TFrmPick* overlay = makeOverlay(*screen, prepared.empty() ? static_cast<QWidget*>(this)
                                                                       : prepared.front().data());
-            if (capture->showsStillImages())
+            if (serverStill)
                 overlay->winId();
             else
                 overlay->PrepareHidden();
@@ -132,7 +135,8 @@ void TFrmMain::BtnPickClick(QObject*)
         sniffed.still->setDevicePixelRatio(screen->devicePixelRatio());
         sniffed.pixels = std::make_unique<TPixelReader>(*sniffed.still);
         sniffed.area = {screen->geometry(), screen->devicePixelRatio(), sniffed.still->size()};
-        if (QWindow* window = overlay->windowHandle())
+        QWindow* window = overlay->windowHandle();
+        if (serverStill && window)
             overlay->SetStillBackground(capture->stillBackground(*sniffed.still, window));
         TPickImage* image = overlay->ImgPick;
         image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
