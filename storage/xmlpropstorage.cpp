@@ -126,20 +126,14 @@ std::string writableTarget(const TXMLPropStorage& store, const std::string& path
 
 void save(const TXMLPropStorage& store, const std::string& target, const XmlElement& document)
 {
-    std::string bytes;
-    try {
-        bytes = serializeXmlDocument(document);
-    } catch (const std::bad_alloc&) {
-        failCreate(store);
-    }
+    // Running out of memory here is reported by WriteText and ReplaceAll.
+    const std::string bytes = serializeXmlDocument(document);
     // A name that expat took from a file in another encoding need not be a
     // name in UTF-8, so the document is read once before it may replace a
     // file that reads: a save never leaves a file behind that cannot be read.
     try {
         parseXmlDocument(bytes);
     } catch (const XmlSyntaxError&) {
-        failCreate(store);
-    } catch (const std::bad_alloc&) {
         failCreate(store);
     }
     if (!replaceFileAtomically(target, bytes)) {
