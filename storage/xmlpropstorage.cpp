@@ -81,15 +81,14 @@ std::string fileUrl(const std::string& path)
 // The parsed document element, or nothing when no file exists.
 std::optional<XmlElement> loadDocument(const TXMLPropStorage& store, const std::string& path)
 {
-    if (!fileExists(path)) {
-        return std::nullopt;
-    }
     std::string bytes;
     std::optional<XmlElement> document;
     try {
         switch (readWholeFile(path, bytes, kMaxStoreFileSize)) {
         case ReadResult::Read:
             break;
+        case ReadResult::Missing:
+            return std::nullopt;
         case ReadResult::Unreadable:
             throw EPropStorageError("Unable to open file \"" + store.FileName + "\"");
         case ReadResult::TooLarge:
