@@ -127,9 +127,14 @@ void save(const TXMLPropStorage& store, const std::string& target, const XmlElem
 {
     // Running out of memory here is reported by WriteText and ReplaceAll.
     const std::string bytes = serializeXmlDocument(document);
-    // A name that expat took from a file in another encoding need not be a
-    // name in UTF-8, so the document is read once before it may replace a
-    // file that reads: a save never leaves a file behind that cannot be read.
+    // A save never leaves a file behind that cannot be read: not one the
+    // next read would refuse as too large (an import close to the limit
+    // plus the window position would be), and not one that does not parse,
+    // as a name that expat took from a file in another encoding need not be
+    // a name in UTF-8.
+    if (bytes.size() > kMaxStoreFileSize) {
+        failCreate(store);
+    }
     try {
         parseXmlDocument(bytes);
     } catch (const XmlSyntaxError&) {
