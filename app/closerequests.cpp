@@ -13,13 +13,16 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
+// The signals of kSignals this program handles: one that was ignored when
+// the program started (SIGHUP under nohup, SIGINT in a background job)
+// stays ignored, as whoever started it asked.
+std::array<bool, kSignals.size()> handled{};
 
 // The self-pipe: the handler only writes one byte, the one thing it may do
 // safely; the event loop reads it.
@@ -40,8 +43,19 @@ void setHandler(void (*handler)(int))
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : kSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        if (handled[i])
+            ::sigaction(kSignals[i], &action, nullptr);
+    }
+}
+
+void findHandledSignals()
+{
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        struct sigaction current {};
+        handled[i] =
+            ::sigaction(kSignals[i], nullptr, &current) == 0 && current.sa_handler != SIG_IGN;
+    }
 }
 
 } // namespace
@@ -56,6 +70,7 @@ CloseRequests::CloseRequests(QWidget* window) : m_window(window)
             }
             requestClose();
         });
+        findHandledSignals();
         setHandler(onSignal);
     }
     // At logout the session manager asks for the work to be saved; the

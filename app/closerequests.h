@@ -3,7 +3,8 @@
 // SIGHUP or SIGINT, and when the session manager asks the program to save
 // its work at logout. The close sequence then writes the settings as a
 // click on Quit would. A second signal while closing ends the program at
-// once, as the signal's default would have.
+// once, as the signal's default would have. A signal that was ignored when
+// the program started (nohup) stays ignored.
 #pragma once
 
 #include <QObject>

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,27 +109,28 @@ long tempFileOwner(std::string_view name, const std::string& base)
 // save running now in another copy of the program is young and stays.
 void removeStaleTempFiles(const std::string& folder, const std::string& base)
 {
-    const FdGuard folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* listing = folderFd.valid() ? ::fdopendir(::dup(folderFd.get())) : nullptr;
-    if (listing == nullptr) {
+    // One descriptor, opened close-on-exec, for the listing and the
+    // lookups beside it; closed however the scope ends.
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing) {
         return;
     }
+    const int folderFd = ::dirfd(listing.get());
     const auto now = std::chrono::system_clock::now();
-    while (const dirent* entry = ::readdir(listing)) {
+    while (const dirent* entry = ::readdir(listing.get())) {
         const long pid = tempFileOwner(entry->d_name, base);
         struct stat status {};
         if (pid <= 0 || pid == ::getpid() ||
-            ::fstatat(folderFd.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            ::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
             continue;
         }
         const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
         const auto modified = std::chrono::system_clock::from_time_t(status.st_mtime);
         if (gone || now - modified > kStaleTempAge) {
-            ::unlinkat(folderFd.get(), entry->d_name, 0);
+            ::unlinkat(folderFd, entry->d_name, 0);
         }
     }
-    ::closedir(listing);
 }
 
 } // namespace

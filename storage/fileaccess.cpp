@@ -11,18 +11,15 @@
 #include <cstdint>
 #include <vector>
 
-bool fileExists(const std::string& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
 ReadResult readWholeFile(const std::string& path, std::string& content, std::size_t maxSize)
 {
     // Opening some devices has effects of its own, so they are not even
     // opened; the descriptor's own type is what counts in the end.
     struct stat named {};
-    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+    if (::stat(path.c_str(), &named) != 0 || S_ISDIR(named.st_mode)) {
+        return ReadResult::Missing;
+    }
+    if (!S_ISREG(named.st_mode)) {
         return ReadResult::Unreadable;
     }
     const FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));

@@ -6,12 +6,10 @@
 #include <optional>
 #include <string>
 
-// True when something other than a directory exists at path; symbolic
-// links are followed, so a dangling one counts as no file.
-bool fileExists(const std::string& path);
-
 enum class ReadResult {
     Read,
+    Missing,    // nothing, or only a folder, at path (links followed, so a
+                // dangling one counts as no file)
     Unreadable, // cannot be opened, is no regular file, or a read fails
     TooLarge,   // holds more than the caller's limit
 };

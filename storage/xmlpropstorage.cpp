@@ -81,15 +81,14 @@ std::string fileUrl(const std::string& path)
 // The parsed document element, or nothing when no file exists.
 std::optional<XmlElement> loadDocument(const TXMLPropStorage& store, const std::string& path)
 {
-    if (!fileExists(path)) {
-        return std::nullopt;
-    }
     std::string bytes;
     std::optional<XmlElement> document;
     try {
         switch (readWholeFile(path, bytes, kMaxStoreFileSize)) {
         case ReadResult::Read:
             break;
+        case ReadResult::Missing:
+            return std::nullopt;
         case ReadResult::Unreadable:
             throw EPropStorageError("Unable to open file \"" + store.FileName + "\"");
         case ReadResult::TooLarge:
@@ -126,20 +125,19 @@ std::string writableTarget(const TXMLPropStorage& store, const std::string& path
 
 void save(const TXMLPropStorage& store, const std::string& target, const XmlElement& document)
 {
-    std::string bytes;
-    try {
-        bytes = serializeXmlDocument(document);
-    } catch (const std::bad_alloc&) {
+    // Running out of memory here is reported by WriteText and ReplaceAll.
+    const std::string bytes = serializeXmlDocument(document);
+    // A save never leaves a file behind that cannot be read: not one the
+    // next read would refuse as too large (an import close to the limit
+    // plus the window position would be), and not one that does not parse,
+    // as a name that expat took from a file in another encoding need not be
+    // a name in UTF-8.
+    if (bytes.size() > kMaxStoreFileSize) {
         failCreate(store);
     }
-    // A name that expat took from a file in another encoding need not be a
-    // name in UTF-8, so the document is read once before it may replace a
-    // file that reads: a save never leaves a file behind that cannot be read.
     try {
         parseXmlDocument(bytes);
     } catch (const XmlSyntaxError&) {
-        failCreate(store);
-    } catch (const std::bad_alloc&) {
         failCreate(store);
     }
     if (!replaceFileAtomically(target, bytes)) {

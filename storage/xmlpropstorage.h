@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-// The largest settings or palette file the store reads. A real one holds
-// 22 short values in well under 2 KB; 4 MiB leaves room for hints hundreds
-// of times longer than anyone types, while a read, which happens 23 times
-// at start-up, still takes milliseconds and a few times this in memory.
+// The largest settings or palette file the store reads or writes. A real
+// one holds 22 short values in well under 2 KB; 4 MiB leaves room for hints
+// hundreds of times longer than anyone types. A read of a file this large takes
+// about 20 ms and six times its size in memory, so even the 23 reads of
+// start-up stay near half a second.
 inline constexpr std::size_t kMaxStoreFileSize = std::size_t{4} << 20;
 
 // Every failure of the store; what() is the text the user is shown.

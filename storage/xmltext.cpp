@@ -4,7 +4,6 @@
 #include "color/utf8.h"
 
 #include <cstddef>
-#include <cstdint>
 
 namespace {
 

@@ -105,24 +105,15 @@ void TestResources::picturesLoad_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
 
-    const QSize menu(16, 16);
-    QTest::newRow("main icon") << ":/icons/mainicon.png" << QSize(16, 16);
-    QTest::newRow("main icon 48") << ":/icons/mainicon-48.png" << QSize(48, 48);
-    QTest::newRow("sniff") << ":/icons/sniff.png" << QSize(16, 16);
-    QTest::newRow("import") << ":/menu/import.png" << menu;
-    QTest::newRow("export") << ":/menu/export.png" << menu;
-    QTest::newRow("quit") << ":/menu/quit.png" << menu;
-    QTest::newRow("about") << ":/menu/about.png" << menu;
-    QTest::newRow("website") << ":/menu/website.png" << menu;
-    QTest::newRow("set name") << ":/menu/setname.png" << menu;
-    QTest::newRow("copy") << ":/menu/copy.png" << menu;
-    QTest::newRow("badge") << ":/about/badge.png" << QSize(88, 31);
-    QTest::newRow("picker") << kPickerPath << QSize(32, 32);
-    // Each picture has a rendering at twice its size beside it.
+    // Each picture drawn through QIcon, and its rendering at twice the size
+    // beside it.
     for (const auto& [name, path, size] : kScaledPictures) {
+        QTest::newRow(name) << path << size;
         QTest::newRow(qPrintable(QStringLiteral("%1 @2x").arg(name)))
             << twiceName(path) << size * 2;
     }
+    QTest::newRow("main icon 48") << ":/icons/mainicon-48.png" << QSize(48, 48);
+    QTest::newRow("picker") << kPickerPath << QSize(32, 32);
 }
 
 void TestResources::picturesAtScale_data()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The bounds of the store: files too large or too complex to be settings
-// are refused before they cost time or memory, and the temporary files of
-// saves that were killed do not pile up beside the settings.
+// are refused before they cost time or memory and never written, and the
+// temporary files of saves that were killed do not pile up beside the
+// settings.
 #include "storage/xmlpropstorage.h"
 #include "storage/xmlreader.h"
 #include "storagetesthelpers.h"
@@ -36,6 +37,8 @@ class TestStorageLimits : public QObject {
 private slots:
     void fileLimits_data();
     void fileLimits();
+    void savesStayWithinLimit_data();
+    void savesStayWithinLimit();
     void staleTempFiles_data();
     void staleTempFiles();
 };
@@ -99,6 +102,48 @@ void TestStorageLimits::fileLimits()
     QCOMPARE(statOf(path).st_size, sparseSize > 0 ? sparseSize : content.size());
     if (sparseSize == 0)
         QCOMPARE(readBytes(path), content);
+}
+
+void TestStorageLimits::savesStayWithinLimit_data()
+{
+    QTest::addColumn<bool>("replaceAll"); // else one WriteText a value
+    QTest::addColumn<int>("excess");      // bytes the new file would be over the limit
+    QTest::newRow("WriteText, at the limit") << false << 0;
+    QTest::newRow("WriteText, a byte over") << false << 1;
+    QTest::newRow("ReplaceAll, at the limit") << true << 0;
+    QTest::newRow("ReplaceAll, a byte over") << true << 1;
+}
+
+// A save never writes a file that the next read would refuse as too large:
+// it fails instead and the old file stays.
+void TestStorageLimits::savesStayWithinLimit()
+{
+    QFETCH(bool, replaceAll);
+    QFETCH(int, excess);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huelark.cfg");
+    TXMLPropStorage store = storeIn(dir);
+    const auto save = [&](const std::string& name) {
+        if (replaceAll) {
+            store.ReplaceAll({{"Color", "#123456"}, {"Color1Name", name}});
+        } else {
+            store.WriteText("Color", "#123456");
+            store.WriteText("Color1Name", name);
+        }
+    };
+    save("");
+    const QByteArray before = readBytes(path);
+    const std::string name(kMaxStoreFileSize - static_cast<std::size_t>(before.size()) + excess,
+                           'x');
+    const std::string error = errorOf([&] { save(name); });
+    if (excess > 0) {
+        QCOMPARE(error, std::string("Unable to create file \"huelark.cfg\""));
+        QCOMPARE(readBytes(path), before);
+    } else {
+        QCOMPARE(error, std::string());
+        QCOMPARE(statOf(path).st_size, static_cast<off_t>(kMaxStoreFileSize));
+        QCOMPARE(store.ReadText("Color1Name", ""), name);
+    }
 }
 
 void TestStorageLimits::staleTempFiles_data()

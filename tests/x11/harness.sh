@@ -153,6 +153,79 @@ hx_start_xvfb()
     hx_fail "no free X display between :90 and :189 (see $HX_WORK/xvfb.log)"
 }
 
+# hx_start_two_monitors: a private Xorg with the dummy driver and two
+# monitors of 1920x1080 side by side, DUMMY0 at 0,0 and DUMMY1 at 1920,0,
+# on the first free display from :90. Exits with 77 (skipped) where this
+# machine cannot run Xorg or has no dummy driver.
+HX_SKIP=77
+hx_start_two_monitors()
+{
+    hx_init
+    local n i lockpid
+    command -v Xorg >/dev/null || { hx_log "SKIP: Xorg is not installed"; exit "$HX_SKIP"; }
+    command -v xrandr >/dev/null || { hx_log "SKIP: xrandr is not installed"; exit "$HX_SKIP"; }
+    cat >"$HX_WORK/xorg.conf" <<'CONF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 3840 1080
+    EndSubSection
+EndSection
+CONF
+    for n in $(seq 90 189); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        Xorg ":$n" -config "$HX_WORK/xorg.conf" -noreset -nolisten tcp -novtswitch \
+            -logfile "$HX_WORK/xorg.log" >"$HX_WORK/xorg.out" 2>&1 &
+        HX_XVFB_PID=$!
+        for i in $(seq 1 100); do
+            hx__alive "$HX_XVFB_PID" || break
+            lockpid=$( { tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null)
+            if [ "$lockpid" = "$HX_XVFB_PID" ] &&
+                xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                break 2
+            fi
+            sleep 0.1
+        done
+        hx__stop_pid "$HX_XVFB_PID"
+        HX_XVFB_PID=""
+        # A server that cannot start at all will not start on the next display.
+        if grep -q -E 'Failed to load module "dummy"|no screens found|Only console users' \
+            "$HX_WORK/xorg.log" "$HX_WORK/xorg.out" 2>/dev/null; then
+            hx_log "SKIP: Xorg with the dummy driver does not start here:"
+            tail -n 5 "$HX_WORK/xorg.out" >&2
+            exit "$HX_SKIP"
+        fi
+    done
+    [ -n "$HX_XVFB_PID" ] || { hx_log "SKIP: no display for Xorg between :90 and :189"; exit "$HX_SKIP"; }
+    timeout 5 xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 &&
+        timeout 5 xrandr --addmode DUMMY1 1920x1080 &&
+        timeout 5 xrandr --output DUMMY1 --mode 1920x1080 --pos 1920x0 ||
+        hx_fail "xrandr cannot set up the two monitors"
+    hx_log "Xorg on $DISPLAY with $(xrandr --listmonitors | head -n 1), pid $HX_XVFB_PID"
+}
+
 # hx_launch [CFG]: start the program in a fresh scratch folder, seeded with a
 # copy of CFG as huelark.cfg when given; does not wait for any window.
 # HX_SCALE_FACTOR and HX_SCREEN_SCALE_FACTORS, when set, scale its screen.

@@ -2,7 +2,7 @@
 # Ending the session: SIGTERM, SIGHUP and SIGINT close the main window the
 # normal way, whatever is open at that moment, so the close writes the
 # settings. A second signal while the close is stuck ends the program at
-# once.
+# once; a signal ignored when the program started stays ignored.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 hx_start_xvfb
@@ -57,6 +57,21 @@ for row in "TERM idle" "TERM export-dialog" "HUP about" "INT box-menu"; do
     [ -z "$(ls -A "$HX_WORK/home/.config")" ] ||
         hx_fail "files under the home folder: $(ls -A "$HX_WORK/home/.config")"
 done
+
+# Started with SIGHUP ignored, as under nohup: a hangup leaves the program
+# running as its starter asked, and SIGTERM still closes it the normal way.
+trap '' HUP
+hx_start_app
+trap - HUP
+colour=$(printf '#%06X' $((RANDOM * 256 + 17)))
+set_web_colour "$colour"
+kill -s HUP "$HX_APP_PID"
+sleep 1
+hx__alive "$HX_APP_PID" || hx_fail "SIGHUP ended a program started with SIGHUP ignored"
+kill -s TERM "$HX_APP_PID"
+hx_wait_exit 15
+hx_expect_eq "$HX_APP_STATUS" 0 "exit status after SIGTERM, started with SIGHUP ignored"
+hx_expect_eq "$(hx_cfg_attr Color)" "$colour" "Color in huelark.cfg after SIGTERM, SIGHUP ignored"
 
 # A folder where huelark.cfg would go: the close fails and reports it, the
 # window stays open, and a second SIGTERM ends the program at once.

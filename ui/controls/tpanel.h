@@ -9,12 +9,11 @@
 #include <QFrame>
 
 class TPanel : public QFrame {
+    Q_OBJECT
 public:
     // How the caption is laid out in the panel's inside.
     static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
-    Q_OBJECT
-public:
     explicit TPanel(QWidget* parent = nullptr);
 
     TColor Color() const { return m_color; }

@@ -30,7 +30,6 @@ private:
 };
 
 // The text an edit of `before` into `after` leaves within `limit`
-// characters (or before's length, when longer), the cursor following what
-// was inserted. `pos` is the cursor
-// after the edit, just behind the inserted text.
+// characters (or before's length, when longer). `pos` is the cursor after
+// the edit, just behind the inserted text, and follows what is kept of it.
 QString LimitEdit(const QString& before, const QString& after, int& pos, int limit);

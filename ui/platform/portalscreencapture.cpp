@@ -209,8 +209,20 @@ QImage PortalScreenCapture::grabPrimaryScreen()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (desktop.isNull() || !screen)
         return desktop;
-    return primaryScreenPart(desktop, screen->virtualGeometry(), screen->geometry(),
-                             screen->devicePixelRatio());
+    return screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
+                      screen->devicePixelRatio());
+}
+
+QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
+{
+    QImage desktop = grabDesktop();
+    QList<QImage> pictures;
+    for (const QScreen* screen : screens)
+        pictures.append(desktop.isNull()
+                            ? QImage()
+                            : screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
+                                         screen->devicePixelRatio()));
+    return pictures;
 }
 
 QString portalRequestPath(const QString& uniqueName, const QString& token)
@@ -220,21 +232,21 @@ QString portalRequestPath(const QString& uniqueName, const QString& token)
     return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
 }
 
-QImage primaryScreenPart(const QImage& desktop, const QRect& virtualGeometry,
-                         const QRect& primaryGeometry, qreal devicePixelRatio)
+QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRect& screenGeometry,
+                  qreal devicePixelRatio)
 {
-    if (desktop.isNull() || virtualGeometry.isEmpty() || primaryGeometry.isEmpty())
+    if (desktop.isNull() || virtualGeometry.isEmpty() || screenGeometry.isEmpty())
         return desktop;
     const double scaleX = double(desktop.width()) / virtualGeometry.width();
     const double scaleY = double(desktop.height()) / virtualGeometry.height();
-    const QPoint offset = primaryGeometry.topLeft() - virtualGeometry.topLeft();
+    const QPoint offset = screenGeometry.topLeft() - virtualGeometry.topLeft();
     const int left = int(std::lround(offset.x() * scaleX));
     const int top = int(std::lround(offset.y() * scaleY));
-    const int right = int(std::lround((offset.x() + primaryGeometry.width()) * scaleX));
-    const int bottom = int(std::lround((offset.y() + primaryGeometry.height()) * scaleY));
+    const int right = int(std::lround((offset.x() + screenGeometry.width()) * scaleX));
+    const int bottom = int(std::lround((offset.y() + screenGeometry.height()) * scaleY));
     QImage part = desktop.copy(QRect(left, top, right - left, bottom - top) & desktop.rect());
-    const QSize device(int(std::lround(primaryGeometry.width() * devicePixelRatio)),
-                       int(std::lround(primaryGeometry.height() * devicePixelRatio)));
+    const QSize device(int(std::lround(screenGeometry.width() * devicePixelRatio)),
+                       int(std::lround(screenGeometry.height() * devicePixelRatio)));
     if (!part.isNull() && part.size() != device)
         part = part.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return part;

@@ -37,6 +37,8 @@ public:
     // Waits for the answer in a local event loop that leaves out user input,
     // so the windows keep painting but take no clicks meanwhile.
     QImage grabPrimaryScreen() override;
+    // One picture of the desktop, cut per screen.
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
 
     // The portal's picture of the whole desktop, as it came.
     QImage grabDesktop();
@@ -56,10 +58,10 @@ private:
 // the caller's unique bus name without its ':' and with '_' for '.'.
 QString portalRequestPath(const QString& uniqueName, const QString& token);
 
-// The primary screen's part of a picture of the whole desktop (geometries
-// in Qt's device-independent pixels), at the screen's device pixels. The
-// picture's own scale follows from its size: a portal may draw a desktop
-// of mixed screens at the densest one's scale, and then the part is scaled
-// to the primary screen's pixels, nearest neighbour, so colours stay exact.
-QImage primaryScreenPart(const QImage& desktop, const QRect& virtualGeometry,
-                         const QRect& primaryGeometry, qreal devicePixelRatio);
+// One screen's part of a picture of the whole desktop (geometries in Qt's
+// device-independent pixels), at the screen's device pixels. The picture's
+// own scale follows from its size: a portal may draw a desktop of mixed
+// screens at the densest one's scale, and then the part is scaled to the
+// screen's pixels, nearest neighbour, so colours stay exact.
+QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRect& screenGeometry,
+                  qreal devicePixelRatio);

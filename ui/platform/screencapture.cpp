@@ -20,9 +20,30 @@ public:
             return {};
         return screen->grabWindow(0).toImage();
     }
+
+    // Each screen's part of the root window, one after the other: the
+    // server copies faster than anything on the screen changes.
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override
+    {
+        QList<QImage> pictures;
+        for (QScreen* screen : screens)
+            pictures.append(screen == QGuiApplication::primaryScreen()
+                                ? grabPrimaryScreen()
+                                : screen->grabWindow(0).toImage());
+        return pictures;
+    }
 };
 
 } // namespace
+
+QList<QImage> ScreenCapture::grabScreens(const QList<QScreen*>& screens)
+{
+    QList<QImage> pictures;
+    for (QScreen* screen : screens)
+        pictures.append(screen == QGuiApplication::primaryScreen() ? grabPrimaryScreen()
+                                                                   : QImage());
+    return pictures;
+}
 
 ScreenCapture* qtScreenGrab()
 {

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
 #include <memory>
 
+class QScreen;
 class QWindow;
 
 // A still image that the window system shows by itself as the background
@@ -51,6 +53,12 @@ public:
         (void)window;
         return nullptr;
     }
+
+    // One picture of each screen, in the order given, each at that screen's
+    // own device pixels and all taken at one moment; a null image stands
+    // for a screen that could not be had. The default has the primary
+    // screen alone.
+    virtual QList<QImage> grabScreens(const QList<QScreen*>& screens);
 };
 
 // Qt's grab of the screen, for X11 desktops. Which back end a desktop gets

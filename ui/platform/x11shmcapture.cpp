@@ -208,10 +208,13 @@ QRect primaryScreenDeviceRect()
         if (const xcb_screen_t* root = displayScreen(connection))
             return {0, 0, root->width_in_pixels, root->height_in_pixels};
     }
-    // Qt keeps a screen's top-left corner in device pixels and scales only
-    // its size.
-    const QRect logical = screen->geometry();
-    const qreal ratio = screen->devicePixelRatio();
+    return screenDeviceRect(*screen);
+}
+
+QRect screenDeviceRect(const QScreen& screen)
+{
+    const QRect logical = screen.geometry();
+    const qreal ratio = screen.devicePixelRatio();
     return {logical.topLeft(),
             QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio))};
 }
@@ -257,6 +260,20 @@ QImage X11ShmCapture::grabPrimaryScreen()
 {
     const QImage still = grabRoot(primaryScreenDeviceRect());
     return still.isNull() ? qtScreenGrab()->grabPrimaryScreen() : still;
+}
+
+QList<QImage> X11ShmCapture::grabScreens(const QList<QScreen*>& screens)
+{
+    QList<QImage> pictures;
+    for (QScreen* screen : screens) {
+        if (screen == QGuiApplication::primaryScreen()) {
+            pictures.append(grabPrimaryScreen());
+            continue;
+        }
+        const QImage still = grabRoot(screenDeviceRect(*screen));
+        pictures.append(still.isNull() ? qtScreenGrab()->grabScreens({screen}).value(0) : still);
+    }
+    return pictures;
 }
 
 namespace {

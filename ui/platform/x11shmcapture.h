@@ -22,6 +22,8 @@ public:
     // The primary screen's part of the root window; Qt's grab when the
     // server shares no memory with this program.
     QImage grabPrimaryScreen() override;
+    // Each screen's part of the root window, the same way.
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
     // Shares memory of the primary screen's size with the server and has
     // the server copy the screen into it once, so that both sides' pages
     // are in place when the grab comes: fresh memory costs more than the
@@ -60,3 +62,6 @@ private:
 
 // The primary screen's rectangle in device pixels of the root window.
 QRect primaryScreenDeviceRect();
+// Any screen's: Qt keeps a screen's top-left corner in device pixels and
+// scales only its size.
+QRect screenDeviceRect(const QScreen& screen);

@@ -36,6 +36,12 @@ int neededHeight(int pixels)
     return DesignPixels(pixels, ScreenDpiY());
 }
 
+// And back: what the rescale makes of a 96-dpi width.
+int onScreenWidth(int designed)
+{
+    return ScaleValue(designed, ScreenDpiX(), 96);
+}
+
 int right(const QWidget* w)
 {
     return w->x() + w->width();
@@ -49,6 +55,11 @@ void fitHeight(QWidget* w, int screenHeight)
         return;
     const int top = w->y() - (needed - w->height()) / 2;
     w->setGeometry(w->x(), top, w->width(), needed);
+}
+
+void fitHeight(QWidget* w)
+{
+    fitHeight(w, std::max(w->sizeHint().height(), w->minimumSizeHint().height()));
 }
 
 // The width a one-line field needs to show `text` unscrolled: its own size
@@ -72,18 +83,13 @@ QString widestWebCode(const QFontMetrics& metrics)
     return QLatin1Char('#') + QString(6, widest);
 }
 
-void fitHeight(QWidget* w)
-{
-    fitHeight(w, std::max(w->sizeHint().height(), w->minimumSizeHint().height()));
-}
-
 // The preview panel, as high as its caption wrapped to the panel's inside.
 void fitCaption(TPanel* panel)
 {
     const int frame = panel->height() - panel->contentsRect().height();
-    const int inside = ScaleValue(panel->contentsRect().width(), ScreenDpiX(), 96);
     const QRect caption = panel->fontMetrics().boundingRect(
-        QRect(0, 0, inside, 1 << 16), TPanel::kCaptionFlags, panel->Caption());
+        QRect(0, 0, onScreenWidth(panel->contentsRect().width()), 1 << 16), TPanel::kCaptionFlags,
+        panel->Caption());
     fitHeight(panel, caption.height() + frame);
 }
 
@@ -137,8 +143,8 @@ void FitToFont(TFrmMain& f)
     int tipHeight = f.Label4->height();
     for (QTextBlock tip = f.Memo1->document()->begin(); tip.isValid(); tip = tip.next()) {
         f.Label4->setText(tip.text());
-        const int onScreen = ScaleValue(f.Label4->width(), ScreenDpiX(), 96);
-        tipHeight = std::max(tipHeight, neededHeight(f.Label4->heightForWidth(onScreen)));
+        tipHeight = std::max(
+            tipHeight, neededHeight(f.Label4->heightForWidth(onScreenWidth(f.Label4->width()))));
     }
     f.Label4->setText(shown);
     const int grow = tipHeight - f.Label4->height();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Screen colour sniffing: the primary screen frozen into a still image, a
-// covering window that shows it under the eyedropper, a live preview of
-// the pixel under the pointer and the first button release taking it.
+// Screen colour sniffing: every screen frozen into a still image of its
+// own, a covering window over each that shows it under the eyedropper, a
+// live preview of the pixel under the pointer on the screen it is on, and
+// the first button release taking it.
 #include "controls/pickercursor.h"
 #include "platform/errorreport.h"
 #include "platform/pointerposition.h"
@@ -22,14 +23,41 @@
 
 namespace {
 
-// The primary screen's logical area, widened where Qt's rounding would
-// leave the last device column or row of the screen uncovered.
+// A screen's logical area, widened where Qt's rounding would leave the
+// last device column or row of the screen uncovered.
 QRect overlayGeometry(const QScreen& screen)
 {
     const QRect area = screen.geometry();
     const double ratio = screen.devicePixelRatio();
     return {area.topLeft(), QSize(coveringWindowLength(area.width(), ratio),
                                   coveringWindowLength(area.height(), ratio))};
+}
+
+// The primary screen first: its overlay is the modal one.
+QList<QScreen*> sniffedScreens()
+{
+    QList<QScreen*> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.append(primary);
+    for (QScreen* screen : QGuiApplication::screens())
+        if (!screens.contains(screen))
+            screens.append(screen);
+    return screens;
+}
+
+std::vector<PickArea> areasOf(const std::vector<TSniffScreen>& screens)
+{
+    std::vector<PickArea> areas;
+    for (const TSniffScreen& s : screens)
+        areas.push_back(s.area);
+    return areas;
+}
+
+TFrmPick* makeOverlay(QScreen& screen, QWidget* owner)
+{
+    auto* overlay = new TFrmPick(owner);
+    overlay->setGeometry(overlayGeometry(screen));
+    return overlay;
 }
 
 } // namespace
@@ -41,80 +69,166 @@ void TFrmMain::BtnPickClick(QObject*)
     // while it is up, and on X11 that focus falls back to the desktop when
     // it goes, so the main window, where the sniff began, takes it back.
     bool overlayShown = false;
-    const auto release = qScopeGuard([this, &overlayShown] {
+    std::vector<QPointer<TFrmPick>> prepared;
+    const auto release = qScopeGuard([this, &overlayShown, &prepared] {
+        // The first overlay owns the others.
+        if (!prepared.empty())
+            delete prepared.front().data();
+        if (!SniffScreens.empty())
+            delete SniffScreens.front().overlay.data();
         delete FrmPick.data();
+        SniffScreens.clear();
+        PickScreen = 0;
         ScreenPixels.reset();
         BmpScreen.reset();
         if (overlayShown)
             activateWindow();
     });
 
-    // Where the desktop allows it, the overlay's window and its
-    // screen-sized backing store are made before the capture, unmapped so
-    // that the capture cannot see them, and the backing store's memory
-    // comes in while the screen is copied. Where the window system shows
-    // the still image itself, the overlay needs no screen-sized buffer and
-    // only its window is made early.
+    // Where the desktop allows it, the overlays' windows and their
+    // screen-sized backing stores are made before the capture, unmapped so
+    // that the capture cannot see them, and the backing stores' memory
+    // comes in while the screens are copied. Where the window system shows
+    // the still images itself, the overlays need no screen-sized buffers
+    // and only their windows are made early.
     const DesktopAbilities& desktop = services().desktop;
-    QScreen* screen = QGuiApplication::primaryScreen();
     ScreenCapture* capture = services().capture;
-    if (screen && desktop.overlayBeforeCapture) {
-        FrmPick = new TFrmPick(this);
-        FrmPick->setGeometry(overlayGeometry(*screen));
-        if (capture->showsStillImages())
-            FrmPick->winId();
-        else
-            FrmPick->PrepareHidden();
+    const QList<QScreen*> screens = sniffedScreens();
+    // The server shows one screen's still image as its overlay's background;
+    // over several screens the overlays paint their images themselves.
+    const bool serverStill = screens.size() == 1 && capture->showsStillImages();
+    if (desktop.overlayBeforeCapture) {
+        for (QScreen* screen : screens) {
+            TFrmPick* overlay = makeOverlay(*screen, prepared.empty() ? static_cast<QWidget*>(this)
+                                                                      : prepared.front().data());
+            if (serverStill)
+                overlay->winId();
+            else
+                overlay->PrepareHidden();
+            prepared.push_back(overlay);
+        }
     }
-    BmpScreen = std::make_unique<QImage>(screen ? capture->grabPrimaryScreen() : QImage());
-    if (FrmPick)
-        FrmPick->WaitPrepared();
-    if (BmpScreen->isNull())
+    QList<QImage> pictures = screens.isEmpty() ? QList<QImage>() : capture->grabScreens(screens);
+    for (const QPointer<TFrmPick>& overlay : prepared)
+        overlay->WaitPrepared();
+    if (pictures.isEmpty() || pictures.front().isNull())
         throw std::runtime_error("Failed to get raw image from device");
-    BmpScreen->setDevicePixelRatio(screen->devicePixelRatio());
-    ScreenPixels = std::make_unique<TPixelReader>(*BmpScreen);
 
-    if (!FrmPick) {
-        FrmPick = new TFrmPick(this);
-        FrmPick->setGeometry(overlayGeometry(*screen));
+    // A screen that gave no picture is left uncovered: the pointer there
+    // takes the nearest pixel of a covered screen.
+    for (int i = 0; i < screens.size(); ++i) {
+        TFrmPick* overlay = i < int(prepared.size()) ? prepared[i].data() : nullptr;
+        if (i >= pictures.size() || pictures[i].isNull()) {
+            if (i > 0)
+                delete overlay;
+            continue;
+        }
+        QScreen* screen = screens[i];
+        if (!overlay)
+            overlay =
+                makeOverlay(*screen, SniffScreens.empty() ? static_cast<QWidget*>(this)
+                                                          : SniffScreens.front().overlay.data());
+        TSniffScreen sniffed;
+        sniffed.screen = screen;
+        sniffed.overlay = overlay;
+        sniffed.still = std::make_unique<QImage>(std::move(pictures[i]));
+        sniffed.still->setDevicePixelRatio(screen->devicePixelRatio());
+        sniffed.pixels = std::make_unique<TPixelReader>(*sniffed.still);
+        sniffed.area = {screen->geometry(), screen->devicePixelRatio(), sniffed.still->size()};
+        QWindow* window = overlay->windowHandle();
+        if (serverStill && window)
+            overlay->SetStillBackground(capture->stillBackground(*sniffed.still, window));
+        TPickImage* image = overlay->ImgPick;
+        image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
+        image->SetPicture(*sniffed.still);
+        SniffScreens.push_back(std::move(sniffed));
     }
-    if (QWindow* window = FrmPick->windowHandle())
-        FrmPick->SetStillBackground(capture->stillBackground(*BmpScreen, window));
+    prepared.clear();
+    pictures.clear();
     overlayShown = true;
-    TPickImage* image = FrmPick->ImgPick;
-    image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
-    image->SetPicture(*BmpScreen);
 
     // Where the pointer is known only once it enters one of the program's
-    // windows, the sniff starts at the centre until the first move. On X11
-    // the server tells the device pixel, which QCursor::pos would round to
-    // whole logical pixels.
-    const QRect area = screen->geometry();
-    std::optional<QPoint> device;
-    if (QWindow* window = FrmPick->windowHandle())
-        device = pointerInWindow(*window);
-    const QPoint start =
-        device ? image->ClampToPicture(*device)
-               : image->DevicePixelAt(desktop.pointerKnownBeforeMove
-                                          ? QPointF(QCursor::pos(screen) - area.topLeft())
-                                          : QPointF(area.width() / 2.0, area.height() / 2.0));
-    PickX = start.x();
-    PickY = start.y();
+    // windows, the sniff starts at the centre of the primary screen until
+    // the first move. On X11 the server tells the device pixel, which
+    // QCursor::pos would round to whole logical pixels.
+    std::optional<PickSpot> start;
+    for (int i = 0; i < int(SniffScreens.size()) && !start; ++i) {
+        if (QWindow* window = SniffScreens[i].overlay->windowHandle()) {
+            if (const std::optional<QPoint> device = pointerInWindow(*window))
+                start = PickSpot{i, SniffScreens[i].overlay->ImgPick->ClampToPicture(*device)};
+        }
+    }
+    if (!start) {
+        const QRect primary = SniffScreens.front().area.geometry;
+        start = pickSpotAt(areasOf(SniffScreens),
+                           desktop.pointerKnownBeforeMove
+                               ? QPointF(QCursor::pos())
+                               : QPointF(primary.left() + primary.width() / 2.0,
+                                         primary.top() + primary.height() / 2.0));
+    }
+    PickScreen = start->screen;
+    FrmPick = SniffScreens[PickScreen].overlay;
+    BmpScreen = std::move(SniffScreens[PickScreen].still);
+    ScreenPixels = std::move(SniffScreens[PickScreen].pixels);
+    PickX = start->pixel.x();
+    PickY = start->pixel.y();
 
     const QCursor picker = loadPickerCursor();
-    FrmPick->setCursor(picker);
-    image->setCursor(picker);
+    for (int i = 0; i < int(SniffScreens.size()); ++i) {
+        TFrmPick* overlay = SniffScreens[i].overlay;
+        TPickImage* image = overlay->ImgPick;
+        overlay->setCursor(picker);
+        image->setCursor(picker);
+        connect(image, &TPickImage::mouseMove, this,
+                [this, i](Qt::KeyboardModifiers modifiers, std::optional<QPointF> local,
+                          QPointF global) {
+                    Guarded([&] {
+                        const PickSpot spot = SpotOf(i, local, global);
+                        SwitchPickScreen(spot.screen);
+                        ImgPickMouseMove(FrmPick->ImgPick, modifiers, spot.pixel.x(),
+                                         spot.pixel.y());
+                    });
+                });
+        connect(image, &TPickImage::mouseUp, this,
+                [this, i](Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                          std::optional<QPointF> local, QPointF global) {
+                    Guarded([&] {
+                        const PickSpot spot = SpotOf(i, local, global);
+                        ImgPickMouseUp(FrmPick->ImgPick, button, modifiers, spot.pixel.x(),
+                                       spot.pixel.y());
+                    });
+                });
+    }
 
-    connect(image, &TPickImage::mouseMove, this,
-            [this, image](Qt::KeyboardModifiers modifiers, QPoint pixel) {
-                Guarded([&] { ImgPickMouseMove(image, modifiers, pixel.x(), pixel.y()); });
-            });
-    connect(image, &TPickImage::mouseUp, this,
-            [this, image](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel) {
-                Guarded([&] { ImgPickMouseUp(image, button, modifiers, pixel.x(), pixel.y()); });
-            });
+    for (int i = 1; i < int(SniffScreens.size()); ++i)
+        SniffScreens[i].overlay->ShowOver(SniffScreens[i].screen);
+    SniffScreens.front().overlay->ShowModal(SniffScreens.front().screen);
+}
 
-    FrmPick->ShowModal();
+PickSpot TFrmMain::SpotOf(int screen, std::optional<QPointF> local, QPointF global) const
+{
+    if (!local)
+        return pickSpotAt(areasOf(SniffScreens), global);
+    const PickArea& area = SniffScreens[screen].area;
+    return {screen, QPoint(devicePixel(local->x(), area.ratio, area.device.width()),
+                           devicePixel(local->y(), area.ratio, area.device.height()))};
+}
+
+void TFrmMain::SwitchPickScreen(int screen)
+{
+    if (screen == PickScreen)
+        return;
+    // The preview leaves the screen with the pointer, and the screen's still
+    // image and reader go back to it.
+    FrmPick->ImgPick->HidePreview();
+    TSniffScreen& from = SniffScreens[PickScreen];
+    from.still = std::move(BmpScreen);
+    from.pixels = std::move(ScreenPixels);
+    TSniffScreen& to = SniffScreens[screen];
+    BmpScreen = std::move(to.still);
+    ScreenPixels = std::move(to.pixels);
+    FrmPick = to.overlay;
+    PickScreen = screen;
 }
 
 void TFrmMain::ImgPickMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
@@ -130,8 +244,9 @@ void TFrmMain::ImgPickMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, 
 {
     const TColor colour = ScreenPixels->Pixel(PickX, PickY);
     // Only the first release takes a colour: whatever arrives after it
-    // must not read the still image, which goes when the sniff ends.
-    FrmPick->ImgPick->disconnect(this);
+    // must not read the still images, which go when the sniff ends.
+    for (const TSniffScreen& screen : SniffScreens)
+        screen.overlay->ImgPick->disconnect(this);
     ApplyCurrentColor(colour, TColorSource::None);
-    FrmPick->close();
+    SniffScreens.front().overlay->close();
 }

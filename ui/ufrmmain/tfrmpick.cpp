@@ -114,6 +114,17 @@ void TPickImage::ShowPreview(int x, int y, TColor colour)
     updateDevicePixels(m_previewRect);
 }
 
+void TPickImage::HidePreview()
+{
+    const PickRect previous = m_previewRect;
+    m_preview = QImage();
+    m_previewRect = {};
+    if (m_background)
+        m_background->showPatch(toQRect(previous), QImage(), {});
+    else
+        updateDevicePixels(previous);
+}
+
 void TPickImage::RestorePreview()
 {
     if (m_background && !m_preview.isNull())
@@ -161,10 +172,17 @@ bool TPickImage::eventFilter(QObject* watched, QEvent* event)
     // window's own pixels beyond it included: none reaches a widget.
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF here = mouse->position() - QPointF(mapTo(window(), QPoint(0, 0)));
+    // Over this control its own position is the exact one: a global one may
+    // have been rounded on its way, and a Wayland client does not know
+    // where its windows are. Beyond it, with a button held, only the global
+    // position tells which screen the pointer is on.
+    std::optional<QPointF> local;
+    if (here.x() >= 0 && here.y() >= 0 && here.x() < width() && here.y() < height())
+        local = here;
     if (type == QEvent::MouseMove)
-        emit mouseMove(mouse->modifiers(), DevicePixelAt(here));
+        emit mouseMove(mouse->modifiers(), local, mouse->globalPosition());
     else if (type == QEvent::MouseButtonRelease)
-        emit mouseUp(mouse->button(), mouse->modifiers(), DevicePixelAt(here));
+        emit mouseUp(mouse->button(), mouse->modifiers(), local, mouse->globalPosition());
     return true;
 }
 
@@ -204,16 +222,12 @@ void TFrmPick::SetStillBackground(std::unique_ptr<StillBackground> background)
     ImgPick->SetBackground(m_background.get());
 }
 
-void TFrmPick::ShowModal()
+void TFrmPick::ShowOver(QScreen* screen)
 {
-    QEventLoop loop;
-    m_loop = &loop;
-    const QPointer<TFrmPick> self(this);
-    setWindowModality(Qt::ApplicationModal);
     if (!kOverlayWindowed && services().desktop.overlayFullScreen) {
         // Where the program can neither place a window nor keep it on top,
-        // the desktop covers the primary screen with it instead.
-        setScreen(QGuiApplication::primaryScreen());
+        // the desktop covers the screen with it instead.
+        setScreen(screen);
         showFullScreen();
     } else {
         show();
@@ -226,6 +240,15 @@ void TFrmPick::ShowModal()
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
     ImgPick->WatchPointerOf(windowHandle());
+}
+
+void TFrmPick::ShowModal(QScreen* screen)
+{
+    QEventLoop loop;
+    m_loop = &loop;
+    const QPointer<TFrmPick> self(this);
+    setWindowModality(Qt::ApplicationModal);
+    ShowOver(screen);
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;
@@ -272,4 +295,6 @@ void TFrmPick::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     if (m_loop)
         m_loop->quit();
+    else if (auto* first = qobject_cast<TFrmPick*>(parentWidget()))
+        first->close();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The sniff overlay: a borderless, always-on-top window over the primary
-// screen that shows the still image under the eyedropper cursor. Both
+// The sniff overlay: a borderless, always-on-top window over one screen
+// that shows that screen's still image under the eyedropper cursor. Both
 // classes live for one sniff only.
 #pragma once
 
@@ -10,15 +10,19 @@
 
 #include <QImage>
 #include <QWidget>
+#include <optional>
 
 #include <memory>
 
 class QEventLoop;
+class QScreen;
 class QWindow;
 class StillBackground;
 
 // Shows a picture one to one on the screen's device pixels and reports the
-// pointer in device pixels of that picture. Pressing a button does nothing.
+// pointer: its position over this control, and its global position, which
+// with a button held may lie on another screen. Pressing a button does
+// nothing.
 // The pointer is read from the events of the covering window, where Qt
 // still keeps the fractional logical position of each device pixel; the
 // copy that reaches a widget is rounded to whole logical pixels, which on
@@ -36,6 +40,8 @@ public:
     // Puts the preview beside device pixel (x, y) with its fill in colour.
     // Only the squares that the preview leaves and enters are repainted.
     void ShowPreview(int x, int y, TColor colour);
+    // Takes the preview away, when the pointer has gone to another screen.
+    void HidePreview();
 
     // The device pixel of the picture under a position of this control,
     // clamped to the picture.
@@ -55,8 +61,11 @@ public:
     void RestorePreview();
 
 signals:
-    void mouseMove(Qt::KeyboardModifiers modifiers, QPoint pixel);
-    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel);
+    // The position over this control, or nothing for one beyond it, and
+    // the global position.
+    void mouseMove(Qt::KeyboardModifiers modifiers, std::optional<QPointF> local, QPointF global);
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                 std::optional<QPointF> local, QPointF global);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,8 +82,10 @@ private:
     StillBackground* m_background = nullptr;
 };
 
-// The covering window. Shown modally with its own event loop, which ends
-// when the window closes, whichever way it is closed.
+// The covering window of one screen. The first is shown modally with its
+// own event loop, which ends when the window closes, whichever way it is
+// closed; those of the other screens are owned by it, so that its modality
+// does not block them, and closing one of them closes it.
 class TFrmPick : public QWidget {
     Q_OBJECT
 public:
@@ -95,8 +106,11 @@ public:
     // painting to the window.
     void SetStillBackground(std::unique_ptr<StillBackground> background);
 
-    // Shows the window modally and returns when it has closed.
-    void ShowModal();
+    // Shows the window over its screen.
+    void ShowOver(QScreen* screen);
+    // Shows the window modally over its screen and returns when it has
+    // closed.
+    void ShowModal(QScreen* screen);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

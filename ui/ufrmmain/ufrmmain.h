@@ -7,12 +7,15 @@
 #include "color/colorcodes.h"
 #include "platform/dialogs.h"
 #include "storage/xmlpropstorage.h"
+#include "ufrmmain/sniffscreen.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QImage;
@@ -116,6 +119,11 @@ public:
     std::unique_ptr<TPixelReader> ScreenPixels;
     std::int32_t PickX = 0;
     std::int32_t PickY = 0;
+    // Every screen of the sniff, the primary one first. FrmPick, BmpScreen
+    // and ScreenPixels are those of the screen under the pointer, number
+    // PickScreen; the other screens keep their image and reader here.
+    std::vector<TSniffScreen> SniffScreens;
+    int PickScreen = 0;
 
     // The ten boxes in order Color1..Color10.
     std::array<TShape*, 10> Boxes() const;
@@ -179,6 +187,11 @@ public:
     void ImgPickMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void ImgPickMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                         int Y);
+    // Hands the preview, the still image and its reader over to the screen
+    // that the pointer has moved to.
+    void SwitchPickScreen(int screen);
+    // Where a pointer event of screen number screen's overlay points.
+    PickSpot SpotOf(int screen, std::optional<QPointF> local, QPointF global) const;
 
     // Palette files.
     void MnuImportClick(QObject* Sender);

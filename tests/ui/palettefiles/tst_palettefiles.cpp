@@ -94,13 +94,14 @@ QByteArray escaped(const QByteArray& value)
 
 using FileAttributes = QList<QPair<QByteArray, QByteArray>>;
 
-// A file in the store's own layout, attributes in the order given.
+// A file in the store's own layout, attributes in the order given and
+// their values escaped as the store escapes them.
 QByteArray storeFile(const FileAttributes& attributes)
 {
-    QByteArray text = "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root";
+    Attributes written;
     for (const auto& [key, value] : attributes)
-        text += ' ' + key + "=\"" + escaped(value) + '"';
-    return text + "/>\r\n</CONFIG>\r\n";
+        written.append({QString::fromUtf8(key), QString::fromUtf8(escaped(value))});
+    return settingsFile(written);
 }
 
 // The 21 keys of a palette file in their written order.

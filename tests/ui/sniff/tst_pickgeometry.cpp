@@ -2,6 +2,7 @@
 // The sniff overlay's arithmetic and the still image's pixel reader,
 // without a window.
 #include "ufrmmain/pickgeometry.h"
+#include "ufrmmain/pickscreens.h"
 #include "ufrmmain/pixelreader.h"
 
 #include <QtTest>
@@ -41,6 +42,8 @@ private slots:
     void readerReadsEveryFormat();
     void readerRejectsPositionsOutside_data();
     void readerRejectsPositionsOutside();
+    void pickSpotAt_data();
+    void pickSpotAt();
 };
 
 void TestPickGeometry::previewSquares_data()
@@ -256,4 +259,32 @@ void TestPickGeometry::readerRejectsPositionsOutside()
 }
 
 QTEST_APPLESS_MAIN(TestPickGeometry)
+void TestPickGeometry::pickSpotAt_data()
+{
+    // Two screens of 1920 x 1080 device pixels side by side, the second at
+    // scale 2: Qt keeps each screen's corner and halves the second's size.
+    QTest::addColumn<QPointF>("global");
+    QTest::addColumn<PickSpot>("expected");
+    QTest::newRow("first, top-left") << QPointF(0, 0) << PickSpot{0, {0, 0}};
+    QTest::newRow("first, last column") << QPointF(1919.5, 540) << PickSpot{0, {1919, 540}};
+    QTest::newRow("second, first column") << QPointF(1920, 270) << PickSpot{1, {0, 540}};
+    QTest::newRow("second, odd pixel") << QPointF(1920.5, 269.5) << PickSpot{1, {1, 539}};
+    QTest::newRow("second, bottom-right") << QPointF(2879.5, 539.5) << PickSpot{1, {1919, 1079}};
+    QTest::newRow("in the gap below the second: the nearest screen")
+        << QPointF(2000, 900) << PickSpot{0, {1919, 900}};
+    QTest::newRow("beyond the right edge") << QPointF(3500, -20) << PickSpot{1, {1919, 0}};
+    QTest::newRow("left of the first") << QPointF(-40, 700) << PickSpot{0, {0, 700}};
+}
+
+void TestPickGeometry::pickSpotAt()
+{
+    QFETCH(QPointF, global);
+    QFETCH(PickSpot, expected);
+    const std::vector<PickArea> areas{{QRect(0, 0, 1920, 1080), 1.0, QSize(1920, 1080)},
+                                      {QRect(1920, 0, 960, 540), 2.0, QSize(1920, 1080)}};
+    const PickSpot spot = ::pickSpotAt(areas, global);
+    QCOMPARE(spot.screen, expected.screen);
+    QCOMPARE(spot.pixel, expected.pixel);
+}
+
 #include "tst_pickgeometry.moc"

@@ -21,7 +21,10 @@
 # can read.
 #
 # Environment: HUELARK_WAYLAND_SNIFF, the built tst_waylandsniff, and
-# HUELARK_BIN, the built program. From a build folder:
+# HUELARK_BIN, the built program; HUELARK_WAYLAND_OUTPUTS=2 for two outputs
+# side by side, the second at scale 2, each showing a picture whose pixels
+# name their positions (made by HUELARK_PICTURE_TOOL), with the sniffs of
+# the two-monitor cases. From a build folder:
 # ctest -L wayland --output-on-failure
 set -u
 SKIP=77
@@ -103,9 +106,24 @@ run_session()
     # GTK, which the portals load, would start an accessibility bus of its own.
     export NO_AT_BRIDGE=1 GTK_A11Y=none
 
-    printf 'xwayland disable\noutput HEADLESS-1 resolution 800x600 bg #%s solid_color\n' \
-        "$COLOUR" >"$work/sway.cfg"
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    local outputs=${HUELARK_WAYLAND_OUTPUTS:-1} tests=sniff
+    if [ "$outputs" = 2 ]; then
+        "$work/positionpicture" make "$work/left.png" 1920 1080 0 0 &&
+            "$work/positionpicture" make "$work/right.png" 1920 1080 1920 0 ||
+            { say "cannot make the pictures"; return 1; }
+        {
+            printf 'xwayland disable\n'
+            printf 'output HEADLESS-1 resolution 1920x1080 position 0 0 bg %s stretch\n' \
+                "$work/left.png"
+            printf 'output HEADLESS-2 resolution 1920x1080 position 1920 0 scale 2 bg %s stretch\n' \
+                "$work/right.png"
+        } >"$work/sway.cfg"
+        tests=everyOutput
+    else
+        printf 'xwayland disable\noutput HEADLESS-1 resolution 800x600 bg #%s solid_color\n' \
+            "$COLOUR" >"$work/sway.cfg"
+    fi
+    WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$outputs WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         XDG_CURRENT_DESKTOP=sway sway -c "$work/sway.cfg" >"$work/logs/sway.log" 2>&1 &
     wait_for 100 wayland_socket "$XDG_RUNTIME_DIR" >/dev/null ||
         { say "sway did not come up"; return "$SKIP"; }
@@ -115,7 +133,8 @@ run_session()
     # swaymsg finds the compositor through the socket that sway names after itself.
     SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'sway-ipc.*.sock' | head -n 1)
     export SWAYSOCK
-    close_keeps_position "$work" || return 1
+    # One output is enough to show where the close leaves the window.
+    [ "$outputs" = 2 ] || close_keeps_position "$work" || return 1
 
     # Services that the bus starts inherit its environment, the Wayland
     # display included.
@@ -144,7 +163,7 @@ run_session()
     mkdir -p "$work/app"
     (cd "$work/app" && QT_QPA_PLATFORM=wayland HUELARK_DESKTOP_COLOUR="#$COLOUR" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        timeout 90 "$work/tst_waylandsniff") >"$work/logs/sniff.log" 2>&1
+        timeout 150 "$work/tst_waylandsniff" "$tests") >"$work/logs/sniff.log" 2>&1
     status=$?
     cat "$work/logs/sniff.log" >&2
     return "$status"
@@ -182,6 +201,7 @@ run_as()
     local -a as_user=() sanitizers=()
     work=$(mktemp -d "${TMPDIR:-/tmp}/huelark-wayland.XXXXXX") || skip "no temporary folder"
     cp "$HUELARK_WAYLAND_SNIFF" "$work/tst_waylandsniff"
+    cp "$HUELARK_PICTURE_TOOL" "$work/positionpicture"
     cp "$HUELARK_BIN" "$work/huelark"
     cp "$self" "$work/real_portal.sh"
     for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
@@ -193,6 +213,7 @@ run_as()
     fi
     # A clean environment: nothing of the caller's desktop leaks in.
     setsid "${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 "${sanitizers[@]}" \
+        HUELARK_WAYLAND_OUTPUTS="${HUELARK_WAYLAND_OUTPUTS:-1}" \
         bash "$work/real_portal.sh" --session "$work" &
     leader=$!
     wait "$leader"
@@ -223,11 +244,15 @@ if [ -z "${HUELARK_WAYLAND_SNIFF:-}" ] || [ ! -x "$HUELARK_WAYLAND_SNIFF" ]; the
     say "HUELARK_WAYLAND_SNIFF does not name tst_waylandsniff"
     exit 1
 fi
+if [ -z "${HUELARK_PICTURE_TOOL:-}" ] || [ ! -x "$HUELARK_PICTURE_TOOL" ]; then
+    say "HUELARK_PICTURE_TOOL does not name the picture tool"
+    exit 1
+fi
 if [ -z "${HUELARK_BIN:-}" ] || [ ! -x "$HUELARK_BIN" ]; then
     say "HUELARK_BIN does not name the built program"
     exit 1
 fi
-for tool in sway swaymsg pipewire dbus-daemon dbus-send grim setsid; do
+for tool in sway swaymsg swaybg pipewire dbus-daemon dbus-send grim setsid; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -242,8 +267,10 @@ if [ "$(id -u)" -eq 0 ]; then
         stage=$(mktemp -d /var/tmp/huelark-wayland-stage.XXXXXX) || skip "no staging folder"
         cp "$HUELARK_WAYLAND_SNIFF" "$stage/tst_waylandsniff"
         cp "$HUELARK_BIN" "$stage/huelark"
+        cp "$HUELARK_PICTURE_TOOL" "$stage/positionpicture"
         cp "$self" "$stage/real_portal.sh"
         export HUELARK_WAYLAND_SNIFF=$stage/tst_waylandsniff HUELARK_BIN=$stage/huelark
+        export HUELARK_PICTURE_TOOL=$stage/positionpicture
         for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
             if [ -n "${!var:-}" ]; then
                 export "$var=$(sanitizer_options "$var" "$stage")"

@@ -71,8 +71,8 @@ private slots:
     void scratchFile();
     void plantedFile_data();
     void plantedFile();
-    void primaryScreenPart_data();
-    void primaryScreenPart();
+    void screenPart_data();
+    void screenPart();
 
 private:
     bool startPortal(const QStringList& args);
@@ -349,7 +349,7 @@ void TestPortalCapture::plantedFile()
     QCOMPARE(capture.lastOutcome(), Outcome::BadImage);
 }
 
-void TestPortalCapture::primaryScreenPart_data()
+void TestPortalCapture::screenPart_data()
 {
     QTest::addColumn<QSize>("desktop");         // the portal's picture
     QTest::addColumn<QRect>("virtualGeometry"); // all screens, logical
@@ -380,7 +380,7 @@ void TestPortalCapture::primaryScreenPart_data()
         << QRect(1600, 0, 2048, 1536) << QSize(1024, 768);
 }
 
-void TestPortalCapture::primaryScreenPart()
+void TestPortalCapture::screenPart()
 {
     QFETCH(QSize, desktop);
     QFETCH(QRect, virtualGeometry);
@@ -394,7 +394,7 @@ void TestPortalCapture::primaryScreenPart()
     picture.fill(Qt::black);
     QPainter(&picture).fillRect(part, inside);
 
-    const QImage result = ::primaryScreenPart(picture, virtualGeometry, primary, ratio);
+    const QImage result = ::screenPart(picture, virtualGeometry, primary, ratio);
     QCOMPARE(result.size(), expected);
     // Any pixel of the other screens would show at a corner.
     QCOMPARE(result.pixelColor(0, 0), inside);

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Whole sniffs on a real Wayland compositor, the still image coming from
 // the real desktop portal. real_portal.sh runs this inside a headless sway
-// that shows one colour, HUELARK_DESKTOP_COLOUR. The compositor has no
-// pointer device, so the pointer alone is played inside Qt.
+// that shows one colour, HUELARK_DESKTOP_COLOUR (sniff), or on two outputs
+// side by side, the second at scale 2, pictures whose pixels name their
+// positions (everyOutput). The compositor has no pointer device, so the
+// pointer alone is played inside Qt; what the outputs show is read back
+// with grim.
 #include "platform/capturebackend.h"
 #include "platform/portalscreencapture.h"
 #include "platform/sessioninfo.h"
 #include "support/fakeservices.h"
+#include "support/positionpicture.h"
 #include "support/testwindow.h"
 #include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
@@ -15,12 +19,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +64,8 @@ private slots:
     void initTestCase();
     void sniff_data();
     void sniff();
+    void everyOutput_data();
+    void everyOutput();
 
 private:
     QColor m_desktop;
@@ -68,6 +77,10 @@ void TestWaylandSniff::initTestCase()
         QSKIP("needs a Wayland compositor (run by real_portal.sh)");
     m_desktop = QColor(qEnvironmentVariable("HUELARK_DESKTOP_COLOUR"));
     QVERIFY2(m_desktop.isValid(), "HUELARK_DESKTOP_COLOUR names the desktop's colour");
+    for (QScreen* screen : QGuiApplication::screens())
+        qInfo("screen %s at %d,%d %dx%d, scale %g", qPrintable(screen->name()),
+              screen->geometry().x(), screen->geometry().y(), screen->geometry().width(),
+              screen->geometry().height(), screen->devicePixelRatio());
 }
 
 void TestWaylandSniff::sniff_data()
@@ -149,6 +162,164 @@ void TestWaylandSniff::sniff()
     QVERIFY(overlayChecked);
     QVERIFY(!frm.FrmPick);
     QCOMPARE(frm.TxtWeb->text(), webOf(expected));
+}
+
+namespace {
+
+constexpr int kOutputWidth = 1920; // device pixels of each output
+constexpr int kOutputHeight = 1080;
+
+// The output of a case's screen number: HEADLESS-1, HEADLESS-2.
+QScreen* outputScreen(int index)
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == QStringLiteral("HEADLESS-%1").arg(index + 1))
+            return screen;
+    return nullptr;
+}
+
+// What an output shows, in its device pixels, as the compositor has it.
+QImage outputPicture(QScreen* screen, const QString& file)
+{
+    QProcess::execute(QStringLiteral("grim"), {QStringLiteral("-o"), screen->name(), file});
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+struct Move {
+    int screen;
+    QPoint pixel;
+};
+
+} // namespace
+
+void TestWaylandSniff::everyOutput_data()
+{
+    QTest::addColumn<QList<Move>>("moves");
+    QFile file(QStringLiteral(":/two_monitor_cases.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList parts = line.split(QLatin1Char('|'));
+        QList<Move> moves;
+        for (const QString& move : parts.value(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList fields = move.split(QRegularExpression(QStringLiteral("[:,]")));
+            moves.append({fields[0].toInt(), QPoint(fields[1].toInt(), fields[2].toInt())});
+        }
+        QTest::newRow(qPrintable(parts[0])) << moves;
+    }
+}
+
+void TestWaylandSniff::everyOutput()
+{
+    QFETCH(QList<Move>, moves);
+    if (!outputScreen(0) || !outputScreen(1))
+        QSKIP("needs the outputs HEADLESS-1 and HEADLESS-2 (run by real_portal.sh)");
+
+    QTemporaryDir dir;
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    FakeServices fakes;
+    services().capture = chooseScreenCapture(SessionInfo::current());
+
+    // Each output's picture names its own device pixels, the second's
+    // counted on from the first's right edge.
+    QList<QImage> pictures;
+    for (int i = 0; i < 2; ++i)
+        pictures.append(positionPicture({kOutputWidth, kOutputHeight}, {i * kOutputWidth, 0}));
+
+    TestWindow window;
+    TFrmMain& frm = window.frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+
+    const Move last = moves.last();
+    bool overlayChecked = false;
+    QRgb taken = 0;
+    QTimer inside;
+    QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
+        if (frm.SniffScreens.size() < 2 || !frm.SniffScreens.front().overlay ||
+            !frm.SniffScreens.front().overlay->isVisible())
+            return;
+        inside.stop();
+        [&] {
+            // Every output has its overlay, its still image at its own
+            // device pixels, and the image is what the output showed.
+            QList<TFrmPick*> overlays{nullptr, nullptr};
+            QList<QImage> stills{QImage(), QImage()};
+            for (const TSniffScreen& sniffed : frm.SniffScreens) {
+                const int index = sniffed.screen == outputScreen(0) ? 0 : 1;
+                QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
+                QVERIFY(QTest::qWaitFor([&] {
+                    return sniffed.overlay->isFullScreen() &&
+                           sniffed.overlay->windowHandle()->screen() == sniffed.screen;
+                }));
+                overlays[index] = sniffed.overlay;
+                const QImage& still =
+                    sniffed.still ? *sniffed.still : *frm.BmpScreen; // the pointer's one
+                stills[index] = still;
+                QCOMPARE(still.size(), QSize(kOutputWidth, kOutputHeight));
+                // The wlroots portal draws the whole layout at the densest
+                // output's scale and smooths the others as it enlarges them:
+                // their pixels cannot be had exactly from its picture.
+                if (index == 0)
+                    QEXPECT_FAIL("", "the portal's picture smooths the output at scale 1",
+                                 Continue);
+                const QString difference = firstDifference(still, pictures[index]);
+                QVERIFY2(difference.isEmpty(),
+                         qPrintable(QStringLiteral("still image of output %1: %2")
+                                        .arg(index + 1)
+                                        .arg(difference)));
+            }
+            QVERIFY(overlays[0] && overlays[1]);
+
+            for (const Move& move : moves) {
+                TFrmPick* pick = overlays[move.screen];
+                sendMouse(pick->ImgPick, QEvent::MouseMove,
+                          QPointF(move.pixel) / pick->devicePixelRatio(), Qt::NoButton);
+            }
+            // The compositor shows a window's new frame when it has drawn
+            // it, which a software renderer on two outputs takes a while for.
+            for (int i = 0; i < 2; ++i) {
+                const QImage expected = i == last.screen
+                                            ? withPreview(stills[i], stills[i].rect(), last.pixel)
+                                            : stills[i];
+                const QString file = dir.filePath(QStringLiteral("output%1.png").arg(i + 1));
+                QString difference;
+                // The check below tells what differs if it never matches.
+                (void)QTest::qWaitFor(
+                    [&] {
+                        difference =
+                            firstDifference(outputPicture(outputScreen(i), file), expected);
+                        return difference.isEmpty();
+                    },
+                    10000);
+                QVERIFY2(difference.isEmpty(),
+                         qPrintable(QStringLiteral("output %1: %2").arg(i + 1).arg(difference)));
+            }
+            taken = stills[last.screen].pixel(last.pixel);
+            TFrmPick* pick = overlays[last.screen];
+            sendMouse(pick->ImgPick, QEvent::MouseButtonRelease,
+                      QPointF(last.pixel) / pick->devicePixelRatio(), Qt::LeftButton);
+            overlayChecked = true;
+        }();
+        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
+            frm.SniffScreens.front().overlay->close();
+    });
+    inside.start(20);
+    QTimer::singleShot(30000, &frm, [&] {
+        inside.stop();
+        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
+            frm.SniffScreens.front().overlay->close();
+    });
+    QTest::mouseClick(frm.BtnPick, Qt::LeftButton);
+
+    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QVERIFY(overlayChecked);
+    QVERIFY(frm.SniffScreens.empty());
+    QCOMPARE(frm.TxtWeb->text(), webOf(taken));
 }
 
 // QTEST_MAIN, but ending without Qt's teardown: Qt's Wayland client can

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#include "support/positionpicture.h"
+
+#include <QString>
+
+QRgb positionPixel(int x, int y)
+{
+    return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) & 0x0F) | (((y >> 8) & 0x0F) << 4));
+}
+
+QImage positionPicture(QSize size, QPoint origin)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = positionPixel(origin.x() + x, origin.y() + y);
+    }
+    return image;
+}
+
+QImage withPreview(const QImage& picture, QRect screen, QPoint at)
+{
+    QImage expected = picture.convertToFormat(QImage::Format_RGB32);
+    const QPoint local = at - screen.topLeft();
+    const int left = local.x() >= screen.width() / 2.0 ? local.x() - 60 : local.x() + 10;
+    const int top = local.y() >= screen.height() / 2.0 ? local.y() - 60 : local.y() + 10;
+    const QRgb fill = picture.pixel(at);
+    for (int dy = 0; dy < 50; ++dy) {
+        for (int dx = 0; dx < 50; ++dx) {
+            const QPoint p = screen.topLeft() + QPoint(left + dx, top + dy);
+            if (!screen.contains(p) || !expected.rect().contains(p))
+                continue;
+            const bool border = dx == 0 || dy == 0 || dx == 49 || dy == 49;
+            if (!border)
+                expected.setPixel(p, fill);
+            else if ((dx + dy) % 2 == 0)
+                expected.setPixel(p, expected.pixel(p) ^ 0x00FFFFFF);
+        }
+    }
+    return expected;
+}
+
+QString firstDifference(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    const QImage a = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage e = expected.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (e.pixel(x, y) & 0xFFFFFF))
+                return QStringLiteral("pixel %1,%2 is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(e.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    return {};
+}

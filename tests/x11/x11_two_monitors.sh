@@ -1,0 +1,68 @@
+# SPDX-License-Identifier: MIT
+# Sniffs on a real X server with two monitors, the second at twice the
+# density of the first: every case of two_monitor_cases.txt moves the real
+# pointer there, checks the whole layout on the screen (the still picture
+# everywhere, one preview beside the pointer on its own monitor) and takes
+# the colour, which names the device pixel it came from.
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+
+[ -x "${HUELARK_PICTURE_TOOL:-}" ] || hx_fail "HUELARK_PICTURE_TOOL does not name the picture tool"
+CASES="$(dirname "${BASH_SOURCE[0]}")/two_monitor_cases.txt"
+SCREEN_W=1920
+SCREEN_H=1080
+
+hx_start_two_monitors
+export QT_SCREEN_SCALE_FACTORS="DUMMY0=1;DUMMY1=2"
+"$HUELARK_PICTURE_TOOL" make "$HX_WORK/picture.png" $((2 * SCREEN_W)) "$SCREEN_H" ||
+    hx_fail "cannot make the picture"
+# display reports a failure even when it has set the root window.
+timeout 20 display -window root "$HX_WORK/picture.png" 2>/dev/null
+hx_start_app
+# Off the corners and seams that the cases visit.
+timeout 5 xdotool windowmove --sync "$HX_WIN" 600 300 || hx_fail "cannot move the main window"
+sleep 0.5
+
+# The colour "RRGGBB" that the picture holds at a root point.
+picture_colour()
+{
+    printf '%02X%02X%02X' $(($1 & 255)) $(($2 & 255)) $(((($1 >> 8) & 15) | ((($2 >> 8) & 15) << 4)))
+}
+
+hx_shot desktop
+hx_expect_eq "$(hx_screen_pixel 2500 900)" "$(picture_colour 2500 900)" "picture on the second monitor"
+
+while IFS='|' read -r name moves; do
+    case "$name" in '#'* | '') continue ;; esac
+    hx_log "case: $name"
+    hx_click 300 25 # BtnPick "Sniff"
+    sleep 0.5
+    # Until the first move the overlays show the still picture alone: what
+    # the screen showed at the click, the Sniff button as it was then.
+    hx_shot still
+    base=$HX_LAST_SHOT
+    for corner in 0,0 1919,1079 1920,0 3839,1079; do
+        hx_expect_eq "$(hx_screen_pixel "${corner%,*}" "${corner#*,}")" \
+            "$(picture_colour "${corner%,*}" "${corner#*,}")" "$name: still picture at $corner"
+    done
+    for move in $moves; do
+        screen=${move%%:*}
+        at=${move#*:}
+        x=$((screen * SCREEN_W + ${at%,*}))
+        y=${at#*,}
+        timeout 5 xdotool mousemove --sync "$x" "$y" || hx_fail "$name: mousemove to $x,$y failed"
+        sleep 0.3
+    done
+    hx_shot "preview"
+    "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "$base" \
+        $((screen * SCREEN_W)) 0 "$SCREEN_W" "$SCREEN_H" "$x" "$y" ||
+        hx_fail "$name: the layout on the screen is not the still picture with one preview at $x,$y"
+    timeout 5 xdotool click 1 || hx_fail "$name: click failed"
+    sleep 0.5
+    hx_shot after
+    hx_expect_eq "$(hx_pixel 256 95)" "$(picture_colour "$x" "$y")" "$name: PanelColor"
+    hx_expect_eq "$(hx_screen_pixel "$x" "$y")" "$(picture_colour "$x" "$y")" \
+        "$name: the desktop again under the pointer"
+done <"$CASES"
+
+hx_quit
+hx_pass

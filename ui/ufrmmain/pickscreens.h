@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// Which screen's still image a pointer position belongs to during a sniff
+// over several screens, and which device pixel of it.
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+// One screen of the sniff: its geometry in Qt's device-independent pixels,
+// its device pixel ratio and its still image's size in device pixels.
+struct PickArea {
+    QRect geometry;
+    double ratio = 1.0;
+    QSize device;
+};
+
+struct PickSpot {
+    int screen = 0; // index into the areas
+    QPoint pixel;   // device pixel of that screen's still image
+    bool operator==(const PickSpot&) const = default;
+};
+
+// The screen whose geometry holds a global position, or the nearest one
+// for a position in none of them (a button held beyond every screen, or a
+// gap that screens of different scales leave in Qt's coordinates), and the
+// device pixel under it, clamped to that screen's image.
+PickSpot pickSpotAt(const std::vector<PickArea>& areas, QPointF global);
