@@ -21,13 +21,12 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
-
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
