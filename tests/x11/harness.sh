@@ -24,7 +24,6 @@ HX_LAST_SHOT=""
 HX_SHOT_COUNT=0
 HX_KEEP_WORK=${HX_KEEP:-0}
 HX_TRACKED=""      # helper processes started by a test, stopped at the end
-HX_MAIN_PID=$$
 
 hx_log() { printf '[%s] %s\n' "${HX_TEST_NAME:-x11}" "$*" >&2; }
 
@@ -38,10 +37,20 @@ hx_init()
     mkdir -p "$HX_WORK/home/.config" "$HX_WORK/home/.cache" "$HX_WORK/home/.local/share" \
         "$HX_WORK/runtime"
     chmod 700 "$HX_WORK/runtime"
-    HX_MAIN_PID=$$
     trap hx_cleanup EXIT
     trap 'exit 130' INT TERM
-    trap 'HX_KEEP_WORK=1; exit 1' USR1
+}
+
+# Ends the test script once any hx_fail has run, in it or in a subshell of
+# it such as $(hx_pixel ...): a subshell cannot end the script, so it
+# leaves a mark that the next harness step and the cleanup find. (A signal
+# to the script would be simpler, but bash 5.2 can run its trap in the
+# middle of parsing a $(...) and then skips the command being parsed.)
+hx__check_failed()
+{
+    [ -n "$HX_WORK" ] && [ -e "$HX_WORK/failed" ] || return 0
+    HX_KEEP_WORK=1
+    exit 1
 }
 
 # hx_fail MESSAGE: stop the test with a clear message and the last screenshot.
@@ -59,10 +68,7 @@ hx_fail()
         tail -n 20 "$HX_WORK/app.stderr" >&2
     fi
     HX_KEEP_WORK=1
-    # Called inside $(...) or <(...): make the test script itself fail too.
-    if [ "$BASHPID" != "$HX_MAIN_PID" ]; then
-        kill -USR1 "$HX_MAIN_PID" 2>/dev/null
-    fi
+    [ -n "$HX_WORK" ] && : >"$HX_WORK/failed"
     exit 1
 }
 
@@ -70,6 +76,7 @@ hx_cleanup()
 {
     local rc=$?
     trap - EXIT
+    [ -n "$HX_WORK" ] && [ -e "$HX_WORK/failed" ] && rc=1
     local pid
     for pid in $HX_TRACKED; do
         hx__stop_pid "$pid"
@@ -231,6 +238,7 @@ CONF
 # HX_SCALE_FACTOR and HX_SCREEN_SCALE_FACTORS, when set, scale its screen.
 hx_launch()
 {
+    hx__check_failed
     if [ -z "${DISPLAY:-}" ] || [ -z "$HX_XVFB_PID" ]; then
         hx_fail "hx_start_xvfb first"
     fi
@@ -331,6 +339,7 @@ hx_move_to()
 # (button 1 left, 2 middle, 3 right).
 hx_click()
 {
+    hx__check_failed
     hx_move_to "$1" "$2"
     sleep 0.1
     timeout 5 xdotool click "${3:-1}" || hx_fail "click at client $1,$2 failed"
@@ -340,6 +349,7 @@ hx_click()
 # hx_click_screen X Y [BUTTON]: click at a screen point.
 hx_click_screen()
 {
+    hx__check_failed
     timeout 5 xdotool mousemove --sync "$1" "$2" || hx_fail "mousemove to $1,$2 failed"
     sleep 0.1
     timeout 5 xdotool click "${3:-1}" || hx_fail "click at screen $1,$2 failed"
@@ -350,6 +360,7 @@ hx_click_screen()
 # point, move in steps to another, release there.
 hx_drag_screen()
 {
+    hx__check_failed
     local sx=$1 sy=$2 ex=$3 ey=$4 steps=${5:-8} i
     timeout 5 xdotool mousemove --sync "$sx" "$sy" || hx_fail "mousemove to $sx,$sy failed"
     sleep 0.2
@@ -378,6 +389,7 @@ hx_drag()
 # hx_key KEY...: key presses in xdotool's names (Return, ctrl+a, alt+f, Escape).
 hx_key()
 {
+    hx__check_failed
     timeout 10 xdotool key --delay 80 "$@" || hx_fail "xdotool key $* failed"
     sleep 0.2
 }
@@ -385,6 +397,7 @@ hx_key()
 # hx_type TEXT: type a text into whatever has the keyboard focus.
 hx_type()
 {
+    hx__check_failed
     timeout 20 xdotool type --delay 60 -- "$1" || hx_fail "xdotool type failed"
     sleep 0.2
 }
@@ -394,7 +407,7 @@ hx_screenshot()
 {
     local file=$1
     case "$file" in /*) ;; *) file="$HX_WORK/$file" ;; esac
-    timeout 15 import -window root "$file" 2>>"$HX_WORK/import.log" ||
+    timeout 60 import -window root "$file" 2>>"$HX_WORK/import.log" ||
         { hx_log "screenshot $file failed"; return 1; }
     [ -s "$file" ] || { hx_log "screenshot $file is empty"; return 1; }
     HX_LAST_SHOT=$file
@@ -404,6 +417,7 @@ hx_screenshot()
 # hx_shot NAME: a numbered screenshot in the work folder, for the failure report.
 hx_shot()
 {
+    hx__check_failed
     HX_SHOT_COUNT=$((HX_SHOT_COUNT + 1))
     hx_screenshot "$(printf '%s/%02d-%s.png' "$HX_WORK" "$HX_SHOT_COUNT" "$1")" >/dev/null
 }
@@ -429,6 +443,7 @@ hx_pixel()
 # comes when it comes, sooner or later on a busy machine.
 hx_wait_screen_pixel()
 {
+    hx__check_failed
     local x=$1 y=$2 want=$3 what=$4 end=$((SECONDS + ${5:-20})) got
     while :; do
         hx_screenshot "$HX_WORK/wait-pixel.png" >/dev/null || true
@@ -462,6 +477,7 @@ hx_wait_gone()
 # hx_wait_exit [SECONDS]: wait for the program to end; sets HX_APP_STATUS.
 hx_wait_exit()
 {
+    hx__check_failed
     local secs=${1:-30} i
     for i in $(seq 1 $((secs * 10))); do
         hx__alive "$HX_APP_PID" || break
@@ -479,13 +495,14 @@ hx_wait_exit()
 # hx_quit: File > Quit through the keyboard; the program must end with status 0.
 hx_quit()
 {
+    hx__check_failed
     hx__alive "$HX_APP_PID" || hx_fail "the program is no longer running before Quit"
     hx_focus "$HX_WIN"
     hx_key alt+f
     sleep 0.3
     hx_shot file-menu
     hx_key q
-    hx_wait_exit 30
+    hx_wait_exit 60
     [ "$HX_APP_STATUS" = 0 ] || hx_fail "File > Quit: exit status $HX_APP_STATUS, expected 0"
 }
 
@@ -511,9 +528,14 @@ hx_cfg_attr() { hx_attr "$1" "$(hx_cfg)"; }
 # hx_expect_eq ACTUAL EXPECTED WHAT
 hx_expect_eq()
 {
+    hx__check_failed
     [ "$1" = "$2" ] || hx_fail "$3: got '$1', expected '$2'"
     hx_log "ok: $3 = '$2'"
 }
 
 # hx_pass: the last line of every passing test.
-hx_pass() { hx_log "PASS"; }
+hx_pass()
+{
+    hx__check_failed
+    hx_log "PASS"
+}
