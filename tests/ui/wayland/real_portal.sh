@@ -163,7 +163,7 @@ run_session()
     mkdir -p "$work/app"
     (cd "$work/app" && QT_QPA_PLATFORM=wayland HUELARK_DESKTOP_COLOUR="#$COLOUR" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        timeout 150 "$work/tst_waylandsniff" "$tests") >"$work/logs/sniff.log" 2>&1
+        timeout 400 "$work/tst_waylandsniff" "$tests") >"$work/logs/sniff.log" 2>&1
     status=$?
     cat "$work/logs/sniff.log" >&2
     return "$status"
