@@ -150,12 +150,15 @@ void TFrmMain::BtnPickClick(QObject*)
     // Where the pointer is known only once it enters one of the program's
     // windows, the sniff starts at the centre of the primary screen until
     // the first move. On X11 the server tells the device pixel, which
-    // QCursor::pos would round to whole logical pixels.
+    // QCursor::pos would round to whole logical pixels; it tells it
+    // relative to any window, so the screen is the one whose picture holds
+    // it.
     std::optional<PickSpot> start;
     for (int i = 0; i < int(SniffScreens.size()) && !start; ++i) {
         if (QWindow* window = SniffScreens[i].overlay->windowHandle()) {
-            if (const std::optional<QPoint> device = pointerInWindow(*window))
-                start = PickSpot{i, SniffScreens[i].overlay->ImgPick->ClampToPicture(*device)};
+            const std::optional<QPoint> device = pointerInWindow(*window);
+            if (device && SniffScreens[i].still->rect().contains(*device))
+                start = PickSpot{i, *device};
         }
     }
     if (!start) {
