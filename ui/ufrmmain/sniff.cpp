@@ -108,22 +108,25 @@ void TFrmMain::BtnPickClick(QObject*)
             prepared.push_back(overlay);
         }
     }
+    // A capture that waits for the desktop in an event loop of its own
+    // (the portal) may outlive a screen that is unplugged meanwhile.
+    const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
     QList<QImage> pictures = screens.isEmpty() ? QList<QImage>() : capture->grabScreens(screens);
     for (const QPointer<TFrmPick>& overlay : prepared)
         overlay->WaitPrepared();
-    if (pictures.isEmpty() || pictures.front().isNull())
+    if (pictures.isEmpty() || pictures.front().isNull() || !alive.front())
         throw std::runtime_error("Failed to get raw image from device");
 
     // A screen that gave no picture is left uncovered: the pointer there
     // takes the nearest pixel of a covered screen.
     for (int i = 0; i < screens.size(); ++i) {
         TFrmPick* overlay = i < int(prepared.size()) ? prepared[i].data() : nullptr;
-        if (i >= pictures.size() || pictures[i].isNull()) {
+        QScreen* screen = alive[i];
+        if (!screen || i >= pictures.size() || pictures[i].isNull()) {
             if (i > 0)
                 delete overlay;
             continue;
         }
-        QScreen* screen = screens[i];
         if (!overlay)
             overlay =
                 makeOverlay(*screen, SniffScreens.empty() ? static_cast<QWidget*>(this)
