@@ -215,9 +215,7 @@ PickSpot TFrmMain::SpotOf(int screen, std::optional<QPointF> local, QPointF glob
 {
     if (!local)
         return pickSpotAt(areasOf(SniffScreens), global);
-    const PickArea& area = SniffScreens[screen].area;
-    return {screen, QPoint(devicePixel(local->x(), area.ratio, area.device.width()),
-                           devicePixel(local->y(), area.ratio, area.device.height()))};
+    return {screen, devicePixelOf(SniffScreens[screen].area, *local)};
 }
 
 void TFrmMain::SwitchPickScreen(int screen)
