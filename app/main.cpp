@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -16,10 +19,22 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.github.huelark.Huelark"));
     QApplication::setWindowIcon(windowIcon());
 
-    ProgramWindows windows;
-    // From here on a session that ends closes the window as Quit does.
-    CloseRequests closeRequests(&windows.frmMain);
-    windows.frmMain.show();
-    windows.frmMain.BtnPick->setFocus();
-    return QApplication::exec();
+    int status = 0;
+    {
+        ProgramWindows windows;
+        // From here on a session that ends closes the window as Quit does.
+        CloseRequests closeRequests(&windows.frmMain);
+        windows.frmMain.show();
+        windows.frmMain.BtnPick->setFocus();
+        status = QApplication::exec();
+    }
+    // Qt's Wayland client can deadlock while it takes its connection down
+    // (seen with Qt 6.4: its event thread waits for a read that never
+    // comes, and the program never ends). Everything is saved by now and
+    // the windows are gone, so a Wayland session ends here.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

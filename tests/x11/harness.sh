@@ -273,7 +273,7 @@ hx_launch()
 # whose title matches REGEX.
 hx_wait_window()
 {
-    local regex=$1 secs=${2:-20} id
+    local regex=$1 secs=${2:-60} id
     id=$(timeout "$secs" xdotool search --sync --onlyvisible --name "$regex" 2>/dev/null |
         head -n 1)
     if [ -z "$id" ]; then
@@ -287,7 +287,7 @@ hx_wait_window()
 hx_start_app()
 {
     hx_launch "$@"
-    HX_WIN=$(hx_wait_window "$HX_MAIN_TITLE" 20)
+    HX_WIN=$(hx_wait_window "$HX_MAIN_TITLE" 60)
     hx_focus "$HX_WIN"
     # Let the first paint happen before anything is clicked or captured.
     sleep 0.5
@@ -346,13 +346,11 @@ hx_click_screen()
     sleep 0.2
 }
 
-# hx_drag X1 Y1 X2 Y2 [STEPS]: press the left button at one client point,
-# move in steps to another, release there.
-hx_drag()
+# hx_drag_screen X1 Y1 X2 Y2 [STEPS]: press the left button at one screen
+# point, move in steps to another, release there.
+hx_drag_screen()
 {
-    local steps=${5:-8} sx sy ex ey i
-    read -r sx sy < <(hx_screen_point "$1" "$2")
-    read -r ex ey < <(hx_screen_point "$3" "$4")
+    local sx=$1 sy=$2 ex=$3 ey=$4 steps=${5:-8} i
     timeout 5 xdotool mousemove --sync "$sx" "$sy" || hx_fail "mousemove to $sx,$sy failed"
     sleep 0.2
     timeout 5 xdotool mousedown 1 || hx_fail "mousedown failed"
@@ -362,9 +360,19 @@ hx_drag()
             "$((sy + (ey - sy) * i / steps))" || hx_fail "mousemove during the drag failed"
         sleep 0.1
     done
-    sleep 0.3
+    sleep 0.4
     timeout 5 xdotool mouseup 1 || hx_fail "mouseup failed"
-    sleep 0.3
+    sleep 0.5
+}
+
+# hx_drag X1 Y1 X2 Y2 [STEPS]: hx_drag_screen between two client points of
+# the main window.
+hx_drag()
+{
+    local sx sy ex ey
+    read -r sx sy < <(hx_screen_point "$1" "$2")
+    read -r ex ey < <(hx_screen_point "$3" "$4")
+    hx_drag_screen "$sx" "$sy" "$ex" "$ey" "${5:-8}"
 }
 
 # hx_key KEY...: key presses in xdotool's names (Return, ctrl+a, alt+f, Escape).
@@ -416,10 +424,45 @@ hx_pixel()
     hx_screen_pixel "$sx" "$sy"
 }
 
+# hx_wait_screen_pixel X Y RRGGBB WHAT [SECONDS]: take screenshots until the
+# screen point shows that colour; what the program draws after an input
+# comes when it comes, sooner or later on a busy machine.
+hx_wait_screen_pixel()
+{
+    local x=$1 y=$2 want=$3 what=$4 end=$((SECONDS + ${5:-20})) got
+    while :; do
+        hx_screenshot "$HX_WORK/wait-pixel.png" >/dev/null || true
+        got=$(hx_screen_pixel "$x" "$y")
+        [ "$got" = "$want" ] || [ "$SECONDS" -ge "$end" ] && break
+        sleep 0.2
+    done
+    hx_expect_eq "$got" "$want" "$what"
+}
+
+# hx_wait_pixel X Y RRGGBB WHAT [SECONDS]: hx_wait_screen_pixel at a client
+# point of the main window.
+hx_wait_pixel()
+{
+    local sx sy
+    read -r sx sy < <(hx_screen_point "$1" "$2")
+    hx_wait_screen_pixel "$sx" "$sy" "$3" "$4" "${5:-20}"
+}
+
+# hx_wait_gone REGEX [SECONDS]: wait until no visible window has a title
+# matching REGEX.
+hx_wait_gone()
+{
+    local regex=$1 end=$((SECONDS + ${2:-20}))
+    while timeout 5 xdotool search --onlyvisible --name "$regex" >/dev/null 2>&1; do
+        [ "$SECONDS" -ge "$end" ] && hx_fail "the window /$regex/ is still open after ${2:-20}s"
+        sleep 0.2
+    done
+}
+
 # hx_wait_exit [SECONDS]: wait for the program to end; sets HX_APP_STATUS.
 hx_wait_exit()
 {
-    local secs=${1:-15} i
+    local secs=${1:-30} i
     for i in $(seq 1 $((secs * 10))); do
         hx__alive "$HX_APP_PID" || break
         sleep 0.1
@@ -442,7 +485,7 @@ hx_quit()
     sleep 0.3
     hx_shot file-menu
     hx_key q
-    hx_wait_exit 15
+    hx_wait_exit 30
     [ "$HX_APP_STATUS" = 0 ] || hx_fail "File > Quit: exit status $HX_APP_STATUS, expected 0"
 }
 

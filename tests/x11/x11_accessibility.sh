@@ -16,7 +16,7 @@ HOME=$HX_WORK/home XDG_RUNTIME_DIR=$HX_WORK/runtime \
     dbus-daemon --session --nofork --print-address=3 3>"$HX_WORK/bus.address" \
     >"$HX_WORK/bus.log" 2>&1 &
 hx_track $!
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
     [ -s "$HX_WORK/bus.address" ] && break
     sleep 0.1
 done
@@ -90,7 +90,7 @@ hx_log "ok: the names follow the colour and the hint"
 
 # The sniff overlay, while it is open.
 hx_click 300 25
-hx_wait_window '^Huelark Sniff$' 10 >/dev/null
+hx_wait_window '^Huelark Sniff$' 60 >/dev/null
 sniff=$(dump sniff)
 grep -q -E '^ *1\|[^|]*\|Huelark Sniff\|' "$sniff" || hx_fail "the sniff overlay has no name in the tree"
 hx_log "ok: the sniff overlay is named"

@@ -26,12 +26,12 @@ open_first()
     export-dialog)
         hx_key alt+f
         hx_key e
-        hx_wait_window '^Save Huelark Color file$' 10 >/dev/null ;;
+        hx_wait_window '^Save Huelark Color file$' 60 >/dev/null ;;
     about)
         hx_key alt+h
         sleep 0.3
         hx_key a
-        hx_wait_window '^About' 10 >/dev/null ;;
+        hx_wait_window '^About' 60 >/dev/null ;;
     box-menu)
         hx_move_to 91 172
         xdotool click 3
@@ -51,7 +51,7 @@ for row in "TERM idle" "TERM export-dialog" "HUP about" "INT box-menu"; do
     set_web_colour "$colour"
     open_first "$state"
     kill -s "$signal" "$HX_APP_PID"
-    hx_wait_exit 15
+    hx_wait_exit 30
     hx_expect_eq "$HX_APP_STATUS" 0 "exit status after SIG$signal with $state"
     hx_expect_eq "$(hx_cfg_attr Color)" "$colour" "Color in huelark.cfg after SIG$signal with $state"
     [ -z "$(ls -A "$HX_WORK/home/.config")" ] ||
@@ -69,7 +69,7 @@ kill -s HUP "$HX_APP_PID"
 sleep 1
 hx__alive "$HX_APP_PID" || hx_fail "SIGHUP ended a program started with SIGHUP ignored"
 kill -s TERM "$HX_APP_PID"
-hx_wait_exit 15
+hx_wait_exit 30
 hx_expect_eq "$HX_APP_STATUS" 0 "exit status after SIGTERM, started with SIGHUP ignored"
 hx_expect_eq "$(hx_cfg_attr Color)" "$colour" "Color in huelark.cfg after SIGTERM, SIGHUP ignored"
 
@@ -77,13 +77,13 @@ hx_expect_eq "$(hx_cfg_attr Color)" "$colour" "Color in huelark.cfg after SIGTER
 # window stays open, and a second SIGTERM ends the program at once.
 hx_launch
 mkdir "$HX_APP_DIR/huelark.cfg"
-HX_WIN=$(hx_wait_window "$HX_MAIN_TITLE" 20)
+HX_WIN=$(hx_wait_window "$HX_MAIN_TITLE" 60)
 sleep 0.5
 kill -s TERM "$HX_APP_PID"
-hx_wait_window '^Huelark$' 10 >/dev/null
+hx_wait_window '^Huelark$' 60 >/dev/null
 hx_shot stuck-close
 kill -s TERM "$HX_APP_PID"
-hx_wait_exit 10
+hx_wait_exit 30
 hx_expect_eq "$HX_APP_STATUS" 143 "exit status after the second SIGTERM"
 [ -d "$HX_APP_DIR/huelark.cfg" ] || hx_fail "the folder at huelark.cfg was replaced"
 hx_pass

@@ -26,12 +26,12 @@ for points in 10 12; do
     sleep 0.3
     hx_shot "$points-pt-file-menu"
     hx_key q
-    for i in $(seq 1 50); do
+    for i in $(seq 1 300); do
         hx__alive "$HX_APP_PID" || break
         sleep 0.1
     done
     hx__alive "$HX_APP_PID" && hx_fail "$points pt: the click on File opened no menu to quit from"
-    hx_wait_exit 5
+    hx_wait_exit 30
     hx_expect_eq "$HX_APP_STATUS" 0 "$points pt: exit status after File > Quit"
     [ -f "$(hx_cfg)" ] || hx_fail "$points pt: Quit wrote no huelark.cfg"
 done

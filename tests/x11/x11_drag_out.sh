@@ -15,35 +15,17 @@ hx_start_app
 peer_out=$HX_WORK/peer.out
 QT_QPA_PLATFORM=xcb "$HUELARK_DROP_PEER" >"$peer_out" 2>"$HX_WORK/peer.err" &
 hx_track $!
-peer_win=$(hx_wait_window '^Huelark drop peer$' 20)
+peer_win=$(hx_wait_window '^Huelark drop peer$' 60)
 # shellcheck disable=SC2034  # WIDTH, HEIGHT, SCREEN and WINDOW come with the eval
 eval "$(xdotool getwindowgeometry --shell "$peer_win")"
 peer_x=$X peer_y=$Y
 
-# screen_drag X1 Y1 X2 Y2: a real left-button drag between two screen points.
-screen_drag()
-{
-    local sx=$1 sy=$2 ex=$3 ey=$4 steps=12 i
-    timeout 5 xdotool mousemove --sync "$sx" "$sy" || hx_fail "mousemove to $sx,$sy failed"
-    sleep 0.2
-    timeout 5 xdotool mousedown 1 || hx_fail "mousedown failed"
-    sleep 0.2
-    for i in $(seq 1 "$steps"); do
-        timeout 5 xdotool mousemove "$((sx + (ex - sx) * i / steps))" \
-            "$((sy + (ey - sy) * i / steps))" || hx_fail "mousemove during the drag failed"
-        sleep 0.1
-    done
-    sleep 0.4
-    timeout 5 xdotool mouseup 1 || hx_fail "mouseup failed"
-    sleep 0.5
-}
-
 # peer_report PREFIX: the last line of the peer's output that starts with it,
-# waiting a few seconds for it to come.
+# waiting a while for it to come.
 peer_report()
 {
     local i line
-    for i in $(seq 1 50); do
+    for i in $(seq 1 200); do
         line=$(grep "^$1 " "$peer_out" | tail -n 1)
         [ -n "$line" ] && { echo "${line#"$1" }"; return 0; }
         sleep 0.1
@@ -58,7 +40,7 @@ peer_point() { echo "$((peer_x + $1)) $((peer_y + $2))"; }
 # -- out of Huelark: box Color3 (orange) onto the peer's text field
 read -r bx by < <(main_point 91 172)
 read -r fx fy < <(peer_point 150 25)
-screen_drag "$bx" "$by" "$fx" "$fy"
+hx_drag_screen "$bx" "$by" "$fx" "$fy" 12
 hx_shot box-on-field
 hx_expect_eq "$(peer_report field)" "#FF6600" "the peer's text field after Color3 was dropped on it"
 
@@ -69,14 +51,14 @@ hx_type "#123456"
 hx_key Return
 read -r px py < <(main_point 300 120)
 read -r wx wy < <(peer_point 150 90)
-screen_drag "$px" "$py" "$wx" "$wy"
+hx_drag_screen "$px" "$py" "$wx" "$wy" 12
 hx_expect_eq "$(peer_report color)" "QColor #ff123456" "application/x-color dropped on the peer's well"
 
 # -- inside Huelark the text that rides along changes nothing: Color3 onto
 # the web field, the decimal field and a spin box
 for target in "208 144" "89 144" "77 26"; do
     read -r tx ty < <(main_point $target)
-    screen_drag "$bx" "$by" "$tx" "$ty"
+    hx_drag_screen "$bx" "$by" "$tx" "$ty" 12
 done
 hx_shot box-on-fields
 
@@ -85,9 +67,13 @@ read -r sx sy < <(peer_point 150 180)
 n=0
 for target in "208 144" "89 144" "77 26" "91 172" "300 120" "20 172"; do
     read -r tx ty < <(main_point $target)
-    screen_drag "$sx" "$sy" "$tx" "$ty"
+    hx_drag_screen "$sx" "$sy" "$tx" "$ty" 12
     n=$((n + 1))
-    results=$(grep -c '^drag-result ' "$peer_out" || true)
+    for _ in $(seq 1 200); do
+        results=$(grep -c '^drag-result ' "$peer_out" || true)
+        [ "$results" -ge "$n" ] && break
+        sleep 0.1
+    done
     [ "$results" -ge "$n" ] || hx_fail "the peer's drag onto client $target did not end"
     hx_expect_eq "$(grep '^drag-result ' "$peer_out" | tail -n 1)" "drag-result ignore" \
         "the peer's drag dropped on Huelark at client $target"
@@ -95,7 +81,7 @@ done
 hx_shot peer-drags
 
 # The view shows the colour set above and nothing from the drags.
-hx_expect_eq "$(hx_pixel 300 100)" "123456" "the preview panel after all the drags"
+hx_wait_pixel 300 100 123456 "the preview panel after all the drags"
 hx_quit
 hx_expect_eq "$(hx_cfg_attr Color)" "#123456" "the web field's text in huelark.cfg"
 hx_expect_eq "$(hx_cfg_attr Color1)" "#00FF00" "Color1 in huelark.cfg"

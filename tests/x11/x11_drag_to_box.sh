@@ -14,7 +14,7 @@ hx_key Return
 # PanelColor 248,87 104x67 to Color3 79,160 25x24, centre to centre.
 hx_drag 300 120 91 172 10
 hx_shot after-drop
-hx_expect_eq "$(hx_pixel 91 172)" "123456" "pixel inside Color3 after the drop"
+hx_wait_pixel 91 172 123456 "pixel inside Color3 after the drop"
 hx_expect_eq "$(hx_pixel 56 172)" "FFFF00" "pixel inside Color2, not dropped on"
 
 hx_quit

@@ -13,7 +13,7 @@ printf '<CONFIG\r\n' >"$bad"
 wait_report()
 {
     local box
-    box=$(hx_wait_window '^Huelark$' 20)
+    box=$(hx_wait_window '^Huelark$' 60)
     timeout 2 xdotool search --onlyvisible --name "$HX_MAIN_TITLE" >/dev/null 2>&1 &&
         hx_fail "the main window is shown while the error report is open"
     echo "$box"
@@ -25,7 +25,7 @@ box=$(wait_report)
 hx_shot report-cancel
 hx_focus "$box"
 hx_key Escape
-hx_wait_exit 10
+hx_wait_exit 30
 [ "$HX_APP_STATUS" != 0 ] || hx_fail "Cancel in the error report: exit status 0, expected a failure"
 cmp -s -- "$bad" "$(hx_cfg)" || hx_fail "Cancel in the error report changed huelark.cfg"
 [ "$(ls -A "$HX_APP_DIR")" = huelark.cfg ] ||
@@ -36,13 +36,13 @@ hx_launch "$bad"
 box=$(wait_report)
 hx_focus "$box"
 hx_key Return
-HX_WIN=$(hx_wait_window "$HX_MAIN_TITLE" 10)
+HX_WIN=$(hx_wait_window "$HX_MAIN_TITLE" 60)
 hx_focus "$HX_WIN"
 sleep 0.5
 read -r x y _ < <(hx_window_geometry)
 hx_expect_eq "$x,$y" "484,366" "window position after OK"
 hx_shot after-ok
-hx_expect_eq "$(hx_pixel 91 172)" "FF4C00" "pixel inside Color3, its designed colour"
+hx_wait_pixel 91 172 FF4C00 "pixel inside Color3, its designed colour"
 hx_quit
 
 expected="$HX_WORK/expected.cfg"

@@ -15,7 +15,7 @@ hx_expect_eq "${w}x$h" "354x233" "window size"
 hx_shot first-start
 [ -s "$HX_LAST_SHOT" ] || hx_fail "empty screenshot"
 # The default palette is on the screen: box Color1 green, Color4 red.
-hx_expect_eq "$(hx_pixel 20 172)" "00FF00" "pixel inside Color1"
+hx_wait_pixel 20 172 00FF00 "pixel inside Color1"
 hx_expect_eq "$(hx_pixel 125 172)" "FF0000" "pixel inside Color4"
 
 hx_quit

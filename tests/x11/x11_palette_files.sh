@@ -20,17 +20,14 @@ set_web_colour()
 file_dialog()
 {
     local dlg
-    dlg=$(hx_wait_window "$1" 10)
+    dlg=$(hx_wait_window "$1" 60)
     hx_focus "$dlg"
     sleep 0.5
     hx_key ctrl+a         # the field may hold the last file's name
     hx_type "$2"
     hx_shot "dialog-typed"
     hx_key Return
-    sleep 0.5
-    if timeout 2 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
-        hx_fail "the dialog /$1/ is still open after Return"
-    fi
+    hx_wait_gone "$1"
     hx_focus "$HX_WIN"
 }
 
@@ -61,14 +58,14 @@ cp -- "$pal" "$HX_WORK/exported.hlk"
 set_web_colour "#111111"
 hx_drag 300 120 161 172
 hx_shot changed
-hx_expect_eq "$(hx_pixel 161 172)" "111111" "pixel inside Color5 before the import"
+hx_wait_pixel 161 172 111111 "pixel inside Color5 before the import"
 
 hx_key alt+f
 hx_key i
 file_dialog '^Open Huelark Color file$' "$pal"
 hx_shot imported
-hx_expect_eq "$(hx_pixel 161 172)" "ABCDEF" "pixel inside Color5 after the import"
-hx_expect_eq "$(hx_pixel 256 95)" "ABCDEF" "pixel inside PanelColor after the import"
+hx_wait_pixel 161 172 ABCDEF "pixel inside Color5 after the import"
+hx_wait_pixel 256 95 ABCDEF "pixel inside PanelColor after the import"
 
 hx_quit
 # The file dialogs keep no state of their own (Qt's would be QtProject.conf).

@@ -10,6 +10,7 @@ hx_shot desktop
 hx_expect_eq "$(hx_screen_pixel 900 600)" "3366CC" "root window pixel at 900,600"
 
 hx_click 300 25           # BtnPick "Sniff", 248,8 104x35
+hx_wait_window '^Huelark Sniff$' 60 >/dev/null
 sleep 0.5
 hx_shot overlay
 timeout 5 xdotool mousemove --sync 900 600 || hx_fail "mousemove to 900,600 failed"
@@ -20,8 +21,9 @@ hx_shot preview
 timeout 5 xdotool click 1 || hx_fail "click at 901,601 failed"
 sleep 0.5
 # The overlay is gone: the main window takes input again.
+hx_wait_gone '^Huelark Sniff$'
 hx_shot after-sniff
-hx_expect_eq "$(hx_pixel 256 95)" "3366CC" "pixel inside PanelColor after the sniff"
+hx_wait_pixel 256 95 3366CC "pixel inside PanelColor after the sniff"
 
 hx_quit
 hx_expect_eq "$(hx_cfg_attr Color)" "#3366CC" "Color in huelark.cfg"

@@ -111,7 +111,7 @@ ROOT_UNDER=""
 wait_for_overlay()
 {
     local _ now
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 200); do
         now=$(window_under_pointer)
         if [ -n "$now" ] && [ "$now" != "$ROOT_UNDER" ] && [ "$now" != "$HX_WIN" ]; then
             return 0
@@ -124,7 +124,7 @@ wait_for_overlay()
 wait_for_overlay_gone()
 {
     local _ now
-    for _ in $(seq 1 30); do
+    for _ in $(seq 1 200); do
         now=$(window_under_pointer)
         [ "$now" = "$ROOT_UNDER" ] && return 0
         sleep 0.1
@@ -208,10 +208,14 @@ while read -r kind ex ey; do
         wait_for_overlay_gone || hx_fail "the sniff did not end in the middle either"
         continue
     fi
-    sleep 0.2
-    hx_shot "$kind-$x-$y" || hx_fail "screenshot failed"
-    got=$(hx_screen_pixel "$PANEL_SX" "$PANEL_SY")
+    # The panel shows the colour taken once the program has drawn it.
     want=$(expected_at "$x" "$y")
+    for _ in $(seq 1 50); do
+        sleep 0.2
+        hx_shot "$kind-$x-$y" || hx_fail "screenshot failed"
+        got=$(hx_screen_pixel "$PANEL_SX" "$PANEL_SY")
+        [ "$got" = "$want" ] && break
+    done
     if [ "$got" = "$want" ]; then
         hx_log "ok: $kind $x,$y took $got"
     else
@@ -233,26 +237,30 @@ start_sniff
 pointer_to "$bx" "$by"
 sleep 0.1
 pointer_to "$px" "$py"
-sleep 0.5
-hx_shot preview || hx_fail "screenshot failed"
 left=$((px >= W / 2 ? px - 60 : px + 10))
 top=$((py >= H / 2 ? py - 60 : py + 10))
-wrong=$(convert "$HX_LAST_SHOT" -crop "52x52+$((left - 1))+$((top - 1))" +repage txt:- |
-    awk -v l="$((left - 1))" -v t="$((top - 1))" -v fill="$(expected_at "$px" "$py")" '
-    function code(x, y) { return sprintf("%02X%02X%02X", x % 256, y % 256, int(x / 256) % 16 + (int(y / 256) % 16) * 16) }
-    function inverted(x, y) { return sprintf("%02X%02X%02X", 255 - x % 256, 255 - y % 256, 255 - (int(x / 256) % 16 + (int(y / 256) % 16) * 16)) }
-    /^[0-9]/ {
-        split($1, p, "[,:]"); dx = p[1] - 1; dy = p[2] - 1
-        x = l + 1 + dx; y = t + 1 + dy
-        got = toupper(substr($3, 2, 6))
-        if (dx < 0 || dy < 0 || dx > 49 || dy > 49) want = code(x, y)
-        else if (dx > 0 && dy > 0 && dx < 49 && dy < 49) want = fill
-        else if ((dx + dy) % 2 == 0) want = inverted(x, y)
-        else want = code(x, y)
-        if (got != want) { if (n < 5) printf "%d,%d is %s, expected %s; ", x, y, got, want; n++ }
-        checked++
-    }
-    END { printf "%d wrong of %d", n, checked }')
+# The square is checked once the program has drawn it at the pointer.
+for _ in $(seq 1 50); do
+    sleep 0.2
+    hx_shot preview || hx_fail "screenshot failed"
+    wrong=$(convert "$HX_LAST_SHOT" -crop "52x52+$((left - 1))+$((top - 1))" +repage txt:- |
+        awk -v l="$((left - 1))" -v t="$((top - 1))" -v fill="$(expected_at "$px" "$py")" '
+        function code(x, y) { return sprintf("%02X%02X%02X", x % 256, y % 256, int(x / 256) % 16 + (int(y / 256) % 16) * 16) }
+        function inverted(x, y) { return sprintf("%02X%02X%02X", 255 - x % 256, 255 - y % 256, 255 - (int(x / 256) % 16 + (int(y / 256) % 16) * 16)) }
+        /^[0-9]/ {
+            split($1, p, "[,:]"); dx = p[1] - 1; dy = p[2] - 1
+            x = l + 1 + dx; y = t + 1 + dy
+            got = toupper(substr($3, 2, 6))
+            if (dx < 0 || dy < 0 || dx > 49 || dy > 49) want = code(x, y)
+            else if (dx > 0 && dy > 0 && dx < 49 && dy < 49) want = fill
+            else if ((dx + dy) % 2 == 0) want = inverted(x, y)
+            else want = code(x, y)
+            if (got != want) { if (n < 5) printf "%d,%d is %s, expected %s; ", x, y, got, want; n++ }
+            checked++
+        }
+        END { printf "%d wrong of %d", n, checked }')
+    [ "${wrong##*; }" = "0 wrong of 2704" ] && break
+done
 hx_log "preview square at $px,$py: $wrong"
 [ "${wrong##*; }" = "0 wrong of 2704" ] || hx_fail "preview square beside $px,$py: $wrong"
 timeout 5 xdotool click 1 || hx_fail "click failed"

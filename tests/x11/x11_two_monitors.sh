@@ -35,6 +35,7 @@ while IFS='|' read -r name moves; do
     case "$name" in '#'* | '') continue ;; esac
     hx_log "case: $name"
     hx_click 300 25 # BtnPick "Sniff"
+    hx_wait_window '^Huelark Sniff$' 60 >/dev/null
     sleep 0.5
     # Until the first move the overlays show the still picture alone: what
     # the screen showed at the click, the Sniff button as it was then.
@@ -52,15 +53,25 @@ while IFS='|' read -r name moves; do
         timeout 5 xdotool mousemove --sync "$x" "$y" || hx_fail "$name: mousemove to $x,$y failed"
         sleep 0.3
     done
-    hx_shot "preview"
-    "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "$base" \
-        $((screen * SCREEN_W)) 0 "$SCREEN_W" "$SCREEN_H" "$x" "$y" ||
+    # The layout is checked once the program has drawn the preview there.
+    laid_out=0
+    for _ in $(seq 1 50); do
+        hx_shot "preview"
+        if "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "$base" \
+            $((screen * SCREEN_W)) 0 "$SCREEN_W" "$SCREEN_H" "$x" "$y" 2>"$HX_WORK/check.log"; then
+            laid_out=1
+            break
+        fi
+        sleep 0.2
+    done
+    [ "$laid_out" = 1 ] || {
+        cat "$HX_WORK/check.log" >&2
         hx_fail "$name: the layout on the screen is not the still picture with one preview at $x,$y"
+    }
     timeout 5 xdotool click 1 || hx_fail "$name: click failed"
-    sleep 0.5
-    hx_shot after
-    hx_expect_eq "$(hx_pixel 256 95)" "$(picture_colour "$x" "$y")" "$name: PanelColor"
-    hx_expect_eq "$(hx_screen_pixel "$x" "$y")" "$(picture_colour "$x" "$y")" \
+    hx_wait_gone '^Huelark Sniff$'
+    hx_wait_pixel 256 95 "$(picture_colour "$x" "$y")" "$name: PanelColor"
+    hx_wait_screen_pixel "$x" "$y" "$(picture_colour "$x" "$y")" \
         "$name: the desktop again under the pointer"
 done <"$CASES"
 

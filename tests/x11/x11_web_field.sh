@@ -11,7 +11,7 @@ hx_type "#FF6600"
 hx_key Return
 hx_shot after-return
 # The preview panel shows the colour.
-hx_expect_eq "$(hx_pixel 256 95)" "FF6600" "pixel inside PanelColor"
+hx_wait_pixel 256 95 FF6600 "pixel inside PanelColor"
 
 hx_quit
 hx_expect_eq "$(hx_cfg_attr Color)" "#FF6600" "Color in huelark.cfg"

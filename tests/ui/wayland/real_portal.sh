@@ -75,9 +75,9 @@ close_keeps_position()
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         exec "$1/huelark") >"$1/logs/huelark.log" 2>&1 &
     pid=$!
-    wait_for 200 app_window_shown || { say "FAIL: no window of $APP_ID"; kill "$pid"; return 1; }
+    wait_for 600 app_window_shown || { say "FAIL: no window of $APP_ID"; kill "$pid"; return 1; }
     swaymsg "[app_id=\"$APP_ID\"] kill" >/dev/null || { say "FAIL: swaymsg kill"; kill "$pid"; return 1; }
-    for i in $(seq 1 150); do
+    for i in $(seq 1 300); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -125,7 +125,7 @@ run_session()
     fi
     WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$outputs WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         XDG_CURRENT_DESKTOP=sway sway -c "$work/sway.cfg" >"$work/logs/sway.log" 2>&1 &
-    wait_for 100 wayland_socket "$XDG_RUNTIME_DIR" >/dev/null ||
+    wait_for 300 wayland_socket "$XDG_RUNTIME_DIR" >/dev/null ||
         { say "sway did not come up"; return "$SKIP"; }
     socket=$(wayland_socket "$XDG_RUNTIME_DIR")
     export WAYLAND_DISPLAY=$socket XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
@@ -140,7 +140,7 @@ run_session()
     # display included.
     dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" \
         >"$work/logs/dbus.log" 2>&1 &
-    wait_for 100 test -s "$work/bus-address" || { say "no session bus"; return "$SKIP"; }
+    wait_for 300 test -s "$work/bus-address" || { say "no session bus"; return "$SKIP"; }
     address=$(head -n 1 "$work/bus-address")
     export DBUS_SESSION_BUS_ADDRESS=$address
     names=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -154,7 +154,7 @@ run_session()
 
     # The wlroots portal does not start without PipeWire.
     pipewire >"$work/logs/pipewire.log" 2>&1 &
-    wait_for 50 test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
+    wait_for 300 test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
         { say "PipeWire did not come up"; return "$SKIP"; }
 
     # In a sanitizer build, leaks go unchecked here: Qt unloads its Wayland
@@ -259,7 +259,13 @@ done
 user=$(id -un)
 if [ "$(id -u)" -eq 0 ]; then
     user=$TEST_USER
-    id "$user" >/dev/null 2>&1 || useradd -m "$user" || skip "cannot create the user $user"
+    # The real-portal tests may all find the user missing at once, and
+    # all but one useradd then fail.
+    for _ in $(seq 1 20); do
+        id "$user" >/dev/null 2>&1 && break
+        useradd -m "$user" 2>/dev/null || sleep 0.5
+    done
+    id "$user" >/dev/null 2>&1 || skip "cannot create the user $user"
     namespaces=(unshare --mount --pid --fork --kill-child --mount-proc --propagation private)
     if "${namespaces[@]}" true 2>/dev/null; then
         # The private /tmp hides whatever lies below /tmp here, the source

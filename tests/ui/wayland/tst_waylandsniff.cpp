@@ -21,12 +21,14 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
-#include <QRegularExpression>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -312,5 +314,20 @@ void TestWaylandSniff::everyOutput()
     QCOMPARE(frm.TxtWeb->text(), webOf(taken));
 }
 
-QTEST_MAIN(TestWaylandSniff)
+// QTEST_MAIN, but ending without Qt's teardown: Qt's Wayland client can
+// deadlock while it takes its connection down (seen with Qt 6.4), as the
+// program's own main says.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    int status = 0;
+    {
+        TestWaylandSniff test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        status = QTest::qExec(&test, argc, argv);
+    }
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 #include "tst_waylandsniff.moc"

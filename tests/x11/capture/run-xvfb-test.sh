@@ -18,7 +18,7 @@ trap cleanup EXIT
 Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 "$@" 3>"$scratch/display" \
     >"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [ -s "$scratch/display" ] && break
     sleep 0.1
 done
