@@ -10,7 +10,6 @@
 // Prints: PATH FIRST_MS LATER_MEDIAN_MS PREPARED_MEDIAN_MS QT_MEDIAN_MS
 #include "platform/screencapture.h"
 #include "platform/services.h"
-#include "platform/x11shmcapture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -27,6 +27,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
+#include "xwatch.h"
+
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,20 +36,6 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <time.h>
-
-static double nowMs(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
-}
-
-static int ignoreErrors(Display* display, XErrorEvent* error)
-{
-    (void)display;
-    (void)error;
-    return 0;
-}
 
 static int compareDoubles(const void* a, const void* b)
 {
@@ -125,17 +113,6 @@ static int floorFigures(Display* d, int runs)
     return 0;
 }
 
-static int hasName(Display* d, Window window, const char* title)
-{
-    char* name = NULL;
-    int same = 0;
-    if (XFetchName(d, window, &name) && name) {
-        same = strcmp(name, title) == 0;
-        XFree(name);
-    }
-    return same;
-}
-
 // Points spread over the screen, away from the main window in its top-left
 // quarter, where the overlay must show what the screen showed.
 #define CHECKS 4
@@ -205,7 +182,7 @@ static int openOverlay(Display* d, int x, int y, const char* title, int holdMs)
                 (strcmp(title, "-") == 0
                      ? attributes.width == DisplayWidth(d, DefaultScreen(d)) &&
                            attributes.height == DisplayHeight(d, DefaultScreen(d))
-                     : hasName(d, event.xmap.window, title))) {
+                     : hasTitle(d, event.xmap.window, title))) {
                 overlay = event.xmap.window;
                 area = (XRectangle){(short)attributes.x, (short)attributes.y,
                                     (unsigned short)attributes.width,

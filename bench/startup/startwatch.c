@@ -15,6 +15,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
+#include "xwatch.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -22,33 +24,6 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
-
-static double nowMs(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
-}
-
-// Windows can vanish between an event and a request about them (Qt makes and
-// drops helper windows at start); such errors are expected and ignored.
-static int ignoreErrors(Display* display, XErrorEvent* error)
-{
-    (void)display;
-    (void)error;
-    return 0;
-}
-
-static int hasTitle(Display* display, Window window, const char* title)
-{
-    char* name = NULL;
-    int same = 0;
-    if (XFetchName(display, window, &name) && name) {
-        same = strcmp(name, title) == 0;
-        XFree(name);
-    }
-    return same;
-}
 
 int main(int argc, char** argv)
 {

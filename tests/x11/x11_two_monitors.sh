@@ -75,5 +75,25 @@ while IFS='|' read -r name moves; do
         "$name: the desktop again under the pointer"
 done <"$CASES"
 
+# A sniff started with the space bar while the pointer rests over the main
+# window on the second monitor, released without a move: Qt sends no move
+# then, so the pixel taken is the one under the pointer when the sniff
+# began, which must be the second monitor's and not the nearest pixel of
+# the first. The last click left the keyboard focus on BtnPick.
+hx_log "case: still over the main window on the second monitor"
+timeout 5 xdotool windowmove --sync "$HX_WIN" 2400 300 || hx_fail "cannot move the main window"
+# Over the first palette box, green.
+read -r x y < <(hx_screen_point 20 172)
+timeout 5 xdotool mousemove --sync "$x" "$y" || hx_fail "mousemove to $x,$y failed"
+hx_wait_screen_pixel "$x" "$y" 00FF00 "the first box on the second monitor"
+[ "$(picture_colour 1919 "$y")" != 00FF00 ] || hx_fail "the box looks like the first monitor's edge"
+hx_key space
+hx_wait_window '^Huelark Sniff$' 60 >/dev/null
+sleep 0.5
+timeout 5 xdotool click 1 || hx_fail "still on the second monitor: click failed"
+hx_wait_gone '^Huelark Sniff$'
+timeout 5 xdotool windowmove --sync "$HX_WIN" 600 300 || hx_fail "cannot move the main window back"
+hx_wait_pixel 256 95 00FF00 "still on the second monitor: PanelColor"
+
 hx_quit
 hx_pass

@@ -13,9 +13,9 @@ struct DesktopAbilities {
     // The pointer's position is known before it first moves over one of
     // the program's windows. A Wayland client learns it only then.
     bool pointerKnownBeforeMove = true;
-    // The overlay is handed to the desktop to cover the primary screen
-    // instead of being placed over it and kept on top, which a Wayland
-    // client cannot do.
+    // Each overlay is handed to the desktop to cover its screen instead of
+    // being placed over it and kept on top, which a Wayland client cannot
+    // do.
     bool overlayFullScreen = false;
     // The windowing system tells the program where its windows are, so the
     // close can store where the user left the main window.

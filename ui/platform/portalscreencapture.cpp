@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
@@ -215,10 +216,12 @@ QImage PortalScreenCapture::grabPrimaryScreen()
 
 QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
 {
-    QImage desktop = grabDesktop();
+    // A screen unplugged while the portal is asked for the picture has none.
+    const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
+    const QImage desktop = grabDesktop();
     QList<QImage> pictures;
-    for (const QScreen* screen : screens)
-        pictures.append(desktop.isNull()
+    for (const QScreen* screen : alive)
+        pictures.append(desktop.isNull() || !screen
                             ? QImage()
                             : screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
                                          screen->devicePixelRatio()));

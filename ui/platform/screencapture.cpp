@@ -27,9 +27,7 @@ public:
     {
         QList<QImage> pictures;
         for (QScreen* screen : screens)
-            pictures.append(screen == QGuiApplication::primaryScreen()
-                                ? grabPrimaryScreen()
-                                : screen->grabWindow(0).toImage());
+            pictures.append(screen->grabWindow(0).toImage());
         return pictures;
     }
 };

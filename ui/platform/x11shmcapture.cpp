@@ -198,9 +198,12 @@ private:
 
 QRect primaryScreenDeviceRect()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screenDeviceRect(*screen) : QRect();
+}
+
+QRect screenDeviceRect(const QScreen& screen)
+{
     // A screen alone is the whole root window, whose size the server
     // knows exactly; Qt's logical size, rounded, may be a pixel short.
     xcb_connection_t* connection = appConnection();
@@ -208,11 +211,6 @@ QRect primaryScreenDeviceRect()
         if (const xcb_screen_t* root = displayScreen(connection))
             return {0, 0, root->width_in_pixels, root->height_in_pixels};
     }
-    return screenDeviceRect(*screen);
-}
-
-QRect screenDeviceRect(const QScreen& screen)
-{
     const QRect logical = screen.geometry();
     const qreal ratio = screen.devicePixelRatio();
     return {logical.topLeft(),
@@ -258,18 +256,14 @@ bool X11ShmCapture::showsStillImages()
 
 QImage X11ShmCapture::grabPrimaryScreen()
 {
-    const QImage still = grabRoot(primaryScreenDeviceRect());
-    return still.isNull() ? qtScreenGrab()->grabPrimaryScreen() : still;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? grabScreens({screen}).value(0) : QImage();
 }
 
 QList<QImage> X11ShmCapture::grabScreens(const QList<QScreen*>& screens)
 {
     QList<QImage> pictures;
     for (QScreen* screen : screens) {
-        if (screen == QGuiApplication::primaryScreen()) {
-            pictures.append(grabPrimaryScreen());
-            continue;
-        }
         const QImage still = grabRoot(screenDeviceRect(*screen));
         pictures.append(still.isNull() ? qtScreenGrab()->grabScreens({screen}).value(0) : still);
     }

@@ -62,6 +62,7 @@ private:
 
 // The primary screen's rectangle in device pixels of the root window.
 QRect primaryScreenDeviceRect();
-// Any screen's: Qt keeps a screen's top-left corner in device pixels and
-// scales only its size.
+// Any screen's: the whole root window for a screen alone; otherwise Qt
+// keeps a screen's top-left corner in device pixels and scales only its
+// size.
 QRect screenDeviceRect(const QScreen& screen);

@@ -44,7 +44,11 @@ PickSpot pickSpotAt(const std::vector<PickArea>& areas, QPointF global)
         }
     }
     const PickArea& area = areas[best];
-    const QPointF local = global - QPointF(area.geometry.topLeft());
-    return {best, QPoint(devicePixel(local.x(), area.ratio, area.device.width()),
-                         devicePixel(local.y(), area.ratio, area.device.height()))};
+    return {best, devicePixelOf(area, global - QPointF(area.geometry.topLeft()))};
+}
+
+QPoint devicePixelOf(const PickArea& area, QPointF local)
+{
+    return {devicePixel(local.x(), area.ratio, area.device.width()),
+            devicePixel(local.y(), area.ratio, area.device.height())};
 }

@@ -28,3 +28,7 @@ struct PickSpot {
 // gap that screens of different scales leave in Qt's coordinates), and the
 // device pixel under it, clamped to that screen's image.
 PickSpot pickSpotAt(const std::vector<PickArea>& areas, QPointF global);
+
+// The device pixel of an area's still image under a position relative to
+// the area's top-left corner, clamped to the image.
+QPoint devicePixelOf(const PickArea& area, QPointF local);

@@ -108,22 +108,25 @@ void TFrmMain::BtnPickClick(QObject*)
             prepared.push_back(overlay);
         }
     }
+    // A capture that waits for the desktop in an event loop of its own
+    // (the portal) may outlive a screen that is unplugged meanwhile.
+    const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
     QList<QImage> pictures = screens.isEmpty() ? QList<QImage>() : capture->grabScreens(screens);
     for (const QPointer<TFrmPick>& overlay : prepared)
         overlay->WaitPrepared();
-    if (pictures.isEmpty() || pictures.front().isNull())
+    if (pictures.isEmpty() || pictures.front().isNull() || !alive.front())
         throw std::runtime_error("Failed to get raw image from device");
 
     // A screen that gave no picture is left uncovered: the pointer there
     // takes the nearest pixel of a covered screen.
     for (int i = 0; i < screens.size(); ++i) {
         TFrmPick* overlay = i < int(prepared.size()) ? prepared[i].data() : nullptr;
-        if (i >= pictures.size() || pictures[i].isNull()) {
+        QScreen* screen = alive[i];
+        if (!screen || i >= pictures.size() || pictures[i].isNull()) {
             if (i > 0)
                 delete overlay;
             continue;
         }
-        QScreen* screen = screens[i];
         if (!overlay)
             overlay =
                 makeOverlay(*screen, SniffScreens.empty() ? static_cast<QWidget*>(this)
@@ -150,12 +153,15 @@ void TFrmMain::BtnPickClick(QObject*)
     // Where the pointer is known only once it enters one of the program's
     // windows, the sniff starts at the centre of the primary screen until
     // the first move. On X11 the server tells the device pixel, which
-    // QCursor::pos would round to whole logical pixels.
+    // QCursor::pos would round to whole logical pixels; it tells it
+    // relative to any window, so the screen is the one whose picture holds
+    // it.
     std::optional<PickSpot> start;
     for (int i = 0; i < int(SniffScreens.size()) && !start; ++i) {
         if (QWindow* window = SniffScreens[i].overlay->windowHandle()) {
-            if (const std::optional<QPoint> device = pointerInWindow(*window))
-                start = PickSpot{i, SniffScreens[i].overlay->ImgPick->ClampToPicture(*device)};
+            const std::optional<QPoint> device = pointerInWindow(*window);
+            if (device && SniffScreens[i].still->rect().contains(*device))
+                start = PickSpot{i, *device};
         }
     }
     if (!start) {
@@ -209,9 +215,7 @@ PickSpot TFrmMain::SpotOf(int screen, std::optional<QPointF> local, QPointF glob
 {
     if (!local)
         return pickSpotAt(areasOf(SniffScreens), global);
-    const PickArea& area = SniffScreens[screen].area;
-    return {screen, QPoint(devicePixel(local->x(), area.ratio, area.device.width()),
-                           devicePixel(local->y(), area.ratio, area.device.height()))};
+    return {screen, devicePixelOf(SniffScreens[screen].area, *local)};
 }
 
 void TFrmMain::SwitchPickScreen(int screen)

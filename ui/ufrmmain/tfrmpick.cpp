@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWindow>
-#include <algorithm>
 
 namespace {
 
@@ -56,19 +55,6 @@ void TPickImage::SetPicture(const QImage& picture)
     m_preview = QImage();
     m_previewRect = {};
     update();
-}
-
-QPoint TPickImage::DevicePixelAt(QPointF position) const
-{
-    const double ratio = devicePixelRatioF();
-    return {devicePixel(position.x(), ratio, m_picture.width()),
-            devicePixel(position.y(), ratio, m_picture.height())};
-}
-
-QPoint TPickImage::ClampToPicture(QPoint device) const
-{
-    return {std::clamp(device.x(), 0, std::max(m_picture.width() - 1, 0)),
-            std::clamp(device.y(), 0, std::max(m_picture.height() - 1, 0))};
 }
 
 void TPickImage::WatchPointerOf(QWindow* window)

@@ -43,12 +43,6 @@ public:
     // Takes the preview away, when the pointer has gone to another screen.
     void HidePreview();
 
-    // The device pixel of the picture under a position of this control,
-    // clamped to the picture.
-    QPoint DevicePixelAt(QPointF position) const;
-    // A device position of this control, clamped to the picture.
-    QPoint ClampToPicture(QPoint device) const;
-
     // Takes the pointer events of the window that this control lies in,
     // in which the control lies at a whole logical position.
     void WatchPointerOf(QWindow* window);

@@ -8,6 +8,7 @@
 #include "platform/screencapture.h"
 #include "platform/services.h"
 #include "support/fakeservices.h"
+#include "support/positionpicture.h"
 #include "support/testwindow.h"
 #include "ufrmmain/pixelreader.h"
 #include "ufrmmain/tfrmpick.h"
@@ -43,21 +44,6 @@ QSize deviceSize()
     const QSize logical = primary()->geometry().size();
     return {static_cast<int>(std::lround(logical.width() * ratio())),
             static_cast<int>(std::lround(logical.height() * ratio()))};
-}
-
-// A different colour for every pixel, so a colour tells where it was taken.
-QRgb distinctPixel(int x, int y)
-{
-    return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) & 0x0F) | (((y >> 8) & 0x0F) << 4));
-}
-
-QImage distinctImage(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, distinctPixel(x, y));
-    return image;
 }
 
 QImage filledImage(QSize size, QRgb colour)
@@ -109,32 +95,6 @@ void releaseAt(TFrmPick& pick, QPoint device, Qt::MouseButton button = Qt::LeftB
     sendMouse(pick.ImgPick, QEvent::MouseButtonRelease, logicalOf(device), button);
 }
 
-// What the screen must show with the pointer last moved to (x, y): the
-// still image, the dotted frame inverting it and the fill square.
-QImage expectedOverlay(const QImage& still, QPoint at)
-{
-    QImage expected = still.convertToFormat(QImage::Format_RGB32);
-    const int w = still.width();
-    const int h = still.height();
-    const int left = at.x() >= w / 2.0 ? at.x() - 60 : at.x() + 10;
-    const int top = at.y() >= h / 2.0 ? at.y() - 60 : at.y() + 10;
-    const QRgb fill = still.pixel(at);
-    for (int dy = 0; dy < 50; ++dy) {
-        for (int dx = 0; dx < 50; ++dx) {
-            const int x = left + dx;
-            const int y = top + dy;
-            if (x < 0 || y < 0 || x >= w || y >= h)
-                continue;
-            const bool border = dx == 0 || dy == 0 || dx == 49 || dy == 49;
-            if (!border)
-                expected.setPixel(x, y, fill);
-            else if ((dx + dy) % 2 == 0)
-                expected.setPixel(x, y, expected.pixel(x, y) ^ 0x00FFFFFF);
-        }
-    }
-    return expected;
-}
-
 // What the overlay has put on the screen, in device pixels: the offscreen
 // platform's screen grab composes what the windows have painted so far.
 // (Its grab of one window cuts a scaled window to its logical size.)
@@ -144,26 +104,6 @@ QImage shownOverlay(TFrmPick& pick)
     QImage shown = pick.screen()->grabWindow(0).toImage();
     shown.setDevicePixelRatio(1);
     return shown.convertToFormat(QImage::Format_RGB32);
-}
-
-// The first pixel in which two images differ, for a readable failure.
-QString firstDifference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("pixel %1,%2 is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-    return {};
 }
 
 // Counts overlays shown, to prove that a failed capture shows none.
@@ -294,7 +234,7 @@ void TestSniff::releaseTakesThePixelUnderTheHotspot()
     QFETCH(QPoint, expected);
 
     SniffWindow w;
-    const QImage still = distinctImage(deviceSize());
+    const QImage still = positionPicture(deviceSize());
     w.fakes.capture.image = still;
     w.sniff(kStart, [&](TFrmPick& pick) {
         if (pressFirst)
@@ -319,7 +259,7 @@ void TestSniff::releaseTakesThePixelUnderTheHotspot()
 void TestSniff::pickedColourReachesEveryView()
 {
     SniffWindow w;
-    QImage still = distinctImage(deviceSize());
+    QImage still = positionPicture(deviceSize());
     const QPoint at(333, 222);
     still.setPixel(at, qRgb(255, 102, 0));
     w.fakes.capture.image = still;
@@ -343,7 +283,7 @@ void TestSniff::pickedColourReachesEveryView()
 void TestSniff::onlyTheFirstReleaseCounts()
 {
     SniffWindow w;
-    const QImage still = distinctImage(deviceSize());
+    const QImage still = positionPicture(deviceSize());
     w.fakes.capture.image = still;
     w.sniff(kStart, [&](TFrmPick& pick) {
         moveTo(pick, {120, 80});
@@ -412,7 +352,7 @@ void TestSniff::captureFailureIsReportedAndShowsNoWindow()
 void TestSniff::escapeDoesNothing()
 {
     SniffWindow w;
-    const QImage still = distinctImage(deviceSize());
+    const QImage still = positionPicture(deviceSize());
     w.fakes.capture.image = still;
     bool stillSniffing = false;
     w.sniff(kStart, [&](TFrmPick& pick) {
@@ -440,7 +380,7 @@ void TestSniff::closingTheOverlayTakesNoColour()
     SniffWindow w;
     w.frm.ApplyCurrentColor(0x123456, TColorSource::None);
     const QString webBefore = w.frm.TxtWeb->text();
-    w.fakes.capture.image = distinctImage(deviceSize());
+    w.fakes.capture.image = positionPicture(deviceSize());
     w.sniff(kStart, [&](TFrmPick& pick) {
         moveTo(pick, {300, 300});
         if (byWindowSystem)
@@ -460,7 +400,7 @@ void TestSniff::closingTheOverlayTakesNoColour()
 void TestSniff::overlayCoversThePrimaryScreenModally()
 {
     SniffWindow w;
-    const QImage still = distinctImage(deviceSize());
+    const QImage still = positionPicture(deviceSize());
     w.fakes.capture.image = still;
     w.sniff(kStart, [&](TFrmPick& pick) {
         QCOMPARE(pick.geometry(), primary()->geometry());
@@ -520,7 +460,7 @@ void TestSniff::overlayAfterMovesEqualsAFullRedraw()
     QFETCH(bool, paintEachMove);
 
     SniffWindow w;
-    const QImage still = distinctImage(deviceSize());
+    const QImage still = positionPicture(deviceSize());
     w.fakes.capture.image = still;
     QString difference = QStringLiteral("not run");
     w.sniff(kStart, [&](TFrmPick& pick) {
@@ -529,7 +469,8 @@ void TestSniff::overlayAfterMovesEqualsAFullRedraw()
             if (paintEachMove)
                 QCoreApplication::processEvents();
         }
-        difference = firstDifference(shownOverlay(pick), expectedOverlay(still, moves.last()));
+        difference =
+            firstDifference(shownOverlay(pick), withPreview(still, still.rect(), moves.last()));
         releaseAt(pick, moves.last());
     });
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -562,13 +503,14 @@ void TestSniff::positionsBeyondTheScreenAreClamped()
     QFETCH(QPoint, expected);
 
     SniffWindow w;
-    const QImage still = distinctImage(deviceSize());
+    const QImage still = positionPicture(deviceSize());
     w.fakes.capture.image = still;
     QString difference = QStringLiteral("not run");
     w.sniff(kStart, [&](TFrmPick& pick) {
         pressAt(pick, kStart);
         sendMouse(pick.ImgPick, QEvent::MouseMove, logical, Qt::NoButton, Qt::LeftButton);
-        difference = firstDifference(shownOverlay(pick), expectedOverlay(still, expected));
+        difference =
+            firstDifference(shownOverlay(pick), withPreview(still, still.rect(), expected));
         sendMouse(pick.ImgPick, QEvent::MouseButtonRelease, logical, Qt::LeftButton);
     });
 
@@ -582,7 +524,7 @@ void TestSniff::mainWindowIsActiveAgainAfterASniff()
     // The overlay is the active window while it is up; once it has gone the
     // keyboard must be back with the main window, not with the desktop.
     SniffWindow w;
-    w.fakes.capture.image = distinctImage(deviceSize());
+    w.fakes.capture.image = positionPicture(deviceSize());
     w.frm.show();
     w.frm.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.frm));
@@ -596,7 +538,7 @@ void TestSniff::captureNeverSeesTheOverlay()
     // The overlay may be prepared before the capture, but never shown.
     SniffWindow w;
     OverlayWatchingCapture capture;
-    capture.image = distinctImage(deviceSize());
+    capture.image = positionPicture(deviceSize());
     services().capture = &capture;
     for (int round = 0; round < 2; ++round) {
         w.sniff(kStart, [&](TFrmPick& pick) { releaseAt(pick, kStart); });
@@ -618,7 +560,7 @@ void TestSniff::desktopThatPlacesNoWindow()
     services().desktop = {
         .overlayBeforeCapture = false, .pointerKnownBeforeMove = false, .overlayFullScreen = true};
     OverlayWatchingCapture capture;
-    capture.image = distinctImage(deviceSize());
+    capture.image = positionPicture(deviceSize());
     services().capture = &capture;
     bool fullScreen = false;
     w.sniff(kStart, [&](TFrmPick& pick) {

@@ -49,15 +49,20 @@ QString firstDifference(const QImage& actual, const QImage& expected)
             .arg(actual.height())
             .arg(expected.width())
             .arg(expected.height());
+    // The top byte is no colour and is left out.
     const QImage a = actual.convertToFormat(QImage::Format_RGB32);
     const QImage e = expected.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xFFFFFF) != (e.pixel(x, y) & 0xFFFFFF))
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* le = reinterpret_cast<const QRgb*>(e.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if ((la[x] & 0xFFFFFFu) != (le[x] & 0xFFFFFFu))
                 return QStringLiteral("pixel %1,%2 is %3, expected %4")
                     .arg(x)
                     .arg(y)
-                    .arg(a.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(e.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+                    .arg(la[x] & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                    .arg(le[x] & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+        }
+    }
     return {};
 }

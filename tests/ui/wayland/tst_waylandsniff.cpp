@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -94,10 +93,7 @@ void TestWaylandSniff::sniff()
 {
     QFETCH(std::optional<QPoint>, move);
 
-    QTemporaryDir dir;
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    const auto restore = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    ScratchFolder folder;
     // Dialogs are faked, so that a failure is recorded instead of waiting
     // for an answer; the capture is the one this desktop gets.
     FakeServices fakes;
@@ -216,10 +212,7 @@ void TestWaylandSniff::everyOutput()
     if (!outputScreen(0) || !outputScreen(1))
         QSKIP("needs the outputs HEADLESS-1 and HEADLESS-2 (run by real_portal.sh)");
 
-    QTemporaryDir dir;
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    const auto restore = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    ScratchFolder folder;
     FakeServices fakes;
     services().capture = chooseScreenCapture(SessionInfo::current());
 
@@ -285,7 +278,7 @@ void TestWaylandSniff::everyOutput()
                 const QImage expected = i == last.screen
                                             ? withPreview(stills[i], stills[i].rect(), last.pixel)
                                             : stills[i];
-                const QString file = dir.filePath(QStringLiteral("output%1.png").arg(i + 1));
+                const QString file = folder.filePath(QStringLiteral("output%1.png").arg(i + 1));
                 QString difference;
                 // The check below tells what differs if it never matches.
                 (void)QTest::qWaitFor(

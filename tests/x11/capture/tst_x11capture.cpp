@@ -5,6 +5,7 @@
 // when the image does. Run by run-xvfb-test.sh, with and without MIT-SHM.
 #include "platform/screencapture.h"
 #include "platform/x11shmcapture.h"
+#include "support/positionpicture.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -59,33 +60,6 @@ bool shmPresent()
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(x11->connection(), &xcb_shm_id);
     return shm && shm->present;
-}
-
-// Where two images differ first, or an empty string; the top byte is no
-// colour and is left out.
-QString firstDifference(const QImage& got, const QImage& wanted)
-{
-    if (got.size() != wanted.size())
-        return QStringLiteral("size %1x%2, wanted %3x%4")
-            .arg(got.width())
-            .arg(got.height())
-            .arg(wanted.width())
-            .arg(wanted.height());
-    const QImage a = got.convertToFormat(QImage::Format_RGB32);
-    const QImage b = wanted.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            if ((la[x] & 0xFFFFFFu) != (lb[x] & 0xFFFFFFu))
-                return QStringLiteral("pixel %1,%2 is %3, wanted %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(la[x] & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
-                    .arg(lb[x] & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
-        }
-    }
-    return {};
 }
 
 int stillMappings()
