@@ -3,6 +3,7 @@
 // shown, then the event loop.
 #include "closerequests.h"
 #include "controls/windowicon.h"
+#include "platform/services.h"
 #include "ufrmmain/programwindows.h"
 
 #include <QApplication>
@@ -28,11 +29,9 @@ int main(int argc, char** argv)
         windows.frmMain.BtnPick->setFocus();
         status = QApplication::exec();
     }
-    // Qt's Wayland client can deadlock while it takes its connection down
-    // (seen with Qt 6.4: its event thread waits for a read that never
-    // comes, and the program never ends). Everything is saved by now and
-    // the windows are gone, so a Wayland session ends here.
-    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+    // Everything is saved by now and the windows are gone; where Qt could
+    // hang taking the display connection down, the program ends here.
+    if (!services().desktop.displayTeardownSafe) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

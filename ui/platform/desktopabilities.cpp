@@ -9,5 +9,6 @@ DesktopAbilities desktopAbilities(const SessionInfo& session)
     return {.overlayBeforeCapture = !wayland,
             .pointerKnownBeforeMove = !wayland,
             .overlayFullScreen = wayland,
-            .windowPositionReported = session.reportsWindowPosition()};
+            .windowPositionReported = session.reportsWindowPosition(),
+            .displayTeardownSafe = !wayland};
 }

@@ -20,6 +20,10 @@ struct DesktopAbilities {
     // The windowing system tells the program where its windows are, so the
     // close can store where the user left the main window.
     bool windowPositionReported = true;
+    // Qt can take its display connection down when the program ends. Qt
+    // 6.4's Wayland client can deadlock there (its event thread waits for a
+    // read that never comes), so a Wayland client ends without it.
+    bool displayTeardownSafe = true;
 };
 
 // An X11 client (also on a Wayland desktop, through Xwayland) and the

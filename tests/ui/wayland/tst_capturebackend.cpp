@@ -73,8 +73,8 @@ void TestCaptureBackend::abilities_data()
     QTest::addColumn<QString>("waylandDisplay");
     QTest::addColumn<QString>("expected");
 
-    const QString all =
-        QStringLiteral("overlay before capture, pointer known, placed, position reported");
+    const QString all = QStringLiteral(
+        "overlay before capture, pointer known, placed, position reported, teardown safe");
     QTest::newRow("X11 desktop") << "xcb"
                                  << "x11"
                                  << "" << all;
@@ -89,12 +89,12 @@ void TestCaptureBackend::abilities_data()
         << "wayland"
         << "wayland"
         << "wayland-0"
-        << "overlay when shown, pointer unknown, full screen, position unknown";
+        << "overlay when shown, pointer unknown, full screen, position unknown, no teardown";
     QTest::newRow("wayland-egl plugin")
         << "wayland-egl"
         << ""
         << "wayland-1"
-        << "overlay when shown, pointer unknown, full screen, position unknown";
+        << "overlay when shown, pointer unknown, full screen, position unknown, no teardown";
 }
 
 void TestCaptureBackend::abilities()
@@ -109,7 +109,8 @@ void TestCaptureBackend::abilities()
                                                      : "overlay when shown",
                             can.pointerKnownBeforeMove ? "pointer known" : "pointer unknown",
                             can.overlayFullScreen ? "full screen" : "placed",
-                            can.windowPositionReported ? "position reported" : "position unknown"};
+                            can.windowPositionReported ? "position reported" : "position unknown",
+                            can.displayTeardownSafe ? "teardown safe" : "no teardown"};
     QCOMPARE(parts.join(QStringLiteral(", ")), expected);
 }
 
