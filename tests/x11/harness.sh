@@ -127,13 +127,35 @@ hx__alive()
     [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
 }
 
+# hx__claim_display N: waits until the server just started as HX_XVFB_PID
+# holds display :N and answers there, then exports DISPLAY; otherwise stops
+# that server and fails.
+hx__claim_display()
+{
+    local n=$1 i lockpid
+    for i in $(seq 1 100); do
+        hx__alive "$HX_XVFB_PID" || break
+        # The lock must name our server: another test may have won the race.
+        lockpid=$( { tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null)
+        if [ "$lockpid" = "$HX_XVFB_PID" ] &&
+            xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+        sleep 0.1
+    done
+    hx__stop_pid "$HX_XVFB_PID"
+    HX_XVFB_PID=""
+    return 1
+}
+
 # hx_start_xvfb [WxH]: a private X server on the first free display from :90.
 # -noreset: the server must keep the root background and selections when a
 # short-lived client such as xsetroot or xdpyinfo disconnects.
 hx_start_xvfb()
 {
     hx_init
-    local size=${1:-1280x1024} n i lockpid
+    local size=${1:-1280x1024} n
     command -v Xvfb >/dev/null || hx_fail "Xvfb is not installed"
     for n in $(seq 90 189); do
         if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
@@ -142,20 +164,10 @@ hx_start_xvfb()
         Xvfb ":$n" -nolisten tcp -noreset -screen 0 "${size}x24" -nocursor \
             >"$HX_WORK/xvfb.log" 2>&1 &
         HX_XVFB_PID=$!
-        for i in $(seq 1 100); do
-            hx__alive "$HX_XVFB_PID" || break
-            # The lock must name our server: another test may have won the race.
-            lockpid=$( { tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null)
-            if [ "$lockpid" = "$HX_XVFB_PID" ] &&
-                xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                hx_log "Xvfb on $DISPLAY ($size), pid $HX_XVFB_PID"
-                return 0
-            fi
-            sleep 0.1
-        done
-        hx__stop_pid "$HX_XVFB_PID"
-        HX_XVFB_PID=""
+        if hx__claim_display "$n"; then
+            hx_log "Xvfb on $DISPLAY ($size), pid $HX_XVFB_PID"
+            return 0
+        fi
     done
     hx_fail "no free X display between :90 and :189 (see $HX_WORK/xvfb.log)"
 }
@@ -168,7 +180,7 @@ HX_SKIP=77
 hx_start_two_monitors()
 {
     hx_init
-    local n i lockpid
+    local n
     command -v Xorg >/dev/null || { hx_log "SKIP: Xorg is not installed"; exit "$HX_SKIP"; }
     command -v xrandr >/dev/null || { hx_log "SKIP: xrandr is not installed"; exit "$HX_SKIP"; }
     cat >"$HX_WORK/xorg.conf" <<'CONF'
@@ -205,18 +217,7 @@ CONF
         Xorg ":$n" -config "$HX_WORK/xorg.conf" -noreset -nolisten tcp -novtswitch \
             -logfile "$HX_WORK/xorg.log" >"$HX_WORK/xorg.out" 2>&1 &
         HX_XVFB_PID=$!
-        for i in $(seq 1 100); do
-            hx__alive "$HX_XVFB_PID" || break
-            lockpid=$( { tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null)
-            if [ "$lockpid" = "$HX_XVFB_PID" ] &&
-                xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                break 2
-            fi
-            sleep 0.1
-        done
-        hx__stop_pid "$HX_XVFB_PID"
-        HX_XVFB_PID=""
+        hx__claim_display "$n" && break
         # A server that cannot start at all will not start on the next display.
         if grep -q -E 'Failed to load module "dummy"|no screens found|Only console users' \
             "$HX_WORK/xorg.log" "$HX_WORK/xorg.out" 2>/dev/null; then
