@@ -20,8 +20,10 @@
 # compositor: the close must keep that position, which no Wayland client
 # can read.
 #
-# Environment: HUELARK_WAYLAND_SNIFF, the built tst_waylandsniff, and
-# HUELARK_BIN, the built program; HUELARK_WAYLAND_OUTPUTS=2 for two outputs
+# Environment: HUELARK_WAYLAND_SNIFF, the built tst_waylandsniff, which
+# moves and clicks the compositor's pointer with HUELARK_POINTER_TOOL, the
+# built huelark_virtualpointer, since a headless sway has no pointer
+# device; HUELARK_BIN, the built program; HUELARK_WAYLAND_OUTPUTS=2 for two outputs
 # side by side, the second at scale 2, each showing a picture whose pixels
 # name their positions (made by HUELARK_PICTURE_TOOL), with the sniffs of
 # the two-monitor cases. From a build folder:
@@ -162,6 +164,7 @@ run_session()
     # even be named in a suppression. Memory errors are still caught.
     mkdir -p "$work/app"
     (cd "$work/app" && QT_QPA_PLATFORM=wayland HUELARK_DESKTOP_COLOUR="#$COLOUR" \
+        HUELARK_POINTER_TOOL="$work/virtualpointer" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         timeout 400 "$work/tst_waylandsniff" "$tests") >"$work/logs/sniff.log" 2>&1
     status=$?
@@ -202,6 +205,7 @@ run_as()
     work=$(mktemp -d "${TMPDIR:-/tmp}/huelark-wayland.XXXXXX") || skip "no temporary folder"
     cp "$HUELARK_WAYLAND_SNIFF" "$work/tst_waylandsniff"
     cp "$HUELARK_PICTURE_TOOL" "$work/positionpicture"
+    cp "$HUELARK_POINTER_TOOL" "$work/virtualpointer"
     cp "$HUELARK_BIN" "$work/huelark"
     cp "$self" "$work/real_portal.sh"
     for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
@@ -248,6 +252,10 @@ if [ -z "${HUELARK_PICTURE_TOOL:-}" ] || [ ! -x "$HUELARK_PICTURE_TOOL" ]; then
     say "HUELARK_PICTURE_TOOL does not name the picture tool"
     exit 1
 fi
+if [ -z "${HUELARK_POINTER_TOOL:-}" ] || [ ! -x "$HUELARK_POINTER_TOOL" ]; then
+    say "HUELARK_POINTER_TOOL does not name the pointer tool"
+    exit 1
+fi
 if [ -z "${HUELARK_BIN:-}" ] || [ ! -x "$HUELARK_BIN" ]; then
     say "HUELARK_BIN does not name the built program"
     exit 1
@@ -274,9 +282,10 @@ if [ "$(id -u)" -eq 0 ]; then
         cp "$HUELARK_WAYLAND_SNIFF" "$stage/tst_waylandsniff"
         cp "$HUELARK_BIN" "$stage/huelark"
         cp "$HUELARK_PICTURE_TOOL" "$stage/positionpicture"
+        cp "$HUELARK_POINTER_TOOL" "$stage/virtualpointer"
         cp "$self" "$stage/real_portal.sh"
         export HUELARK_WAYLAND_SNIFF=$stage/tst_waylandsniff HUELARK_BIN=$stage/huelark
-        export HUELARK_PICTURE_TOOL=$stage/positionpicture
+        export HUELARK_PICTURE_TOOL=$stage/positionpicture HUELARK_POINTER_TOOL=$stage/virtualpointer
         for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
             if [ -n "${!var:-}" ]; then
                 export "$var=$(sanitizer_options "$var" "$stage")"

@@ -3,12 +3,14 @@
 // the real desktop portal. real_portal.sh runs this inside a headless sway
 // that shows one colour, HUELARK_DESKTOP_COLOUR (sniff), or on two outputs
 // side by side, the second at scale 2, pictures whose pixels name their
-// positions (everyOutput). The compositor has no pointer device, so the
-// pointer alone is played inside Qt; what the outputs show is read back
-// with grim.
+// positions (everyOutput). In sniff the compositor's pointer is moved and
+// clicked through the compositor by the pointer tool, the Sniff button's
+// click included; everyOutput still plays the pointer inside Qt. What the
+// outputs show is read back with grim.
 #include "platform/capturebackend.h"
 #include "platform/portalscreencapture.h"
 #include "platform/sessioninfo.h"
+#include "realpointer.h"
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
@@ -17,7 +19,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -43,7 +45,8 @@ QString webOf(QRgb rgb)
     return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
-// Delivered as the compositor delivers it: to the widget's native window,
+// For the sniffs that the pointer tool does not drive yet: delivered as
+// the compositor delivers it: to the widget's native window,
 // at the fractional logical position, before any widget sees it.
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF logical, Qt::MouseButton button)
 {
@@ -52,6 +55,53 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPointF logical, Qt::MouseBut
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
                       Qt::NoModifier);
     QApplication::sendEvent(widget->window()->windowHandle(), &event);
+}
+
+// The centre of a device pixel of a screen, in logical pixels of the
+// screen: the hotspot there has that pixel under it.
+QPointF centreOf(QPoint pixel, qreal ratio)
+{
+    return (QPointF(pixel) + QPointF(0.5, 0.5)) / ratio;
+}
+
+// Puts the real pointer over the Sniff button, where the compositor shows
+// it, and clicks it there: the sniff runs while the click is handled.
+// where is set to the point of the layout clicked.
+QString clickSniff(RealPointer& pointer, TFrmMain& frm, QPointF* where)
+{
+    QWindow* window = frm.windowHandle();
+    const QPointF local = QPointF(frm.BtnPick->mapTo(&frm, QPoint(0, 0))) +
+                          QPointF(frm.BtnPick->width() / 2, frm.BtnPick->height() / 2);
+    QString failure = QStringLiteral("sway does not show the main window");
+    // The compositor may still place the window anew just after showing
+    // it, so the window is looked for until the pointer lands on the button.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTest::qWait(attempt * 50);
+        const std::optional<QPointF> inside = swayPointInside(frm);
+        if (!inside)
+            continue;
+        // A move there finds the window's origin in the layout; it lands
+        // in the window wherever that is, so any position told will do.
+        const int told = pointer.told();
+        failure = pointer.move(*inside);
+        if (!failure.isEmpty())
+            return failure;
+        // Where the pointer is already, the move tells nothing new.
+        (void)QTest::qWaitFor([&] { return pointer.told() > told; }, 1000);
+        if (!pointer.seenIn(window)) {
+            failure = QStringLiteral("the main window was not told of the pointer");
+            continue;
+        }
+        *where = *inside - *pointer.seenIn(window) + local;
+        failure = pointer.moveTo(*where, window, local);
+        if (failure.isEmpty())
+            break;
+    }
+    if (failure.isEmpty())
+        failure = pointer.press();
+    if (failure.isEmpty())
+        failure = pointer.release();
+    return failure;
 }
 
 } // namespace
@@ -84,9 +134,9 @@ void TestWaylandSniff::initTestCase()
 void TestWaylandSniff::sniff_data()
 {
     QTest::addColumn<std::optional<QPoint>>("move"); // device pixel of the overlay
-    QTest::newRow("move to the desktop, release") << std::optional<QPoint>(QPoint(40, 30));
-    // The pointer's place is unknown until it moves: the centre counts.
-    QTest::newRow("release without a move") << std::optional<QPoint>();
+    QTest::newRow("move to the desktop, click") << std::optional<QPoint>(QPoint(40, 30));
+    // The pointer rests where it clicked the Sniff button.
+    QTest::newRow("click without a move") << std::optional<QPoint>();
 }
 
 void TestWaylandSniff::sniff()
@@ -99,6 +149,8 @@ void TestWaylandSniff::sniff()
     FakeServices fakes;
     services().capture = chooseScreenCapture(SessionInfo::current());
     QVERIFY(dynamic_cast<PortalScreenCapture*>(services().capture));
+    RealPointer pointer;
+    QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
 
     TestWindow window;
     TFrmMain& frm = window.frm;
@@ -109,10 +161,12 @@ void TestWaylandSniff::sniff()
     const qreal ratio = primary()->devicePixelRatio();
     const QSize device = screen.size() * ratio;
     bool overlayChecked = false;
+    bool finished = false; // the sniff, or the wait for it
     QRgb expected = m_desktop.rgb();
+    QPointF button; // where the Sniff button was clicked, in the layout
 
-    // The capture waits for the portal in an event loop of its own, so this
-    // polls until the overlay is up; a sniff it leaves running is closed.
+    // The sniff runs while the click is handled, so this polls until the
+    // overlay is up; a sniff it leaves running is closed.
     QTimer inside;
     QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
         if (!frm.FrmPick || !frm.FrmPick->isVisible())
@@ -133,16 +187,33 @@ void TestWaylandSniff::sniff()
             QCOMPARE(frm.BmpScreen->pixelColor(device.width() - 1, device.height() - 1), m_desktop);
             QCOMPARE(QPoint(frm.PickX, frm.PickY), QPoint(device.width() / 2, device.height() / 2));
 
-            if (move)
-                sendMouse(pick.ImgPick, QEvent::MouseMove, QPointF(*move) / ratio, Qt::NoButton);
-            else
-                expected = frm.BmpScreen->pixel(frm.PickX, frm.PickY);
-            sendMouse(pick.ImgPick, QEvent::MouseButtonRelease,
-                      QPointF(move.value_or(QPoint(5, 5))) / ratio, Qt::LeftButton);
+            if (move) {
+                const QPointF local = centreOf(*move, ratio);
+                const QString failure =
+                    pointer.moveTo(QPointF(screen.topLeft()) + local, pick.windowHandle(), local);
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            } else {
+                // Until the compositor shows the overlay, the pointer's
+                // input goes to the main window, which the sniff blocks.
+                const QPointF local = button - QPointF(screen.topLeft());
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return pointer.seenIn(pick.windowHandle()).has_value(); }));
+                QCOMPARE(*pointer.seenIn(pick.windowHandle()), local);
+                // The still image shows the Sniff button under the pointer.
+                expected = frm.BmpScreen->pixel(int(std::floor(local.x() * ratio)),
+                                                int(std::floor(local.y() * ratio)));
+            }
+            QString failure = pointer.press();
+            if (failure.isEmpty())
+                failure = pointer.release();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            // The sniff ends once this returns to its event loop.
+            QVERIFY(QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); }));
             overlayChecked = true;
         }();
         if (frm.FrmPick && frm.FrmPick->isVisible())
             frm.FrmPick->close();
+        finished = true;
     });
     inside.start(20);
     // Not forever: an overlay that never shows ends the wait.
@@ -150,8 +221,11 @@ void TestWaylandSniff::sniff()
         inside.stop();
         if (frm.FrmPick)
             frm.FrmPick->close();
+        finished = true;
     });
-    QTest::mouseClick(frm.BtnPick, Qt::LeftButton);
+    const QString failure = clickSniff(pointer, frm, &button);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(QTest::qWaitFor([&] { return finished; }, 40000));
 
     QCOMPARE(fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
