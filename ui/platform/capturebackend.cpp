@@ -4,18 +4,33 @@
 #include "platform/portalscreencapture.h"
 #include "platform/screencapture.h"
 #include "platform/sessioninfo.h"
+#include "platform/waylandscreencapture.h"
 
 CaptureBackend chooseCaptureBackend(const SessionInfo& session)
 {
+    if (session.waylandClient())
+        return CaptureBackend::WaylandOutputs;
     return session.waylandDesktop() ? CaptureBackend::Portal : CaptureBackend::QtGrab;
 }
+
+namespace {
+
+PortalScreenCapture& portal()
+{
+    static PortalScreenCapture capture;
+    return capture;
+}
+
+} // namespace
 
 ScreenCapture* chooseScreenCapture(const SessionInfo& session)
 {
     switch (chooseCaptureBackend(session)) {
-    case CaptureBackend::Portal: {
-        static PortalScreenCapture portal;
-        return &portal;
+    case CaptureBackend::Portal:
+        return &portal();
+    case CaptureBackend::WaylandOutputs: {
+        static WaylandScreenCapture outputs(portal());
+        return &outputs;
     }
     case CaptureBackend::QtGrab:
         break;

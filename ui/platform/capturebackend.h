@@ -8,11 +8,16 @@ class SessionInfo;
 enum class CaptureBackend {
     QtGrab, // the X11 root window, through shared memory where it can
     Portal, // the desktop portal's Screenshot request
+    // Each output on its own where the compositor offers it (wlroots), else
+    // the portal
+    WaylandOutputs,
 };
 
 // Qt's grab on a plain X11 desktop (and on anything that is no desktop, such
-// as the offscreen platform); the portal on a Wayland desktop, also for an
-// X11 client running on it. The session alone decides: the program takes no
+// as the offscreen platform); on a Wayland desktop the outputs one by one,
+// or the portal, for a Wayland client, and the portal alone for an X11
+// client running on it, whose screens are Xwayland's and carry no output's
+// name. The session alone decides: the program takes no
 // configuration from the environment, and tests put their own capture into
 // services() instead.
 CaptureBackend chooseCaptureBackend(const SessionInfo& session);

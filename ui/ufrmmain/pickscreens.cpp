@@ -52,3 +52,14 @@ QPoint devicePixelOf(const PickArea& area, QPointF local)
     return {devicePixel(local.x(), area.ratio, area.device.width()),
             devicePixel(local.y(), area.ratio, area.device.height())};
 }
+
+double pictureScale(QSize logical, double screenRatio, QSize picture)
+{
+    if (logical.isEmpty() || picture.isEmpty())
+        return screenRatio;
+    // Qt makes the logical length round(device / ratio), so the device
+    // length it implies is off by at most half a ratio.
+    const bool fits = std::abs(logical.width() * screenRatio - picture.width()) <= screenRatio &&
+                      std::abs(logical.height() * screenRatio - picture.height()) <= screenRatio;
+    return fits ? screenRatio : double(picture.width()) / logical.width();
+}

@@ -29,6 +29,14 @@ struct PickSpot {
 // device pixel under it, clamped to that screen's image.
 PickSpot pickSpotAt(const std::vector<PickArea>& areas, QPointF global);
 
+// How many pixels of a screen's still image make one of Qt's
+// device-independent pixels: the screen's device pixel ratio, unless the
+// picture's size says otherwise by more than Qt's rounding of the screen's
+// logical size explains. A Wayland output of fractional scale (1.5) is
+// drawn by Qt at the next whole ratio (2), which the compositor shrinks;
+// its picture has the output's real pixels.
+double pictureScale(QSize logical, double screenRatio, QSize picture);
+
 // The device pixel of an area's still image under a position relative to
 // the area's top-left corner, clamped to the image.
 QPoint devicePixelOf(const PickArea& area, QPointF local);

@@ -135,9 +135,11 @@ void TFrmMain::BtnPickClick(QObject*)
         sniffed.screen = screen;
         sniffed.overlay = overlay;
         sniffed.still = std::make_unique<QImage>(std::move(pictures[i]));
-        sniffed.still->setDevicePixelRatio(screen->devicePixelRatio());
+        const double scale = pictureScale(screen->geometry().size(), screen->devicePixelRatio(),
+                                          sniffed.still->size());
+        sniffed.still->setDevicePixelRatio(scale);
         sniffed.pixels = std::make_unique<TPixelReader>(*sniffed.still);
-        sniffed.area = {screen->geometry(), screen->devicePixelRatio(), sniffed.still->size()};
+        sniffed.area = {screen->geometry(), scale, sniffed.still->size()};
         QWindow* window = overlay->windowHandle();
         if (serverStill && window)
             overlay->SetStillBackground(capture->stillBackground(*sniffed.still, window));

@@ -121,15 +121,22 @@ void TPickImage::updateDevicePixels(const PickRect& device)
 {
     if (device.width() <= 0 || device.height() <= 0)
         return;
-    update(toQRect(logicalCovering(device, devicePixelRatioF())));
+    update(toQRect(logicalCovering(device, pictureRatio())));
+}
+
+double TPickImage::pictureRatio() const
+{
+    return m_picture.isNull() ? devicePixelRatioF() : m_picture.devicePixelRatio();
 }
 
 void TPickImage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const double ratio = devicePixelRatioF();
-    // From here on one unit is one device pixel, so each pixel of the
-    // picture lands on the screen pixel it was taken from.
+    const double ratio = pictureRatio();
+    // From here on one unit is one pixel of the picture, so each pixel of
+    // the picture lands on the screen pixel it was taken from (on a Wayland
+    // output of fractional scale, where the compositor shrinks what Qt
+    // draws, as near as that allows).
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
 
     const QRect picture = m_picture.rect();

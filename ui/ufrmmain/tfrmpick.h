@@ -33,7 +33,10 @@ public:
     explicit TPickImage(QWidget* parent = nullptr);
 
     // Shares the picture's pixels; its device pixel ratio should be the
-    // screen's, so that it covers the control exactly.
+    // number of its pixels per logical pixel of the screen, so that it
+    // covers the control exactly. That is the screen's device pixel ratio
+    // except on a Wayland output of fractional scale, which Qt draws at a
+    // higher ratio.
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return m_picture; }
 
@@ -67,6 +70,8 @@ protected:
 
 private:
     void updateDevicePixels(const PickRect& device);
+    // Pixels of the picture per logical pixel of this control.
+    double pictureRatio() const;
 
     QImage m_picture;
     // The preview as it is drawn, picture pixels beneath included, and

@@ -44,6 +44,8 @@ private slots:
     void readerRejectsPositionsOutside();
     void pickSpotAt_data();
     void pickSpotAt();
+    void pictureScale_data();
+    void pictureScale();
 };
 
 void TestPickGeometry::previewSquares_data()
@@ -288,3 +290,30 @@ void TestPickGeometry::pickSpotAt()
 }
 
 #include "tst_pickgeometry.moc"
+
+void TestPickGeometry::pictureScale_data()
+{
+    QTest::addColumn<QSize>("logical"); // the screen's size as Qt has it
+    QTest::addColumn<double>("ratio");  // the screen's device pixel ratio
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("scale 1") << QSize(1920, 1080) << 1.0 << QSize(1920, 1080) << 1.0;
+    QTest::newRow("scale 2") << QSize(960, 540) << 2.0 << QSize(1920, 1080) << 2.0;
+    // Qt rounds 1280 / 1.25 = 819.2 and 1280 / 1.75 = 731.4 to whole pixels.
+    QTest::newRow("1.25, rounded") << QSize(1024, 819) << 1.25 << QSize(1280, 1024) << 1.25;
+    QTest::newRow("1.75, rounded") << QSize(731, 585) << 1.75 << QSize(1280, 1024) << 1.75;
+    // Qt on Wayland takes the output's whole scale rounded up.
+    QTest::newRow("Wayland 1.5, drawn at 2") << QSize(1280, 720) << 2.0 << QSize(1920, 1080) << 1.5;
+    QTest::newRow("Wayland 1.25, drawn at 2")
+        << QSize(1536, 864) << 2.0 << QSize(1920, 1080) << 1.25;
+    QTest::newRow("no picture") << QSize(800, 600) << 2.0 << QSize() << 2.0;
+}
+
+void TestPickGeometry::pictureScale()
+{
+    QFETCH(QSize, logical);
+    QFETCH(double, ratio);
+    QFETCH(QSize, picture);
+    QFETCH(double, expected);
+    QCOMPARE(::pictureScale(logical, ratio, picture), expected);
+}

@@ -198,6 +198,7 @@ private slots:
     void mainWindowIsActiveAgainAfterASniff();
     void captureNeverSeesTheOverlay();
     void desktopThatPlacesNoWindow();
+    void pictureAtTheOutputsOwnScale();
 };
 
 void TestSniff::releaseTakesThePixelUnderTheHotspot_data()
@@ -575,6 +576,40 @@ void TestSniff::desktopThatPlacesNoWindow()
     const QPoint centre(deviceSize().width() / 2, deviceSize().height() / 2);
     QCOMPARE(w.frm.TxtWeb->text(), webOf(capture.image.pixel(centre)));
     QVERIFY(w.frm.FrmPick.isNull());
+}
+
+void TestSniff::pictureAtTheOutputsOwnScale()
+{
+    // A Wayland output of fractional scale: Qt draws at a higher ratio than
+    // the output has pixels, and the picture, at the output's own pixels,
+    // is smaller than Qt's idea of the screen. Pointer positions are the
+    // output's logical ones.
+    SniffWindow w;
+    services().desktop = {
+        .overlayBeforeCapture = false, .pointerKnownBeforeMove = false, .overlayFullScreen = true};
+    const double scale = ratio() * 0.75;
+    const QSize logical = primary()->geometry().size();
+    OverlayWatchingCapture capture;
+    capture.image = positionPicture(
+        {int(std::lround(logical.width() * scale)), int(std::lround(logical.height() * scale))});
+    services().capture = &capture;
+    const QPoint pixel(301, 203);
+    const QPointF at = (QPointF(pixel) + QPointF(0.5, 0.5)) / scale;
+    QImage shown;
+    w.sniff(kStart, [&](TFrmPick& pick) {
+        sendMouse(pick.ImgPick, QEvent::MouseMove, at);
+        shown = shownOverlay(pick);
+        sendMouse(pick.ImgPick, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    });
+    QVERIFY(w.ran);
+    QCOMPARE(w.frm.TxtWeb->text(), webOf(capture.image.pixel(pixel)));
+    // The picture covers the screen at its own scale: the pixel under the
+    // pointer is where the pointer is, and the last one at the far corner.
+    const QPoint device = (at * ratio()).toPoint();
+    QCOMPARE(webOf(shown.pixel(device)), webOf(capture.image.pixel(pixel)));
+    const QPoint corner(shown.width() - 1, shown.height() - 1);
+    QCOMPARE(webOf(shown.pixel(corner)),
+             webOf(capture.image.pixel(capture.image.width() - 1, capture.image.height() - 1)));
 }
 
 QTEST_MAIN(TestSniff)

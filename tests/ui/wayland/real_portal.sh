@@ -108,7 +108,7 @@ run_session()
     # GTK, which the portals load, would start an accessibility bus of its own.
     export NO_AT_BRIDGE=1 GTK_A11Y=none
 
-    local outputs=${HUELARK_WAYLAND_OUTPUTS:-1} tests=sniff
+    local outputs=${HUELARK_WAYLAND_OUTPUTS:-1} tests="sniff portalPicture"
     if [ "$outputs" = 2 ]; then
         "$work/positionpicture" make "$work/left.png" 1920 1080 0 0 &&
             "$work/positionpicture" make "$work/right.png" 1920 1080 1920 0 ||
@@ -120,7 +120,7 @@ run_session()
             printf 'output HEADLESS-2 resolution 1920x1080 position 1920 0 scale 2 bg %s stretch\n' \
                 "$work/right.png"
         } >"$work/sway.cfg"
-        tests=everyOutput
+        tests="outputCopies everyOutput"
     else
         printf 'xwayland disable\noutput HEADLESS-1 resolution 800x600 bg #%s solid_color\n' \
             "$COLOUR" >"$work/sway.cfg"
@@ -166,7 +166,7 @@ run_session()
     (cd "$work/app" && QT_QPA_PLATFORM=wayland HUELARK_DESKTOP_COLOUR="#$COLOUR" \
         HUELARK_POINTER_TOOL="$work/virtualpointer" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        timeout 400 "$work/tst_waylandsniff" "$tests") >"$work/logs/sniff.log" 2>&1
+        timeout 400 "$work/tst_waylandsniff" $tests) >"$work/logs/sniff.log" 2>&1
     status=$?
     cat "$work/logs/sniff.log" >&2
     return "$status"

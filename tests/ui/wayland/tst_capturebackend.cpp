@@ -29,14 +29,15 @@ void TestCaptureBackend::choice_data()
 
     const auto grab = CaptureBackend::QtGrab;
     const auto portal = CaptureBackend::Portal;
+    const auto outputs = CaptureBackend::WaylandOutputs;
     QTest::newRow("X11 desktop") << QString("xcb") << QString("x11") << QString("") << grab;
     QTest::newRow("X11, no session type") << QString("xcb") << QString("") << QString("") << grab;
     QTest::newRow("Wayland client")
-        << QString("wayland") << QString("wayland") << QString("wayland-0") << portal;
+        << QString("wayland") << QString("wayland") << QString("wayland-0") << outputs;
     QTest::newRow("Wayland client, bare environment")
-        << QString("wayland") << QString("") << QString("") << portal;
+        << QString("wayland") << QString("") << QString("") << outputs;
     QTest::newRow("wayland-egl plugin")
-        << QString("wayland-egl") << QString("") << QString("wayland-1") << portal;
+        << QString("wayland-egl") << QString("") << QString("wayland-1") << outputs;
     QTest::newRow("Xwayland client, session type")
         << QString("xcb") << QString("wayland") << QString("") << portal;
     QTest::newRow("Xwayland client, display only")

@@ -10,6 +10,8 @@
 #include "platform/capturebackend.h"
 #include "platform/portalscreencapture.h"
 #include "platform/sessioninfo.h"
+#include "platform/waylandscreencapture.h"
+#include "platform/wlrscreencopy.h"
 #include "realpointer.h"
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
@@ -112,6 +114,8 @@ private slots:
     void initTestCase();
     void sniff_data();
     void sniff();
+    void portalPicture();
+    void outputCopies();
     void everyOutput_data();
     void everyOutput();
 
@@ -148,7 +152,7 @@ void TestWaylandSniff::sniff()
     // for an answer; the capture is the one this desktop gets.
     FakeServices fakes;
     services().capture = chooseScreenCapture(SessionInfo::current());
-    QVERIFY(dynamic_cast<PortalScreenCapture*>(services().capture));
+    QVERIFY(dynamic_cast<WaylandScreenCapture*>(services().capture));
     RealPointer pointer;
     QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
 
@@ -233,6 +237,21 @@ void TestWaylandSniff::sniff()
     QCOMPARE(frm.TxtWeb->text(), webOf(expected));
 }
 
+// Where the compositor copies no output on its own (GNOME, KDE), the
+// portal's picture stands in; sway offers both, so the portal is asked
+// here directly.
+void TestWaylandSniff::portalPicture()
+{
+    PortalScreenCapture portal;
+    const QList<QImage> pictures = portal.grabScreens({primary()});
+    QCOMPARE(portal.lastOutcome(), PortalScreenCapture::Outcome::Captured);
+    QCOMPARE(pictures.size(), 1);
+    const QImage& picture = pictures.front();
+    QCOMPARE(picture.size(), primary()->geometry().size() * primary()->devicePixelRatio());
+    QCOMPARE(picture.pixelColor(0, 0), m_desktop);
+    QCOMPARE(picture.pixelColor(picture.width() - 1, picture.height() - 1), m_desktop);
+}
+
 namespace {
 
 constexpr int kOutputWidth = 1920; // device pixels of each output
@@ -260,6 +279,27 @@ struct Move {
 };
 
 } // namespace
+
+// Each output copied on its own, at its own device pixels, in the order
+// asked; an output that is not there gives no pictures at all.
+void TestWaylandSniff::outputCopies()
+{
+    if (!outputScreen(0) || !outputScreen(1))
+        QSKIP("needs the outputs HEADLESS-1 and HEADLESS-2 (run by real_portal.sh)");
+    const QList<QImage> pictures =
+        copyWaylandOutputs({QStringLiteral("HEADLESS-2"), QStringLiteral("HEADLESS-1")});
+    QCOMPARE(pictures.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const int output = 1 - i;
+        QCOMPARE(pictures[i].format(), QImage::Format_RGB32);
+        const QString difference =
+            firstDifference(pictures[i], positionPicture({kOutputWidth, kOutputHeight},
+                                                         {output * kOutputWidth, 0}));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    QCOMPARE(copyWaylandOutputs({QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-9")}),
+             QList<QImage>());
+}
 
 void TestWaylandSniff::everyOutput_data()
 {
@@ -327,12 +367,6 @@ void TestWaylandSniff::everyOutput()
                     sniffed.still ? *sniffed.still : *frm.BmpScreen; // the pointer's one
                 stills[index] = still;
                 QCOMPARE(still.size(), QSize(kOutputWidth, kOutputHeight));
-                // The wlroots portal draws the whole layout at the densest
-                // output's scale and smooths the others as it enlarges them:
-                // their pixels cannot be had exactly from its picture.
-                if (index == 0)
-                    QEXPECT_FAIL("", "the portal's picture smooths the output at scale 1",
-                                 Continue);
                 const QString difference = firstDifference(still, pictures[index]);
                 QVERIFY2(difference.isEmpty(),
                          qPrintable(QStringLiteral("still image of output %1: %2")

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#include "platform/waylandscreencapture.h"
+
+#include "platform/wlrscreencopy.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+WaylandScreenCapture::WaylandScreenCapture(ScreenCapture& fallback)
+    : WaylandScreenCapture(fallback,
+                           [](const QStringList& names) { return copyWaylandOutputs(names); })
+{
+}
+
+WaylandScreenCapture::WaylandScreenCapture(ScreenCapture& fallback, OutputCopier copyOutputs)
+    : m_fallback(fallback), m_copyOutputs(std::move(copyOutputs))
+{
+}
+
+QImage WaylandScreenCapture::grabPrimaryScreen()
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    const QList<QImage> pictures = grabScreens({primary});
+    return pictures.value(0);
+}
+
+QList<QImage> WaylandScreenCapture::grabScreens(const QList<QScreen*>& screens)
+{
+    QStringList names;
+    for (const QScreen* screen : screens)
+        names.append(screen->name());
+    QList<QImage> pictures = m_copyOutputs(names);
+    if (pictures.size() == screens.size())
+        return pictures;
+    return m_fallback.grabScreens(screens);
+}

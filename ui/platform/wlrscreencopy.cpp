@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: MIT
+#include "platform/wlrscreencopy.h"
+
+#include "wlr-screencopy-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+#include <wayland-client.h>
+
+#include <QDeadlineTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Output {
+    wl_output* output = nullptr;
+    zxdg_output_v1* xdg = nullptr;
+    QString name;
+    int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
+};
+
+// The memory of one copy: mapped while a picture wraps it.
+struct Mapping {
+    void* data = MAP_FAILED;
+    std::size_t size = 0;
+    ~Mapping()
+    {
+        if (data != MAP_FAILED)
+            munmap(data, size);
+    }
+};
+
+struct Frame {
+    enum class State { Waiting, Copying, Ready, Failed };
+    struct Copy* copy = nullptr;
+    zwlr_screencopy_frame_v1* frame = nullptr;
+    wl_buffer* buffer = nullptr;
+    std::unique_ptr<Mapping> memory;
+    uint32_t format = 0;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    bool yInverted = false;
+    State state = State::Waiting;
+};
+
+// Everything of one copy, taken down in one place whatever happens.
+struct Copy {
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_shm* shm = nullptr;
+    zwlr_screencopy_manager_v1* manager = nullptr;
+    zxdg_output_manager_v1* xdgManager = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs;
+    std::vector<std::unique_ptr<Frame>> frames;
+
+    ~Copy()
+    {
+        for (auto& frame : frames) {
+            if (frame->buffer)
+                wl_buffer_destroy(frame->buffer);
+            if (frame->frame)
+                zwlr_screencopy_frame_v1_destroy(frame->frame);
+        }
+        for (auto& output : outputs) {
+            if (output->xdg)
+                zxdg_output_v1_destroy(output->xdg);
+            wl_output_release_or_destroy(*output);
+        }
+        if (xdgManager)
+            zxdg_output_manager_v1_destroy(xdgManager);
+        if (manager)
+            zwlr_screencopy_manager_v1_destroy(manager);
+        if (shm)
+            wl_shm_destroy(shm);
+        if (registry)
+            wl_registry_destroy(registry);
+        if (display)
+            wl_display_disconnect(display);
+    }
+
+    static void wl_output_release_or_destroy(Output& output)
+    {
+        if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+            wl_output_release(output.output);
+        else
+            wl_output_destroy(output.output);
+    }
+};
+
+// --- the outputs' descriptions: their names and orientation
+
+void outputGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                    const char*, const char*, int32_t transform)
+{
+    static_cast<Output*>(data)->transform = transform;
+}
+void outputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void outputDone(void*, wl_output*) {}
+void outputScale(void*, wl_output*, int32_t) {}
+void outputName(void* data, wl_output*, const char* name)
+{
+    auto* output = static_cast<Output*>(data);
+    // xdg-output's name is the one Qt shows; this one stands in without it.
+    if (!output->xdg)
+        output->name = QString::fromUtf8(name);
+}
+void outputDescription(void*, wl_output*, const char*) {}
+const wl_output_listener outputListener{outputGeometry, outputMode, outputDone,
+                                        outputScale,    outputName, outputDescription};
+
+void xdgPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
+void xdgSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+void xdgDone(void*, zxdg_output_v1*) {}
+void xdgName(void* data, zxdg_output_v1*, const char* name)
+{
+    static_cast<Output*>(data)->name = QString::fromUtf8(name);
+}
+void xdgDescription(void*, zxdg_output_v1*, const char*) {}
+const zxdg_output_v1_listener xdgOutputListener{xdgPosition, xdgSize, xdgDone, xdgName,
+                                                xdgDescription};
+
+// --- the globals
+
+void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+            uint32_t version)
+{
+    auto* copy = static_cast<Copy*>(data);
+    if (std::strcmp(interface, wl_shm_interface.name) == 0 && !copy->shm) {
+        copy->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 &&
+               !copy->manager) {
+        copy->manager = static_cast<zwlr_screencopy_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 && version >= 2 &&
+               !copy->xdgManager) {
+        copy->xdgManager = static_cast<zxdg_output_manager_v1*>(
+            wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 2));
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        auto output = std::make_unique<Output>();
+        output->output = static_cast<wl_output*>(
+            wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
+        wl_output_add_listener(output->output, &outputListener, output.get());
+        copy->outputs.push_back(std::move(output));
+    }
+}
+void globalRemove(void*, wl_registry*, uint32_t) {}
+const wl_registry_listener registryListener{global, globalRemove};
+
+// --- one frame's copy
+
+// Shared memory for the buffer the compositor announced, handed to it.
+bool startCopy(Copy& copy, Frame& frame)
+{
+    const std::size_t size = std::size_t(frame.stride) * std::size_t(frame.height);
+    const int fd = memfd_create("huelark-screencopy", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    auto memory = std::make_unique<Mapping>();
+    if (ftruncate(fd, off_t(size)) == 0) {
+        memory->data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        memory->size = size;
+    }
+    if (memory->data == MAP_FAILED) {
+        close(fd);
+        return false;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(copy.shm, fd, int32_t(size));
+    frame.buffer =
+        wl_shm_pool_create_buffer(pool, 0, frame.width, frame.height, frame.stride, frame.format);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    frame.memory = std::move(memory);
+    zwlr_screencopy_frame_v1_copy(frame.frame, frame.buffer);
+    return true;
+}
+
+void frameBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width,
+                 uint32_t height, uint32_t stride)
+{
+    auto* frame = static_cast<Frame*>(data);
+    if (frame->state != Frame::State::Waiting)
+        return;
+    // A buffer that a shared-memory pool cannot hold is no output of this
+    // world: the copy fails instead.
+    constexpr uint64_t poolLimit = 0x7fffffff;
+    if (width == 0 || height == 0 || width > (1u << 16) || height > (1u << 16) ||
+        uint64_t(stride) < uint64_t(width) * 4 || uint64_t(stride) * height > poolLimit) {
+        frame->state = Frame::State::Failed;
+        return;
+    }
+    frame->format = format;
+    frame->width = int(width);
+    frame->height = int(height);
+    frame->stride = int(stride);
+    frame->state = startCopy(*frame->copy, *frame) ? Frame::State::Copying : Frame::State::Failed;
+}
+void frameFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags)
+{
+    static_cast<Frame*>(data)->yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+}
+void frameReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t)
+{
+    auto* frame = static_cast<Frame*>(data);
+    if (frame->state == Frame::State::Copying)
+        frame->state = Frame::State::Ready;
+}
+void frameFailed(void* data, zwlr_screencopy_frame_v1*)
+{
+    static_cast<Frame*>(data)->state = Frame::State::Failed;
+}
+const zwlr_screencopy_frame_v1_listener frameListener{frameBuffer, frameFlags, frameReady,
+                                                      frameFailed};
+
+// Reads and handles the compositor's events until `done` or the deadline;
+// false on the deadline or a broken connection.
+template <typename Done> bool dispatchUntil(wl_display* display, QDeadlineTimer deadline, Done done)
+{
+    while (!done()) {
+        while (wl_display_prepare_read(display) != 0)
+            if (wl_display_dispatch_pending(display) < 0)
+                return false;
+        if (done()) {
+            wl_display_cancel_read(display);
+            return true;
+        }
+        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(display);
+            return false;
+        }
+        pollfd fd{wl_display_get_fd(display), POLLIN, 0};
+        const int ready = poll(&fd, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (ready <= 0) {
+            wl_display_cancel_read(display);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            return false;
+        }
+        if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
+            return false;
+    }
+    return true;
+}
+
+void syncDone(void* data, wl_callback* callback, uint32_t)
+{
+    *static_cast<bool*>(data) = true;
+    wl_callback_destroy(callback);
+}
+const wl_callback_listener syncListener{syncDone};
+
+// wl_display_roundtrip, bounded by the deadline.
+bool roundtrip(wl_display* display, QDeadlineTimer deadline)
+{
+    bool done = false;
+    wl_callback* callback = wl_display_sync(display);
+    wl_callback_add_listener(callback, &syncListener, &done);
+    if (dispatchUntil(display, deadline, [&] { return done; }))
+        return true;
+    // Its answer can no longer come.
+    if (!done)
+        wl_callback_destroy(callback);
+    return false;
+}
+
+// The frame's memory as a picture that keeps the memory until it goes.
+QImage pictureOf(Frame& frame)
+{
+    auto* pixels = static_cast<uchar*>(frame.memory->data);
+    if (!makeRgb32InPlace(pixels, frame.width, frame.height, frame.stride, frame.format))
+        return {};
+    Mapping* memory = frame.memory.release();
+    QImage picture(
+        pixels, frame.width, frame.height, frame.stride, QImage::Format_RGB32,
+        [](void* mapping) { delete static_cast<Mapping*>(mapping); }, memory);
+    // Rows that come bottom first are turned over, which takes a copy; the
+    // compositor's memory then goes at once.
+    if (frame.yInverted)
+        return picture.mirrored(false, true);
+    return picture;
+}
+
+} // namespace
+
+QList<QImage> copyWaylandOutputs(const QStringList& outputNames, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    Copy copy;
+    copy.display = wl_display_connect(nullptr);
+    if (!copy.display)
+        return {};
+    copy.registry = wl_display_get_registry(copy.display);
+    wl_registry_add_listener(copy.registry, &registryListener, &copy);
+    // One round trip for the globals, one for what the outputs say of
+    // themselves.
+    for (int trip = 0; trip < 2; ++trip) {
+        if (trip == 1 && copy.xdgManager)
+            for (auto& output : copy.outputs) {
+                output->xdg =
+                    zxdg_output_manager_v1_get_xdg_output(copy.xdgManager, output->output);
+                zxdg_output_v1_add_listener(output->xdg, &xdgOutputListener, output.get());
+            }
+        if (!roundtrip(copy.display, deadline))
+            return {};
+        if (!copy.manager || !copy.shm)
+            return {};
+    }
+
+    for (const QString& name : outputNames) {
+        const auto output = std::find_if(copy.outputs.begin(), copy.outputs.end(),
+                                         [&](const auto& o) { return o->name == name; });
+        // A rotated output's buffer is not laid out as the screen shows it.
+        if (output == copy.outputs.end() || (*output)->transform != WL_OUTPUT_TRANSFORM_NORMAL)
+            return {};
+        auto frame = std::make_unique<Frame>();
+        frame->copy = &copy;
+        frame->frame =
+            zwlr_screencopy_manager_v1_capture_output(copy.manager, 0, (*output)->output);
+        zwlr_screencopy_frame_v1_add_listener(frame->frame, &frameListener, frame.get());
+        copy.frames.push_back(std::move(frame));
+    }
+    const auto settled = [&] {
+        return std::all_of(copy.frames.begin(), copy.frames.end(), [](const auto& frame) {
+            return frame->state == Frame::State::Ready || frame->state == Frame::State::Failed;
+        });
+    };
+    if (!dispatchUntil(copy.display, deadline, settled))
+        return {};
+
+    QList<QImage> pictures;
+    for (auto& frame : copy.frames) {
+        if (frame->state != Frame::State::Ready)
+            return {};
+        QImage picture = pictureOf(*frame);
+        if (picture.isNull())
+            return {};
+        pictures.append(std::move(picture));
+    }
+    return pictures;
+}
+
+bool makeRgb32InPlace(uchar* pixels, int width, int height, int stride, std::uint32_t shmFormat)
+{
+    const bool redFirst =
+        shmFormat == WL_SHM_FORMAT_ABGR8888 || shmFormat == WL_SHM_FORMAT_XBGR8888;
+    if (!redFirst && shmFormat != WL_SHM_FORMAT_ARGB8888 && shmFormat != WL_SHM_FORMAT_XRGB8888)
+        return false;
+    // wl_shm formats name the colours of a little-endian 32-bit word, so
+    // the bytes are read one by one; the filler or alpha byte becomes
+    // opaque, as an output has no transparency.
+    const int red = redFirst ? 0 : 2;
+    const int blue = redFirst ? 2 : 0;
+    for (int y = 0; y < height; ++y) {
+        uchar* row = pixels + std::size_t(y) * std::size_t(stride);
+        for (int x = 0; x < width; ++x) {
+            const uchar* b = row + std::size_t(x) * 4;
+            const QRgb rgb = qRgb(b[red], b[1], b[blue]);
+            std::memcpy(row + std::size_t(x) * 4, &rgb, sizeof rgb);
+        }
+    }
+    return true;
+}

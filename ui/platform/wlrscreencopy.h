@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Copying each output of a wlroots desktop on its own (the screencopy
+// protocol), at the output's own device pixels. The desktop portal hands
+// out one picture of the whole layout instead, drawn at the densest
+// output's scale, in which the other outputs' pixels are smoothed away.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <chrono>
+#include <cstdint>
+
+// One picture per output name, in the order given, all copied from the same
+// frame of the compositor named by WAYLAND_DISPLAY, through a connection of
+// their own. Empty when the compositor offers no screencopy, an output is
+// not there, a copy fails or takes longer than `timeout`, or an output is
+// rotated: then another way must be taken for all of them. Each picture is
+// Format_RGB32 over the memory that the compositor wrote into.
+QList<QImage> copyWaylandOutputs(const QStringList& outputNames,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Turns `height` rows of a wl_shm buffer in place into Format_RGB32 pixels
+// (opaque 0xffRRGGBB); false for a format other than the four 32-bit ones
+// without padding between colours (ARGB, XRGB, ABGR, XBGR 8888).
+bool makeRgb32InPlace(uchar* pixels, int width, int height, int stride, std::uint32_t shmFormat);
