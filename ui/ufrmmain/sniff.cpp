@@ -187,16 +187,24 @@ void TFrmMain::BtnPickClick(QObject*)
         TPickImage* image = overlay->ImgPick;
         overlay->setCursor(picker);
         image->setCursor(picker);
-        connect(image, &TPickImage::mouseMove, this,
-                [this, i](Qt::KeyboardModifiers modifiers, std::optional<QPointF> local,
-                          QPointF global) {
-                    Guarded([&] {
-                        const PickSpot spot = SpotOf(i, local, global);
-                        SwitchPickScreen(spot.screen);
-                        ImgPickMouseMove(FrmPick->ImgPick, modifiers, spot.pixel.x(),
-                                         spot.pixel.y());
-                    });
+        // An entry is a move when it tells of another pixel than the one
+        // the sniff is at: a pointer come from another screen, or one
+        // whose place was not known at the start. Where the start was
+        // known, the entry as the overlay appears changes nothing.
+        const auto pointerAt = [this, i](bool entry) {
+            return [this, i, entry](Qt::KeyboardModifiers modifiers, std::optional<QPointF> local,
+                                    QPointF global) {
+                Guarded([&] {
+                    const PickSpot spot = SpotOf(i, local, global);
+                    if (entry && spot == PickSpot{PickScreen, QPoint(PickX, PickY)})
+                        return;
+                    SwitchPickScreen(spot.screen);
+                    ImgPickMouseMove(FrmPick->ImgPick, modifiers, spot.pixel.x(), spot.pixel.y());
                 });
+            };
+        };
+        connect(image, &TPickImage::mouseMove, this, pointerAt(false));
+        connect(image, &TPickImage::pointerEnter, this, pointerAt(true));
         connect(image, &TPickImage::mouseUp, this,
                 [this, i](Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                           std::optional<QPointF> local, QPointF global) {

@@ -5,6 +5,7 @@
 #include "platform/services.h"
 
 #include <QCloseEvent>
+#include <QEnterEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -157,26 +158,39 @@ void TPickImage::paintEvent(QPaintEvent* event)
 bool TPickImage::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (!watched->isWindowType() ||
-        (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
-         type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
+    if (!watched->isWindowType())
+        return QWidget::eventFilter(watched, event);
+    // Qt goes on with an entry as usual.
+    if (type == QEvent::Enter) {
+        const auto* entry = static_cast<QEnterEvent*>(event);
+        emit pointerEnter(QGuiApplication::keyboardModifiers(), localOf(entry->position()),
+                          entry->globalPosition());
+        return QWidget::eventFilter(watched, event);
+    }
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, event);
     // Every pointer event of the window is the picture's, the covering
     // window's own pixels beyond it included: none reaches a widget.
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF here = mouse->position() - QPointF(mapTo(window(), QPoint(0, 0)));
-    // Over this control its own position is the exact one: a global one may
-    // have been rounded on its way, and a Wayland client does not know
-    // where its windows are. Beyond it, with a button held, only the global
-    // position tells which screen the pointer is on.
-    std::optional<QPointF> local;
-    if (here.x() >= 0 && here.y() >= 0 && here.x() < width() && here.y() < height())
-        local = here;
+    const std::optional<QPointF> local = localOf(mouse->position());
     if (type == QEvent::MouseMove)
         emit mouseMove(mouse->modifiers(), local, mouse->globalPosition());
     else if (type == QEvent::MouseButtonRelease)
         emit mouseUp(mouse->button(), mouse->modifiers(), local, mouse->globalPosition());
     return true;
+}
+
+std::optional<QPointF> TPickImage::localOf(QPointF inWindow) const
+{
+    const QPointF here = inWindow - QPointF(mapTo(window(), QPoint(0, 0)));
+    // Over this control its own position is the exact one: a global one may
+    // have been rounded on its way, and a Wayland client does not know
+    // where its windows are. Beyond it, with a button held, only the global
+    // position tells which screen the pointer is on.
+    if (here.x() >= 0 && here.y() >= 0 && here.x() < width() && here.y() < height())
+        return here;
+    return std::nullopt;
 }
 
 TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)

@@ -61,6 +61,11 @@ signals:
     // The position over this control, or nothing for one beyond it, and
     // the global position.
     void mouseMove(Qt::KeyboardModifiers modifiers, std::optional<QPointF> local, QPointF global);
+    // The pointer has come onto the window, at that position. A Wayland
+    // compositor tells a pointer that jumps onto a window, from one
+    // screen's window to another's for one, with the entry alone.
+    void pointerEnter(Qt::KeyboardModifiers modifiers, std::optional<QPointF> local,
+                      QPointF global);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                  std::optional<QPointF> local, QPointF global);
 
@@ -72,6 +77,9 @@ private:
     void updateDevicePixels(const PickRect& device);
     // Pixels of the picture per logical pixel of this control.
     double pictureRatio() const;
+    // A position in the window relative to this control, or nothing for
+    // one beyond it.
+    std::optional<QPointF> localOf(QPointF inWindow) const;
 
     QImage m_picture;
     // The preview as it is drawn, picture pixels beneath included, and

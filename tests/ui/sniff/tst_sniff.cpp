@@ -143,6 +143,22 @@ public:
 };
 
 // A started main window in a folder of its own, over faked platform services.
+// The offscreen platform tells an overlay that appears under the pointer
+// of an entry whose position it scales twice (half the position at scale
+// 2); real window systems tell it exactly, which the tests under Xvfb see.
+// The tests here send the entries they mean themselves.
+class PlatformEntriesDropped : public QObject {
+public:
+    PlatformEntriesDropped() { qApp->installEventFilter(this); }
+    ~PlatformEntriesDropped() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::Enter && event->spontaneous() && watched->isWindowType();
+    }
+};
+
 class SniffWindow : public FreshWindow {
 public:
     // Clicks Sniff with the pointer resting on a device pixel; during() runs
@@ -170,6 +186,9 @@ public:
     }
 
     bool ran = false;
+
+private:
+    PlatformEntriesDropped m_entries;
 };
 
 // Start positions whose logical form is whole on every tested scale, since
@@ -199,6 +218,8 @@ private slots:
     void captureNeverSeesTheOverlay();
     void desktopThatPlacesNoWindow();
     void pictureAtTheOutputsOwnScale();
+    void entryTellsWhereThePointerIs_data();
+    void entryTellsWhereThePointerIs();
 };
 
 void TestSniff::releaseTakesThePixelUnderTheHotspot_data()
@@ -610,6 +631,45 @@ void TestSniff::pictureAtTheOutputsOwnScale()
     const QPoint corner(shown.width() - 1, shown.height() - 1);
     QCOMPARE(webOf(shown.pixel(corner)),
              webOf(capture.image.pixel(capture.image.width() - 1, capture.image.height() - 1)));
+}
+
+void TestSniff::entryTellsWhereThePointerIs_data()
+{
+    QTest::addColumn<bool>("placeKnown"); // whether the desktop tells the start
+    QTest::addColumn<QPoint>("entry");    // device pixel
+    QTest::addColumn<bool>("preview");    // shown by the entry
+    // A Wayland compositor tells where the pointer lies only as it comes
+    // onto a window, and when it jumps there, with the entry alone.
+    QTest::newRow("unknown start, entry elsewhere") << false << QPoint(301, 203) << true;
+    // On X11 the overlay appears under the pointer, which the start knows.
+    QTest::newRow("known start, entry at it") << true << kStart << false;
+    QTest::newRow("known start, entry elsewhere") << true << QPoint(77, 411) << true;
+}
+
+void TestSniff::entryTellsWhereThePointerIs()
+{
+    QFETCH(bool, placeKnown);
+    QFETCH(QPoint, entry);
+    QFETCH(bool, preview);
+
+    SniffWindow w;
+    services().desktop.pointerKnownBeforeMove = placeKnown;
+    const QImage still = positionPicture(deviceSize());
+    w.fakes.capture.image = still;
+    QImage shown;
+    w.sniff(kStart, [&](TFrmPick& pick) {
+        const QPointF local = logicalOf(QPointF(entry) + QPointF(0.5, 0.5));
+        const QPointF inWindow = local + QPointF(pick.ImgPick->mapTo(&pick, QPoint(0, 0)));
+        QEnterEvent event(inWindow, inWindow, pick.ImgPick->mapToGlobal(local));
+        QApplication::sendEvent(pick.windowHandle(), &event);
+        shown = shownOverlay(pick);
+        releaseAt(pick, entry);
+    });
+    QVERIFY(w.ran);
+    QCOMPARE(w.frm.TxtWeb->text(), webOf(still.pixel(entry)));
+    const QImage expected = preview ? withPreview(still, still.rect(), entry) : still;
+    const QString difference = firstDifference(shown, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(TestSniff)

@@ -23,10 +23,10 @@
 # Environment: HUELARK_WAYLAND_SNIFF, the built tst_waylandsniff, which
 # moves and clicks the compositor's pointer with HUELARK_POINTER_TOOL, the
 # built huelark_virtualpointer, since a headless sway has no pointer
-# device; HUELARK_BIN, the built program; HUELARK_WAYLAND_OUTPUTS=2 for two outputs
-# side by side, the second at scale 2, each showing a picture whose pixels
-# name their positions (made by HUELARK_PICTURE_TOOL), with the sniffs of
-# the two-monitor cases. From a build folder:
+# device; HUELARK_BIN, the built program; HUELARK_WAYLAND_OUTPUTS=2 for
+# two outputs side by side, the second at scale 2, each showing a picture
+# whose pixels name their positions (made by HUELARK_PICTURE_TOOL), with the
+# sniffs of the two-monitor cases. From a build folder:
 # ctest -L wayland --output-on-failure
 set -u
 SKIP=77
@@ -115,6 +115,9 @@ run_session()
             { say "cannot make the pictures"; return 1; }
         {
             printf 'xwayland disable\n'
+            # The pointer's picture is drawn into what grim reads back;
+            # hidden once the pointer rests, it leaves the outputs' own.
+            printf 'seat * hide_cursor 200\n'
             printf 'output HEADLESS-1 resolution 1920x1080 position 0 0 bg %s stretch\n' \
                 "$work/left.png"
             printf 'output HEADLESS-2 resolution 1920x1080 position 1920 0 scale 2 bg %s stretch\n' \

@@ -3,10 +3,9 @@
 // the real desktop portal. real_portal.sh runs this inside a headless sway
 // that shows one colour, HUELARK_DESKTOP_COLOUR (sniff), or on two outputs
 // side by side, the second at scale 2, pictures whose pixels name their
-// positions (everyOutput). In sniff the compositor's pointer is moved and
-// clicked through the compositor by the pointer tool, the Sniff button's
-// click included; everyOutput still plays the pointer inside Qt. What the
-// outputs show is read back with grim.
+// positions (everyOutput). The compositor's pointer is moved and clicked
+// through the compositor by the pointer tool, the Sniff button's click
+// included. What the outputs show is read back with grim.
 #include "platform/capturebackend.h"
 #include "platform/portalscreencapture.h"
 #include "platform/sessioninfo.h"
@@ -21,7 +20,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -47,23 +46,18 @@ QString webOf(QRgb rgb)
     return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
-// For the sniffs that the pointer tool does not drive yet: delivered as
-// the compositor delivers it: to the widget's native window,
-// at the fractional logical position, before any widget sees it.
-void sendMouse(QWidget* widget, QEvent::Type type, QPointF logical, Qt::MouseButton button)
-{
-    const QPointF inWindow = logical + QPointF(widget->mapTo(widget->window(), QPoint(0, 0)));
-    QMouseEvent event(type, inWindow, widget->mapToGlobal(logical), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget->window()->windowHandle(), &event);
-}
-
 // The centre of a device pixel of a screen, in logical pixels of the
 // screen: the hotspot there has that pixel under it.
 QPointF centreOf(QPoint pixel, qreal ratio)
 {
     return (QPointF(pixel) + QPointF(0.5, 0.5)) / ratio;
+}
+
+// The point nearest to a position that the pointer tool reaches exactly: it
+// moves in quarters of a logical pixel.
+QPointF quarterNear(QPointF position)
+{
+    return {std::round(position.x() * 4) / 4, std::round(position.y() * 4) / 4};
 }
 
 // Puts the real pointer over the Sniff button, where the compositor shows
@@ -189,7 +183,6 @@ void TestWaylandSniff::sniff()
             QCOMPARE(frm.BmpScreen->size(), device);
             QCOMPARE(frm.BmpScreen->pixelColor(0, 0), m_desktop);
             QCOMPARE(frm.BmpScreen->pixelColor(device.width() - 1, device.height() - 1), m_desktop);
-            QCOMPARE(QPoint(frm.PickX, frm.PickY), QPoint(device.width() / 2, device.height() / 2));
 
             if (move) {
                 const QPointF local = centreOf(*move, ratio);
@@ -203,9 +196,16 @@ void TestWaylandSniff::sniff()
                 QVERIFY(QTest::qWaitFor(
                     [&] { return pointer.seenIn(pick.windowHandle()).has_value(); }));
                 QCOMPARE(*pointer.seenIn(pick.windowHandle()), local);
-                // The still image shows the Sniff button under the pointer.
-                expected = frm.BmpScreen->pixel(int(std::floor(local.x() * ratio)),
-                                                int(std::floor(local.y() * ratio)));
+                // The overlay's entry tells the program where the pointer
+                // is, which it knows of no other way, and the still image
+                // shows the Sniff button there.
+                const QPoint under(int(std::floor(local.x() * ratio)),
+                                   int(std::floor(local.y() * ratio)));
+                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), under);
+                expected = frm.BmpScreen->pixel(under);
+                // Else the case could not tell the pointer's pixel from the
+                // centre, where a sniff starts that knows no pointer.
+                QVERIFY(expected != frm.BmpScreen->pixel(device.width() / 2, device.height() / 2));
             }
             QString failure = pointer.press();
             if (failure.isEmpty())
@@ -329,6 +329,8 @@ void TestWaylandSniff::everyOutput()
     ScratchFolder folder;
     FakeServices fakes;
     services().capture = chooseScreenCapture(SessionInfo::current());
+    RealPointer pointer;
+    QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
 
     // Each output's picture names its own device pixels, the second's
     // counted on from the first's right edge.
@@ -336,6 +338,10 @@ void TestWaylandSniff::everyOutput()
     for (int i = 0; i < 2; ++i)
         pictures.append(positionPicture({kOutputWidth, kOutputHeight}, {i * kOutputWidth, 0}));
 
+    // sway opens a window on the output with the focus, which the pointer
+    // of the last case may have taken to the second.
+    QProcess::execute(QStringLiteral("swaymsg"),
+                      {QStringLiteral("focus"), QStringLiteral("output"), outputScreen(0)->name()});
     TestWindow window;
     TFrmMain& frm = window.frm;
     frm.show();
@@ -343,7 +349,9 @@ void TestWaylandSniff::everyOutput()
 
     const Move last = moves.last();
     bool overlayChecked = false;
+    bool finished = false;
     QRgb taken = 0;
+    QPointF button; // where the Sniff button was clicked, in the layout
     QTimer inside;
     QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
         if (frm.SniffScreens.size() < 2 || !frm.SniffScreens.front().overlay ||
@@ -351,10 +359,17 @@ void TestWaylandSniff::everyOutput()
             return;
         inside.stop();
         [&] {
+            // The main window, its frame and the pointer over the Sniff
+            // button were on the first output when it was copied.
+            const QPointF origin = button - QPointF(frm.BtnPick->mapTo(&frm, QPoint(0, 0))) -
+                                   QPointF(frm.BtnPick->width() / 2.0, frm.BtnPick->height() / 2.0);
+            const QRect mainWindow =
+                QRectF(origin, QSizeF(frm.size())).toAlignedRect().adjusted(-40, -40, 40, 40);
             // Every output has its overlay, its still image at its own
             // device pixels, and the image is what the output showed.
             QList<TFrmPick*> overlays{nullptr, nullptr};
             QList<QImage> stills{QImage(), QImage()};
+            QList<PickArea> areas{PickArea(), PickArea()};
             for (const TSniffScreen& sniffed : frm.SniffScreens) {
                 const int index = sniffed.screen == outputScreen(0) ? 0 : 1;
                 QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
@@ -363,11 +378,15 @@ void TestWaylandSniff::everyOutput()
                            sniffed.overlay->windowHandle()->screen() == sniffed.screen;
                 }));
                 overlays[index] = sniffed.overlay;
+                areas[index] = sniffed.area;
                 const QImage& still =
                     sniffed.still ? *sniffed.still : *frm.BmpScreen; // the pointer's one
                 stills[index] = still;
                 QCOMPARE(still.size(), QSize(kOutputWidth, kOutputHeight));
-                const QString difference = firstDifference(still, pictures[index]);
+                QImage expected = pictures[index];
+                if (index == 0) // the main window's area, as the still has it
+                    QPainter(&expected).drawImage(mainWindow, still, mainWindow);
+                const QString difference = firstDifference(still, expected);
                 QVERIFY2(difference.isEmpty(),
                          qPrintable(QStringLiteral("still image of output %1: %2")
                                         .arg(index + 1)
@@ -377,11 +396,25 @@ void TestWaylandSniff::everyOutput()
 
             for (const Move& move : moves) {
                 TFrmPick* pick = overlays[move.screen];
-                sendMouse(pick->ImgPick, QEvent::MouseMove,
-                          QPointF(move.pixel) / pick->devicePixelRatio(), Qt::NoButton);
+                // A pointer that rests is hidden, and one that lands on a
+                // window in one step, the other output's for one, is told
+                // where with the entry alone: each move comes from two
+                // pixels beside it, so that the program sees the entry and
+                // then a motion to the pixel.
+                const QPoint beside = move.pixel + QPoint(move.pixel.x() < 2 ? 2 : -2, 0);
+                for (const QPoint pixel : {beside, move.pixel}) {
+                    const QPointF local = quarterNear(centreOf(pixel, areas[move.screen].ratio));
+                    const QString failure =
+                        pointer.moveTo(QPointF(areas[move.screen].geometry.topLeft()) + local,
+                                       pick->windowHandle(), local);
+                    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                }
+                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel);
+                QCOMPARE(frm.SniffScreens[frm.PickScreen].screen, outputScreen(move.screen));
             }
             // The compositor shows a window's new frame when it has drawn
-            // it, which a software renderer on two outputs takes a while for.
+            // it, which a software renderer on two outputs takes a while
+            // for, and it hides the pointer after it has rested a moment.
             for (int i = 0; i < 2; ++i) {
                 const QImage expected = i == last.screen
                                             ? withPreview(stills[i], stills[i].rect(), last.pixel)
@@ -400,21 +433,31 @@ void TestWaylandSniff::everyOutput()
                          qPrintable(QStringLiteral("output %1: %2").arg(i + 1).arg(difference)));
             }
             taken = stills[last.screen].pixel(last.pixel);
-            TFrmPick* pick = overlays[last.screen];
-            sendMouse(pick->ImgPick, QEvent::MouseButtonRelease,
-                      QPointF(last.pixel) / pick->devicePixelRatio(), Qt::LeftButton);
+            QString failure = pointer.press();
+            if (failure.isEmpty())
+                failure = pointer.release();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            // The sniff ends once this returns to its event loop.
+            QVERIFY(QTest::qWaitFor([&] {
+                return frm.SniffScreens.empty() || !frm.SniffScreens.front().overlay ||
+                       !frm.SniffScreens.front().overlay->isVisible();
+            }));
             overlayChecked = true;
         }();
         if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
             frm.SniffScreens.front().overlay->close();
+        finished = true;
     });
     inside.start(20);
-    QTimer::singleShot(30000, &frm, [&] {
+    QTimer::singleShot(60000, &frm, [&] {
         inside.stop();
         if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
             frm.SniffScreens.front().overlay->close();
+        finished = true;
     });
-    QTest::mouseClick(frm.BtnPick, Qt::LeftButton);
+    const QString failure = clickSniff(pointer, frm, &button);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(QTest::qWaitFor([&] { return finished; }, 70000));
 
     QCOMPARE(fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
