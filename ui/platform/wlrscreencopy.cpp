@@ -72,7 +72,7 @@ struct Copy {
         for (auto& output : outputs) {
             if (output->xdg)
                 zxdg_output_v1_destroy(output->xdg);
-            wl_output_release_or_destroy(*output);
+            releaseOutput(*output);
         }
         if (xdgManager)
             zxdg_output_manager_v1_destroy(xdgManager);
@@ -86,7 +86,7 @@ struct Copy {
             wl_display_disconnect(display);
     }
 
-    static void wl_output_release_or_destroy(Output& output)
+    static void releaseOutput(Output& output)
     {
         if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
             wl_output_release(output.output);
@@ -188,8 +188,8 @@ void frameBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_
     auto* frame = static_cast<Frame*>(data);
     if (frame->state != Frame::State::Waiting)
         return;
-    // A buffer that a shared-memory pool cannot hold is no output of this
-    // world: the copy fails instead.
+    // Only 32-bit pixels are read, and no output needs a buffer beyond what
+    // a shared-memory pool can hold: anything else fails the copy.
     constexpr uint64_t poolLimit = 0x7fffffff;
     if (width == 0 || height == 0 || width > (1u << 16) || height > (1u << 16) ||
         uint64_t(stride) < uint64_t(width) * 4 || uint64_t(stride) * height > poolLimit) {
