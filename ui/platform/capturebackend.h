@@ -14,10 +14,10 @@ enum class CaptureBackend {
 };
 
 // Qt's grab on a plain X11 desktop (and on anything that is no desktop, such
-// as the offscreen platform); on a Wayland desktop the outputs one by one,
-// or the portal, for a Wayland client, and the portal alone for an X11
-// client running on it, whose screens are Xwayland's and carry no output's
-// name. The session alone decides: the program takes no
+// as the offscreen platform). On a Wayland desktop a Wayland client copies
+// the outputs one by one, or asks the portal; an X11 client running there
+// asks the portal alone, as its screens are Xwayland's and carry no
+// output's name. The session alone decides: the program takes no
 // configuration from the environment, and tests put their own capture into
 // services() instead.
 CaptureBackend chooseCaptureBackend(const SessionInfo& session);
