@@ -199,6 +199,17 @@ sanitizer_options()
     printf '%s' "$value"
 }
 
+# Copies the programs the session runs, and this script, into the folder
+# $1 under fixed names.
+copy_programs()
+{
+    cp "$HUELARK_WAYLAND_SNIFF" "$1/tst_waylandsniff" &&
+        cp "$HUELARK_PICTURE_TOOL" "$1/positionpicture" &&
+        cp "$HUELARK_POINTER_TOOL" "$1/virtualpointer" &&
+        cp "$HUELARK_BIN" "$1/huelark" &&
+        cp "$self" "$1/real_portal.sh"
+}
+
 # Runs the session as $1 in a work folder of its own, as a process group
 # that is stopped, with everything the bus started in it, at the end.
 run_as()
@@ -206,11 +217,7 @@ run_as()
     local user=$1 work leader status var
     local -a as_user=() sanitizers=()
     work=$(mktemp -d "${TMPDIR:-/tmp}/huelark-wayland.XXXXXX") || skip "no temporary folder"
-    cp "$HUELARK_WAYLAND_SNIFF" "$work/tst_waylandsniff"
-    cp "$HUELARK_PICTURE_TOOL" "$work/positionpicture"
-    cp "$HUELARK_POINTER_TOOL" "$work/virtualpointer"
-    cp "$HUELARK_BIN" "$work/huelark"
-    cp "$self" "$work/real_portal.sh"
+    copy_programs "$work"
     for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
         [ -n "${!var:-}" ] && sanitizers+=("$var=$(sanitizer_options "$var" "$work")")
     done
@@ -247,22 +254,14 @@ case "${1:-}" in
     ;;
 esac
 
-if [ -z "${HUELARK_WAYLAND_SNIFF:-}" ] || [ ! -x "$HUELARK_WAYLAND_SNIFF" ]; then
-    say "HUELARK_WAYLAND_SNIFF does not name tst_waylandsniff"
-    exit 1
-fi
-if [ -z "${HUELARK_PICTURE_TOOL:-}" ] || [ ! -x "$HUELARK_PICTURE_TOOL" ]; then
-    say "HUELARK_PICTURE_TOOL does not name the picture tool"
-    exit 1
-fi
-if [ -z "${HUELARK_POINTER_TOOL:-}" ] || [ ! -x "$HUELARK_POINTER_TOOL" ]; then
-    say "HUELARK_POINTER_TOOL does not name the pointer tool"
-    exit 1
-fi
-if [ -z "${HUELARK_BIN:-}" ] || [ ! -x "$HUELARK_BIN" ]; then
-    say "HUELARK_BIN does not name the built program"
-    exit 1
-fi
+for program in "HUELARK_WAYLAND_SNIFF|tst_waylandsniff" "HUELARK_PICTURE_TOOL|the picture tool" \
+    "HUELARK_POINTER_TOOL|the pointer tool" "HUELARK_BIN|the built program"; do
+    var=${program%%|*}
+    if [ -z "${!var:-}" ] || [ ! -x "${!var}" ]; then
+        say "$var does not name ${program#*|}"
+        exit 1
+    fi
+done
 for tool in sway swaymsg swaybg pipewire dbus-daemon dbus-send grim setsid; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -282,11 +281,7 @@ if [ "$(id -u)" -eq 0 ]; then
         # The private /tmp hides whatever lies below /tmp here, the source
         # and build trees included: what the session needs goes elsewhere first.
         stage=$(mktemp -d /var/tmp/huelark-wayland-stage.XXXXXX) || skip "no staging folder"
-        cp "$HUELARK_WAYLAND_SNIFF" "$stage/tst_waylandsniff"
-        cp "$HUELARK_BIN" "$stage/huelark"
-        cp "$HUELARK_PICTURE_TOOL" "$stage/positionpicture"
-        cp "$HUELARK_POINTER_TOOL" "$stage/virtualpointer"
-        cp "$self" "$stage/real_portal.sh"
+        copy_programs "$stage"
         export HUELARK_WAYLAND_SNIFF=$stage/tst_waylandsniff HUELARK_BIN=$stage/huelark
         export HUELARK_PICTURE_TOOL=$stage/positionpicture HUELARK_POINTER_TOOL=$stage/virtualpointer
         for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
