@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/capturebackend.h"
 
+#include "platform/kwinscreenshot.h"
 #include "platform/portalscreencapture.h"
 #include "platform/screencapture.h"
 #include "platform/sessioninfo.h"
@@ -9,7 +10,8 @@
 CaptureBackend chooseCaptureBackend(const SessionInfo& session)
 {
     if (session.waylandClient())
-        return CaptureBackend::WaylandOutputs;
+        return session.kdeDesktop() ? CaptureBackend::KWinScreenshot
+                                    : CaptureBackend::WaylandOutputs;
     return session.waylandDesktop() ? CaptureBackend::Portal : CaptureBackend::QtGrab;
 }
 
@@ -31,6 +33,10 @@ ScreenCapture* chooseScreenCapture(const SessionInfo& session)
     case CaptureBackend::WaylandOutputs: {
         static WaylandScreenCapture outputs(portal());
         return &outputs;
+    }
+    case CaptureBackend::KWinScreenshot: {
+        static KWinScreenCapture kwin(portal());
+        return &kwin;
     }
     case CaptureBackend::QtGrab:
         break;
