@@ -19,6 +19,7 @@
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
@@ -112,6 +113,7 @@ private slots:
     void outputCopies();
     void everyOutput_data();
     void everyOutput();
+    void turnedOutputs();
 
 private:
     QColor m_desktop;
@@ -463,6 +465,43 @@ void TestWaylandSniff::everyOutput()
     QVERIFY(overlayChecked);
     QVERIFY(frm.SniffScreens.empty());
     QCOMPARE(frm.TxtWeb->text(), webOf(taken));
+}
+
+// A rotated output (transform 90), a flipped one and one flipped and
+// rotated (flipped-270), each copied through the compositor and turned as it
+// shows it: every pixel where the screen has it, with no output left to the
+// portal's resampled picture.
+void TestWaylandSniff::turnedOutputs()
+{
+    const QList<QScreen*> screens{outputScreen(0), outputScreen(1), outputScreen(2)};
+    if (screens.contains(nullptr) ||
+        screens[0]->geometry().size() != QSize(kOutputHeight, kOutputWidth))
+        QSKIP("needs HEADLESS-1 to 3 turned (run by real_portal.sh)");
+    const QList<QImage> expected{
+        positionPicture({kOutputHeight, kOutputWidth}),
+        positionPicture({kOutputWidth, kOutputHeight}, {kOutputHeight, 0}),
+        positionPicture({kOutputHeight, kOutputWidth}, {kOutputHeight + kOutputWidth, 0})};
+
+    const QList<QImage> copies =
+        copyWaylandOutputs({screens[0]->name(), screens[1]->name(), screens[2]->name()});
+    QCOMPARE(copies.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString difference = firstDifference(copies[i], expected[i]);
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("output %1: %2").arg(i + 1).arg(difference)));
+    }
+
+    // The capture this desktop gets takes the same pictures, without the
+    // portal.
+    ScreenCapture* capture = chooseScreenCapture(SessionInfo::current());
+    QElapsedTimer clock;
+    clock.start();
+    const QList<QImage> pictures = capture->grabScreens(screens);
+    qInfo("three outputs copied in %lld ms", clock.elapsed());
+    QCOMPARE(pictures.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(firstDifference(pictures[i], expected[i]).isEmpty(),
+                 qPrintable(firstDifference(pictures[i], expected[i])));
 }
 
 // QTEST_MAIN, but ending without Qt's teardown: Qt's Wayland client can
