@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The Wayland capture's own decisions, without a compositor: the pixels of
-// a copied output turned into the picture's format and turned as the
-// output shows them, and the portal taking
-// over whenever the outputs cannot be copied one by one. Real copies are
-// checked in a real compositor by tst_waylandsniff.
+// a copied output turned into the picture's format and as the output shows
+// them, and the portal taking over whenever the outputs cannot be copied
+// one by one. Real copies are checked in a real compositor by
+// tst_waylandsniff.
 #include "platform/waylandscreencapture.h"
 #include "platform/wlrscreencopy.h"
 
