@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "closerequests.h"
+#include "app/closerequests.h"
 
 #include <QApplication>
 #include <QDialog>
