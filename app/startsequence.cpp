@@ -20,11 +20,13 @@ int RunProgram(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.github.huelark.Huelark"));
     QApplication::setWindowIcon(windowIcon());
 
+    // From the first moment anything can be shown, the start-up's error
+    // report included, a session that ends closes the window as Quit does.
+    CloseRequests closeRequests;
     int status = 0;
     {
         ProgramWindows windows;
-        // From here on a session that ends closes the window as Quit does.
-        CloseRequests closeRequests(&windows.frmMain);
+        closeRequests.setWindow(&windows.frmMain);
         windows.frmMain.show();
         windows.frmMain.BtnPick->setFocus();
         status = QApplication::exec();
