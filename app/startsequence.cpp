@@ -2,21 +2,38 @@
 #include "app/startsequence.h"
 
 #include "app/closerequests.h"
+#include "app/commandline.h"
+#include "app/guiapplication.h"
 #include "app/programwindows.h"
 #include "controls/windowicon.h"
 #include "platform/services.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include <cstdio>
 #include <cstdlib>
 
-int RunProgram(int argc, char** argv)
+namespace {
+
+void nameApplication()
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Huelark"));
-    QApplication::setApplicationVersion(QStringLiteral(HUELARK_VERSION));
+    QCoreApplication::setApplicationName(QStringLiteral("Huelark"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(HUELARK_VERSION));
+}
+
+// The command line, read on an application without a display.
+StartRequest readRequest(int& argc, char** argv)
+{
+    const QCoreApplication core(argc, argv);
+    nameApplication();
+    return ReadCommandLine(QCoreApplication::arguments());
+}
+
+int runWindow(int& argc, char** argv)
+{
+    const std::unique_ptr<QApplication> app = MakeGuiApplication(argc, argv);
+    nameApplication();
     QApplication::setDesktopFileName(QStringLiteral("io.github.huelark.Huelark"));
     QApplication::setWindowIcon(windowIcon());
 
@@ -38,4 +55,20 @@ int RunProgram(int argc, char** argv)
         std::_Exit(status);
     }
     return status;
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv)
+{
+    const StartRequest request = readRequest(argc, argv);
+    switch (request.mode) {
+    case StartRequest::Mode::Print:
+        std::fputs(request.standardOutput.toLocal8Bit().constData(), stdout);
+        std::fputs(request.standardError.toLocal8Bit().constData(), stderr);
+        return request.status;
+    case StartRequest::Mode::Window:
+        break;
+    }
+    return runWindow(argc, argv);
 }
