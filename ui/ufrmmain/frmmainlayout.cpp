@@ -9,7 +9,7 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "controls/typinglimit.h"
-#include "ufrmmain/fontfit.h"
+#include "ufrmmain/frmmainfit.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
