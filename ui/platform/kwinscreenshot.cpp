@@ -7,7 +7,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QPixelFormat>
 #include <QPointer>
 #include <QScreen>
@@ -93,14 +92,6 @@ KWinScreenCapture::KWinScreenCapture(ScreenCapture& fallback) : m_fallback(fallb
 KWinScreenCapture::KWinScreenCapture(ScreenCapture& fallback, const QDBusConnection& bus)
     : m_fallback(fallback), m_bus(bus)
 {
-}
-
-QImage KWinScreenCapture::grabPrimaryScreen()
-{
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return {};
-    return grabScreens({primary}).value(0);
 }
 
 QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)

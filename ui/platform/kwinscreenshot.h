@@ -33,7 +33,6 @@ public:
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
-    QImage grabPrimaryScreen() override;
     // Qt names each screen after its output, as KWin does.
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
 
