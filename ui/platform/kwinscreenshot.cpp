@@ -64,7 +64,7 @@ struct OutputCopy {
     // picture fails the copy.
     void read()
     {
-        char chunk[65536];
+        char chunk[1 << 16];
         for (;;) {
             const ssize_t got = ::read(pipe.get(), chunk, sizeof chunk);
             if (got > 0) {
@@ -146,6 +146,10 @@ QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
             return {};
         }
         auto copy = std::make_unique<OutputCopy>(ends[0]);
+        // A picture is megabytes: a wider pipe than the default 64 KiB
+        // takes it in fewer turns of KWin's writer and our reader. The
+        // system may refuse, which costs only time.
+        ::fcntl(ends[0], F_SETPIPE_SZ, 1 << 20);
         // KWin writes with a blocking write; only our end reads without
         // blocking.
         ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) & ~O_NONBLOCK);

@@ -359,7 +359,9 @@ void TestKdeSniff::unlisted()
     QCOMPARE(kwin->copyOutputs({outputs().front()->name()}), QList<QImage>());
     QCOMPARE(kwin->lastOutcome(), KWinScreenCapture::Outcome::Refused);
     qInfo("KWin refused in %lld ms", clock.elapsed());
+    clock.restart();
     const QList<QImage> pictures = kwin->grabScreens(outputs());
+    qInfo("the portal answered in %lld ms", clock.elapsed());
     QCOMPARE(pictures.size(), outputs().size());
     for (int i = 0; i < pictures.size(); ++i) {
         QCOMPARE(pictures[i].size(), deviceSize(outputs()[i]));
