@@ -8,11 +8,12 @@
 
 namespace {
 
-// An answer as KWin gives it, for a picture of `width` x `height`.
-QVariantMap answer(QImage::Format format, uint width, uint height, uint stride)
+// An answer as KWin gives it, for a picture of `width` x `height`; the
+// format is a number, as it comes over the bus.
+QVariantMap answer(uint format, uint width, uint height, uint stride)
 {
     return {{QStringLiteral("type"), QStringLiteral("raw")},
-            {QStringLiteral("format"), uint(format)},
+            {QStringLiteral("format"), format},
             {QStringLiteral("width"), width},
             {QStringLiteral("height"), height},
             {QStringLiteral("stride"), stride}};
@@ -98,7 +99,7 @@ void TestKWinPicture::refused_data()
     QTest::newRow("no width") << answer(QImage::Format_RGB32, 0, 1, 4) << one;
     QTest::newRow("one bit a pixel") << answer(QImage::Format_Mono, 1, 1, 4) << one;
     QTest::newRow("no format") << answer(QImage::Format_Invalid, 1, 1, 4) << one;
-    QTest::newRow("beyond the formats") << answer(QImage::Format(1000), 1, 1, 4) << one;
+    QTest::newRow("beyond the formats") << answer(1000, 1, 1, 4) << one;
     QTest::newRow("wider than any output")
         << answer(QImage::Format_RGB32, 70000, 1, 280000) << QByteArray(280000, 0);
 }
