@@ -144,7 +144,7 @@ run_session()
             printf 'output HEADLESS-3 resolution 1920x1080 position 3000 0 transform flipped-270 bg %s stretch\n' \
                 "$work/both.png"
         } >"$work/sway.cfg"
-        outputs=3 tests="turnedOutputs"
+        outputs=3 tests="turnedOutputs turnedSniff"
     else
         printf 'xwayland disable\noutput HEADLESS-1 resolution 800x600 bg #%s solid_color\n' \
             "$COLOUR" >"$work/sway.cfg"
