@@ -96,8 +96,8 @@ KWinScreenCapture::KWinScreenCapture(ScreenCapture& fallback, const QDBusConnect
 
 QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
 {
-    // A screen unplugged while KWin is asked has no name to give the
-    // fallback; the names are taken first.
+    // KWin is waited for in an event loop, in which a screen may be
+    // unplugged: then none of the screens is asked for again.
     const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
     QStringList names;
     for (const QScreen* screen : screens)
@@ -105,13 +105,9 @@ QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
     QList<QImage> pictures = copyOutputs(names);
     if (pictures.size() == screens.size())
         return pictures;
-    QList<QScreen*> remaining;
-    for (const QPointer<QScreen>& screen : alive)
-        if (screen)
-            remaining.append(screen);
-    if (remaining.size() != screens.size())
-        return {};
-    return m_fallback.grabScreens(remaining);
+    if (std::any_of(alive.begin(), alive.end(), [](const auto& screen) { return !screen; }))
+        return QList<QImage>(screens.size());
+    return m_fallback.grabScreens(screens);
 }
 
 QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
@@ -183,6 +179,8 @@ QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
                     raw->size = kwinRawPictureSize(raw->results);
                     if (!raw->size || raw->bytes.size() > *raw->size)
                         raw->failed = true;
+                    else
+                        raw->bytes.reserve(*raw->size);
                 }
                 check();
             });
