@@ -43,6 +43,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Maintainer)" = "The Huelark developers <huelark@users.noreply.github.com>" ] ||
   fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Description)" ] || fail "no Description"
+# One spelling, the window's, and the code forms as a web developer writes them.
+! field Description | grep -qiE 'colour|TColor' ||
+  fail "the Description says 'colour' or 'TColor': $(field Description)"
+field Description | grep -qF "\$BBGGRR" || fail "the Description does not name \$BBGGRR: $(field Description)"
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
 for lib in libc6 libexpat1 libqt6widgets6; do
   grep -qx "$lib" <<<"$depends" || fail "Depends lacks $lib: $(field Depends)"
