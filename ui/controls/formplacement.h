@@ -14,7 +14,16 @@ Control* place(QWidget* parent, const char* name, int left, int top, int width, 
     return control;
 }
 
+// What captionLabel makes of a label placed at its designed geometry.
+void setUpCaption(QLabel* control, int width, const QString& caption);
+
 // A plain caption that grows to its text when the system font is wider
 // than the designed one, and never shrinks below the designed width.
-QLabel* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
-                     const QString& caption);
+template <class Label = QLabel>
+Label* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                    const QString& caption)
+{
+    auto* control = place<Label>(parent, name, left, top, width, height);
+    setUpCaption(control, width, caption);
+    return control;
+}
