@@ -7,6 +7,7 @@
 #include "platform/errorreport.h"
 #include "platform/services.h"
 #include "platform/urlopener.h"
+#include "uabout/aboutfit.h"
 #include "uabout/timage.h"
 #include "uabout/weblinks.h"
 
@@ -101,6 +102,7 @@ void TFrmAbout::buildLayout()
     Memo1->setAccessibleName(QStringLiteral("About Huelark"));
     // Tab leaves the text for the link; the text is read-only anyway.
     Memo1->setTabChangesFocus(true);
+    FitToFont(*this);
 }
 
 void TFrmAbout::FormCreate(QObject*)
