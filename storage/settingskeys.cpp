@@ -39,14 +39,28 @@ std::vector<KeyValue> SettingsKeyValues(std::int32_t left, std::int32_t top,
     return values;
 }
 
-void WriteSettings(TXMLPropStorage& store, std::int32_t left, std::int32_t top,
+PaletteValues DefaultPalette()
+{
+    PaletteValues palette;
+    palette.webText = kDefaultColor;
+    for (int i = 0; i < kBoxCount; ++i) {
+        palette.boxes[i] = {kBoxKeys[i].defaultColor, kBoxKeys[i].defaultName};
+    }
+    return palette;
+}
+
+bool WriteSettings(TXMLPropStorage& store, std::int32_t left, std::int32_t top,
                    const PaletteValues& palette)
 {
     // An export or import may have left the store on a palette file.
     if (store.FileName != kSettingsFileName) {
         store.FileName = kSettingsFileName;
     }
+    if (store.IsAnotherUsersFile()) {
+        return false;
+    }
     // One replacement instead of deleting the file and writing each key:
     // the same bytes, but never a moment without a complete file.
     store.ReplaceAll(SettingsKeyValues(left, top, palette));
+    return true;
 }

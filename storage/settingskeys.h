@@ -59,7 +59,12 @@ PaletteValues ReadPalette(const TXMLPropStorage& store);
 std::vector<KeyValue> SettingsKeyValues(std::int32_t left, std::int32_t top,
                                         const PaletteValues& palette);
 
+// The palette with every box and the web field at its factory value.
+PaletteValues DefaultPalette();
+
 // The close sequence: points the store back at the settings file and
-// replaces it with exactly the 23 keys.
-void WriteSettings(TXMLPropStorage& store, std::int32_t left, std::int32_t top,
+// replaces it with exactly the 23 keys. Another user's file there is left
+// as it is and nothing is written (false), so that the close neither costs
+// that user the file nor fails at every attempt.
+bool WriteSettings(TXMLPropStorage& store, std::int32_t left, std::int32_t top,
                    const PaletteValues& palette);
