@@ -161,6 +161,16 @@ std::string TXMLPropStorage::ResolvedPath() const
     return joinPath(folder, FileName);
 }
 
+std::size_t TXMLPropStorage::ReplacedFileSize(const std::vector<KeyValue>& values) const
+{
+    XmlElement document{std::string(kDocumentElement)};
+    XmlElement& root = document.appendChild(RootNodePath);
+    for (const KeyValue& entry : values) {
+        root.setAttribute(entry.key, toXmlText(entry.value));
+    }
+    return serializeXmlDocument(document).size();
+}
+
 bool TXMLPropStorage::IsAnotherUsersFile() const
 {
     const uid_t self = ::geteuid();

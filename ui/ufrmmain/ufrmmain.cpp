@@ -61,11 +61,14 @@ void TFrmMain::FormCreate(QObject*)
     const auto readNumber = [&](const char* key, std::int32_t defaultValue) {
         return anotherUsers ? defaultValue : XMLPropStorage1.ReadNumber(key, defaultValue);
     };
-    m_restoredPosition.setX(readNumber(kKeyWinPosX, kDefaultWinPos));
-    m_restoredPosition.setY(readNumber(kKeyWinPosY, kDefaultWinPos));
+    const QPoint stored(readNumber(kKeyWinPosX, kDefaultWinPos),
+                        readNumber(kKeyWinPosY, kDefaultWinPos));
+    // Read before anything is applied: a palette too large to be saved
+    // again stops the start here, as a file too large to read would.
+    const PaletteValues palette = anotherUsers ? DefaultPalette() : ReadPalette(XMLPropStorage1);
+    m_restoredPosition = stored;
     move(FromScreenPixels(m_restoredPosition));
     m_placedPosition = pos();
-    const PaletteValues palette = anotherUsers ? DefaultPalette() : ReadPalette(XMLPropStorage1);
     ShowPalette(palette, [](std::size_t box, const std::string& text) {
         try {
             return ConvCol(text);

@@ -4,6 +4,7 @@
 // settings file that the close writes afterwards.
 #include "common/filebytes.h"
 #include "platform/dialogs.h"
+#include "storage/xmlpropstorage.h"
 #include "support/testwindow.h"
 #include "support/windowviews.h"
 
@@ -417,6 +418,16 @@ void TestPaletteFiles::badFileChangesNothing_data()
         << QByteArray("<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color1=\"#FF0000\">\n")
         << QString();
     QTest::newRow("empty file") << QByteArray("") << QString();
+    // Readable, but the settings file could not hold it with the window's
+    // position; %1 is the file's path.
+    const QByteArray start = "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root Color1Name=\"";
+    const QByteArray end = "\"/>\r\n</CONFIG>\r\n";
+    QTest::newRow("a byte under the size limit")
+        << start + QByteArray(qsizetype(kMaxStoreFileSize) - 1 - start.size() - end.size(), 'x') +
+               end
+        << QStringLiteral("The colors and names in \"%1\" are too long: the settings file could "
+                          "not hold them.") +
+               kTail;
 }
 
 void TestPaletteFiles::badFileChangesNothing()
@@ -444,7 +455,7 @@ void TestPaletteFiles::badFileChangesNothing()
                      text.contains(QLatin1String("bad.hlk' (line ")) && text.endsWith(kTail),
                  qPrintable(text));
     } else {
-        QCOMPARE(text, message);
+        QCOMPARE(text, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     }
     QCOMPARE(frm.XMLPropStorage1.FileName, path.toStdString());
 
