@@ -13,6 +13,7 @@
 #include "ufrmmain/pixelreader.h"
 #include "ufrmmain/screenpixels.h"
 #include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -67,7 +68,7 @@ void TFrmMain::FormCreate(QObject*)
     // again stops the start here, as a file too large to read would.
     const PaletteValues palette = anotherUsers ? DefaultPalette() : ReadPalette(XMLPropStorage1);
     m_restoredPosition = stored;
-    move(FromScreenPixels(m_restoredPosition));
+    move(FromScreenPixels(PlaceablePosition(m_restoredPosition)));
     m_placedPosition = pos();
     ShowPalette(palette, [](std::size_t box, const std::string& text) {
         try {
