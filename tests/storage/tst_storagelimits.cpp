@@ -4,6 +4,7 @@
 // is taken in only where the settings file can hold it again, and the
 // temporary files of saves that were killed do not pile up beside the
 // settings.
+#include "common/settingsfile.h"
 #include "storage/settingskeys.h"
 #include "storage/xmlpropstorage.h"
 #include "storage/xmlreader.h"
@@ -21,8 +22,7 @@ using namespace storagetest;
 
 namespace {
 
-const QByteArray kHead = "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root Color=\"#123456\"";
-const QByteArray kTail = "/>\r\n</CONFIG>\r\n";
+const WrittenAttributes kColor{{"Color", "#123456"}};
 
 // A process id that no process has: a child that has already been reaped.
 pid_t deadPid()
@@ -53,11 +53,14 @@ void TestStorageLimits::fileLimits_data()
     QTest::addColumn<qint64>("sparseSize"); // > 0: an empty file of that size
     QTest::addColumn<QByteArray>("reason"); // empty: the file reads
     QTest::addColumn<bool>("paletteFits");  // its palette may be taken in
-    const QByteArray start = kHead + " Color1Name=\"";
-    const QByteArray end = "\"" + kTail;
-    const auto padded = [&](qsizetype size) {
-        return start + QByteArray(size - start.size() - end.size(), 'x') + end;
+    // A file with Color and a Color1Name of that many letters.
+    const auto named = [](qsizetype nameSize) {
+        WrittenAttributes attributes = kColor;
+        attributes.append({"Color1Name", QByteArray(nameSize, 'x')});
+        return settingsFile(attributes);
     };
+    // The same, padded to a file of that size.
+    const auto padded = [&](qsizetype size) { return named(size - named(0).size()); };
     const qsizetype limit = static_cast<qsizetype>(kMaxStoreFileSize);
     QTest::newRow("at the size limit") << padded(limit) << qint64(0) << QByteArray() << false;
     // Import's case: with the window position the settings would not fit.
@@ -72,9 +75,9 @@ void TestStorageLimits::fileLimits_data()
     const qsizetype longestName =
         limit - (defaults.size() + 2 * 8 - qsizetype(sizeof "#00FF00 Green" - 1));
     QTest::newRow("a palette the settings just hold")
-        << padded(start.size() + longestName + end.size()) << qint64(0) << QByteArray() << true;
-    QTest::newRow("a palette a byte longer") << padded(start.size() + longestName + 1 + end.size())
-                                             << qint64(0) << QByteArray() << false;
+        << named(longestName) << qint64(0) << QByteArray() << true;
+    QTest::newRow("a palette a byte longer")
+        << named(longestName + 1) << qint64(0) << QByteArray() << false;
     QTest::newRow("a byte over it") << padded(limit + 1) << qint64(0)
                                     << QByteArray("(line 1 pos 1): file is too large") << false;
     QTest::newRow("3 GB, sparse") << QByteArray() << (qint64(3) << 30)
@@ -83,15 +86,15 @@ void TestStorageLimits::fileLimits_data()
                                     << QByteArray("(line 1 pos 1): file is too large") << false;
     const auto items = static_cast<int>(kMaxDocumentItems);
     QTest::newRow("as many elements as allowed")
-        << kHead + kTail.left(4) + QByteArray("<a/>").repeated(items - 3) + "</CONFIG>" << qint64(0)
-        << QByteArray() << true;
+        << settingsDocument({elementLine("root", kColor), QByteArray("<a/>").repeated(items - 3)})
+        << qint64(0) << QByteArray() << true;
     QTest::newRow("many small elements")
-        << kHead + kTail.left(4) + QByteArray("<a/>").repeated(items) + "</CONFIG>" << qint64(0)
-        << QByteArray("too many elements and attributes") << false;
-    QByteArray attributes;
+        << settingsDocument({elementLine("root", kColor), QByteArray("<a/>").repeated(items)})
+        << qint64(0) << QByteArray("too many elements and attributes") << false;
+    WrittenAttributes attributes = kColor;
     for (int i = 0; i < items; ++i)
-        attributes += " a" + QByteArray::number(i) + "=\"\"";
-    QTest::newRow("many attributes") << kHead + attributes + kTail << qint64(0)
+        attributes.append({"a" + QByteArray::number(i), QByteArray()});
+    QTest::newRow("many attributes") << settingsFile(attributes) << qint64(0)
                                      << QByteArray("too many elements and attributes") << false;
 }
 

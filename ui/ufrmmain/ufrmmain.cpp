@@ -68,7 +68,8 @@ void TFrmMain::FormCreate(QObject*)
     // again stops the start here, as a file too large to read would.
     const PaletteValues palette = anotherUsers ? DefaultPalette() : ReadPalette(XMLPropStorage1);
     m_restoredPosition = stored;
-    move(FromScreenPixels(PlaceablePosition(m_restoredPosition)));
+    move(FromScreenPixels(
+        PlaceablePosition(m_restoredPosition, services().desktop.farthestWindowPosition)));
     m_placedPosition = pos();
     ShowPalette(palette, [](std::size_t box, const std::string& text) {
         try {

@@ -2,14 +2,17 @@
 #include "ufrmmain/windowplacement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
-// X11's signed 16 bits, less a margin for a scaled position rounded up.
-constexpr int kFarthest = 32767 - 16;
+// A scaled position rounded up lands at most a few device pixels further.
+constexpr int kRoundingRoom = 16;
 } // namespace
 
-QPoint PlaceablePosition(QPoint stored)
+QPoint PlaceablePosition(QPoint stored, int farthest)
 {
-    return {std::clamp(stored.x(), -kFarthest, kFarthest),
-            std::clamp(stored.y(), -kFarthest, kFarthest)};
+    if (farthest == std::numeric_limits<int>::max())
+        return stored;
+    const int limit = farthest - kRoundingRoom;
+    return {std::clamp(stored.x(), -limit, limit), std::clamp(stored.y(), -limit, limit)};
 }

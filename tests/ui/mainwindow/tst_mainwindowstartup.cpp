@@ -199,7 +199,7 @@ void TestMainWindowStartup::storedColor()
     QFETCH(QString, views);
 
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", stored}})));
+    QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", stored.toUtf8()}})));
     FakeServices fakes;
     TestWindow window;
 
@@ -247,7 +247,8 @@ void TestMainWindowStartup::storedPosition()
     QFETCH(QPoint, expected);
 
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", settingsFile({{"WinPosX", left}, {"WinPosY", top}})));
+    QVERIFY(folder.write("huelark.cfg",
+                         settingsFile({{"WinPosX", left.toUtf8()}, {"WinPosY", top.toUtf8()}})));
     FakeServices fakes;
     TestWindow window;
     QCOMPARE(window.frm.pos(), expected);
@@ -273,10 +274,10 @@ void TestMainWindowStartup::unreadableFile_data()
         << QString();
     // Readable, but with the program's own keys the close could never
     // write it again.
-    const QByteArray start = "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root Color1Name=\"";
-    const QByteArray end = "\" WinPosX=\"1\"/>\r\n</CONFIG>\r\n";
+    const qsizetype fill =
+        qsizetype(kMaxStoreFileSize) - settingsFile({{"Color1Name", ""}, {"WinPosX", "1"}}).size();
     QTest::newRow("exactly at the size limit")
-        << start + QByteArray(qsizetype(kMaxStoreFileSize) - start.size() - end.size(), 'x') + end
+        << settingsFile({{"Color1Name", QByteArray(fill, 'x')}, {"WinPosX", "1"}})
         << "The colors and names in \"huelark.cfg\" are too long: the settings file could not "
            "hold them";
 }
@@ -346,10 +347,10 @@ void TestMainWindowStartup::badBoxColor()
     QFETCH(QString, shown);
 
     // One bad stored colour costs that box its colour, nothing more.
-    const QString key = QStringLiteral("Color%1").arg(box);
+    const QByteArray key = "Color" + QByteArray::number(box);
     ScratchFolder folder;
     QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", "#336699"},
-                                                      {key, stored},
+                                                      {key, stored.toUtf8()},
                                                       {key + "Name", "mine"},
                                                       {"Color5", "#123456"},
                                                       {"Color5Name", "witness"},

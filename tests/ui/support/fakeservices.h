@@ -48,11 +48,12 @@ public:
     bool openUrl(const QUrl& url) override;
 };
 
+// The primary screen shows `image`; the others give no picture.
 class FakeScreenCapture final : public ScreenCapture {
 public:
     QImage image; // a null image makes the capture fail
     int grabs = 0;
-    QImage grabPrimaryScreen() override;
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
 };
 
 // Installs the fakes for the lifetime of the object and restores the real
