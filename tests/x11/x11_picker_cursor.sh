@@ -26,8 +26,10 @@ probe=${HUELARK_CURSOR_PROBE:-}
 [ -x "$probe" ] || hx_fail "HUELARK_CURSOR_PROBE does not name the probe: '$probe'"
 
 hx_start_xvfb 1280x1024
-# shellcheck disable=SC2034  # read by hx_launch
+# hx_launch starts HUELARK_BIN, here the probe, scaled by HX_SCALE_FACTOR.
+# shellcheck disable=SC2034
 HX_SCALE_FACTOR=$SCALE
+# shellcheck disable=SC2034
 HUELARK_BIN=$probe
 hx_launch
 win=$(hx_wait_window '^Huelark cursor probe$')
