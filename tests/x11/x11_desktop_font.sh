@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# The window under a desktop font of 10 and 12 points, set the way a KDE
+# The window under a desktop font of 10, 12 and 14 points, set the way a KDE
 # desktop sets it (kdeglobals, read by Qt's own KDE theme): the menu bar is
 # taller than at the design font, File opens from a real click at its place
 # on the bar (a chevron would have taken it off the bar), and its Quit ends
@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 hx_start_xvfb
 export XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5
 
-for points in 10 12; do
+for points in 10 12 14; do
     font="DejaVu Sans,$points,-1,5,50,0,0,0,0,0"
     printf '[General]\nfont=%s\nmenuFont=%s\n' "$font" "$font" \
         >"$HX_WORK/home/.config/kdeglobals"
