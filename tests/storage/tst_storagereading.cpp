@@ -102,9 +102,10 @@ void TestStorageReading::readTextsGivesWhatEachReadTextGives()
 {
     QTemporaryDir dir;
     TXMLPropStorage store = storeIn(dir);
-    QVERIFY(
-        writeBytes(dir.filePath("huelark.cfg"),
-                   oneRoot("Color=\"#12AB34\" Color1Name=\"\" WinPosX=\"7\" Hint=\"a &amp; b\"")));
+    QVERIFY(writeBytes(
+        dir.filePath("huelark.cfg"),
+        settingsFile(
+            {{"Color", "#12AB34"}, {"Color1Name", ""}, {"WinPosX", "7"}, {"Hint", "a &amp; b"}})));
     // Stored, stored empty, stored with a reference, missing, and asked twice.
     const std::vector<KeyValue> asked{{"Color1Name", "unused"}, {"Hint", "unused"},
                                       {"Color", "#000000"},     {"Missing", "fallback"},
