@@ -95,6 +95,8 @@ stats() {
               printf "%.1f %.1f %.1f", v[0], n % 2 ? v[(n-1)/2] : (v[n/2-1] + v[n/2]) / 2, v[n-1] }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2fx", a / b }'; }
+# verdict VALUE LIMIT: whether a figure (a ratio such as 1.05x, or a number) meets its goal.
+verdict() { awk -v v="${1%x}" -v l="$2" 'BEGIN { if (v == "-") print "-"; else print (v + 0 <= l + 0 ? "met" : "NOT MET") }'; }
 
 # start_program huelark|floor: starts it with no settings file, finds its
 # window and where to click.
@@ -127,10 +129,10 @@ park() { xdotool mousemove $((W - 40)) $((H - 40)); }
 # sniff HOLD_MS: opens the overlay, prints the ms to its paint; warns when
 # it does not show the screen.
 sniff() {
-    local line ms verdict
+    local line ms check
     line=$("$watch" open "$sniff_x" "$sniff_y" "$overlay_title" "$1" "$approach")
-    read -r ms verdict _ <<<"$line"
-    [ "$verdict" = content-ok ] || echo "warning: the overlay did not show the screen ($line)" >&2
+    read -r ms check _ <<<"$line"
+    [ "$check" = content-ok ] || echo "warning: the overlay did not show the screen ($line)" >&2
     echo "$ms"
 }
 # A release over the overlay, away from the window, ends the sniff.
@@ -154,8 +156,10 @@ row() { # label program_file floor_file floor_held_file
     read -r -a hs <<<"$(stats "$2")"
     read -r -a fs <<<"$(stats "$3")"
     read -r -a fh <<<"$(stats "$4")"
+    local r
+    r=$(ratio "${hs[1]}" "${fh[1]}")
     printf '  %-22s %5s %5s %5s    %5s %5s %5s    %-9s %s\n' "$1" "${hs[@]}" "${fs[@]}" \
-        "$(ratio "${hs[1]}" "${fh[1]}")" "(goal <= 1.20x)"
+        "$r" "(goal <= 1.20x: $(verdict "$r" 1.2))"
 }
 
 for size in "${sizes[@]}"; do
@@ -232,9 +236,10 @@ for size in "${sizes[@]}"; do
     row "later sniffs, instant" "$scratch/huelark.later.instant" "$scratch/floor.later.instant" \
         "$scratch/floor.later.held"
     echo "  CPU per move, one every 2 ms: $total ms (program $prog + X server $xsrv; the X server alone"
-    echo "    over the bare desktop $xbare)  (goal <= 0.25 ms); $moves moves in $walk_ms ms, $walk_late late"
+    echo "    over the bare desktop $xbare)  (goal <= 0.25 ms: $(verdict "$total" 0.25));" \
+        "$moves moves in $walk_ms ms, $walk_late late"
     echo "  resident MB: before $before, during a sniff $during, 5 s after the first $after_first," \
-        "5 s after the tenth $after_ten: $back MB  (goal <= +5 MB)"
+        "5 s after the tenth $after_ten: $back MB  (goal <= +5 MB: $(verdict "$back" 5))"
     echo "  capture ($path): prepared $cap_prepared ms = $(ratio "$cap_prepared" "$floor_shm") the" \
         "XShmGetImage floor of $floor_shm ms; fresh memory first/later $cap_first/$cap_later ms;" \
         "XGetImage $floor_plain ms, Qt grab $cap_qt ms"
