@@ -7,7 +7,8 @@
 #
 #   exec -> mapped / painted  median over RUNS starts (startwatch: the time
 #                             from fork to the window's MapNotify and to the
-#                             first Damage report on it); Huelark with the
+#                             first Damage report on it, and the CPU time the
+#                             program had used by then); Huelark with the
 #                             settings file its Quit writes and again with ten
 #                             4,000-character hints in it
 #   resident memory           VmRSS 2 s after the window appeared
@@ -63,13 +64,13 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
 unset LD_LIBRARY_PATH
 cd "$home"
 
-# start PROGRAM TITLE: sets st_pid, st_map and st_paint (ms); the program
-# keeps running until stop.
+# start PROGRAM TITLE: sets st_pid, st_map, st_paint and st_cpu (ms); the
+# program keeps running until stop.
 start() {
   local line
   line=$("$startwatch" "$2" 20 "$1" 2>>"$scratch/programs.log") ||
     { cat "$scratch/programs.log" >&2; exit 1; }
-  read -r st_pid st_map st_paint <<<"$line"
+  read -r st_pid st_map st_paint st_cpu <<<"$line"
   running="$running $st_pid"
 }
 # The programs are startwatch's orphans: gone once they are dead, reaped or not.
@@ -109,6 +110,7 @@ measure() {
   start "$2" "$3"
   stop "$st_pid"
   echo "$st_map" >>"$scratch/$1.map"; echo "$st_paint" >>"$scratch/$1.paint"
+  echo "$st_cpu" >>"$scratch/$1.cpu"
 }
 # Alternating, so that a busy moment of the machine falls on all of them.
 for _ in $(seq "$runs"); do
@@ -184,6 +186,11 @@ printf '%-30s %-22s %-22s %s\n' "exec -> painted, median" "" \
 hlp=$(median "$scratch/hl.paint")
 printf '%-30s %-22s %-22s %s\n' "  with ten 4,000-char hints" "$hlp ms ($(range "$scratch/hl.paint"))" "" \
   "$(ratio "$hlp" "$lp")  (goal <= 1.10x)"
+hc_=$(median "$scratch/h.cpu") lc=$(median "$scratch/l.cpu") hlc=$(median "$scratch/hl.cpu")
+printf '%-30s %-22s %-22s %s\n' "CPU exec -> painted, median" "$hc_ ms ($(range "$scratch/h.cpu"))" \
+  "$lc ms ($(range "$scratch/l.cpu"))" "$(ratio "$hc_" "$lc")"
+printf '%-30s %-22s %-22s %s\n' "  with ten 4,000-char hints" "$hlc ms ($(range "$scratch/hl.cpu"))" "" \
+  "$(ratio "$hlc" "$lc")"
 if [ -n "$compare" ]; then
   cm=$(median "$scratch/c.map") cp_=$(median "$scratch/c.paint") clp=$(median "$scratch/cl.paint")
   printf '%-30s %s\n' "COMPARE" "$compare"
@@ -193,6 +200,11 @@ if [ -n "$compare" ]; then
     "$(ratio "$cp_" "$lp") the label-and-menu window; Huelark / COMPARE $(ratio "$hp" "$cp_")"
   printf '%-30s %-22s %-22s %s\n' "  with ten 4,000-char hints" "$clp ms ($(range "$scratch/cl.paint"))" "" \
     "$(ratio "$clp" "$lp") the label-and-menu window; Huelark / COMPARE $(ratio "$hlp" "$clp")"
+  cc=$(median "$scratch/c.cpu") clc=$(median "$scratch/cl.cpu")
+  printf '%-30s %-22s %-22s %s\n' "CPU exec -> painted, median" "$cc ms ($(range "$scratch/c.cpu"))" "" \
+    "$(ratio "$cc" "$lc") the label-and-menu window; Huelark / COMPARE $(ratio "$hc_" "$cc")"
+  printf '%-30s %-22s %-22s %s\n' "  with ten 4,000-char hints" "$clc ms ($(range "$scratch/cl.cpu"))" "" \
+    "$(ratio "$clc" "$lc") the label-and-menu window; Huelark / COMPARE $(ratio "$hlc" "$clc")"
 fi
 printf '%-30s %-22s %-22s %s\n' "resident memory, idle" "$hr MB" "$br MB" "$(diff_mb "$hr" "$br")  (goal <= +10 MB)"
 printf '%-30s %-22s %-22s\n' "CPU over ${idle} s idle" "$(pct "$hc")" "$(pct "$bc")"
