@@ -27,6 +27,16 @@ Channels channelsOf(TColor colour)
     return c;
 }
 
+// A lead character and three channels of two digits each.
+std::string hexForm(char lead, std::int32_t first, std::int32_t second, std::int32_t third)
+{
+    std::string text(1, lead);
+    appendHex2(text, first);
+    appendHex2(text, second);
+    appendHex2(text, third);
+    return text;
+}
+
 } // namespace
 
 void MyColorToRGB(TColor colour, std::int32_t& red, std::int32_t& green, std::int32_t& blue)
@@ -57,21 +67,13 @@ TColor InvertColor(TColor colour)
 std::string TColorToWeb(TColor colour)
 {
     const Channels c = channelsOf(colour);
-    std::string web = "#";
-    appendHex2(web, c.red);
-    appendHex2(web, c.green);
-    appendHex2(web, c.blue);
-    return web;
+    return hexForm('#', c.red, c.green, c.blue);
 }
 
 std::string TColorToString(TColor colour)
 {
     const Channels c = channelsOf(colour);
-    std::string text = "$";
-    appendHex2(text, c.blue);
-    appendHex2(text, c.green);
-    appendHex2(text, c.red);
-    return text;
+    return hexForm('$', c.blue, c.green, c.red);
 }
 
 std::string TColorToRGBText(TColor colour)
