@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -212,9 +212,12 @@ ReadResult readWholeFile(const std::string& path, std::string& content, std::siz
     }
     content.clear();
     content.reserve(static_cast<std::size_t>(status.st_size));
-    std::vector<char> buffer(64 * 1024);
+    // Not cleared first: every read of the store comes here, and clearing
+    // 64 KB each time cost more than reading a settings file.
+    constexpr std::size_t kChunk = 64 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        const ssize_t got = ::read(fd.get(), buffer.get(), kChunk);
         if (got == 0) {
             return ReadResult::Read;
         }
@@ -227,7 +230,7 @@ ReadResult readWholeFile(const std::string& path, std::string& content, std::siz
         if (static_cast<std::size_t>(got) > maxSize - content.size()) {
             return ReadResult::TooLarge;
         }
-        content.append(buffer.data(), static_cast<std::size_t>(got));
+        content.append(buffer.get(), static_cast<std::size_t>(got));
     }
 }
 

@@ -38,12 +38,17 @@ std::size_t largestSettingsFile(const TXMLPropStorage& store, PaletteValues pale
 
 PaletteValues ReadPalette(const TXMLPropStorage& store)
 {
-    PaletteValues palette;
-    palette.webText = store.ReadText(kKeyColor, kDefaultColor);
+    PaletteValues factory;
+    factory.webText = kDefaultColor;
     for (int i = 0; i < kBoxCount; ++i) {
-        const BoxKeys& keys = kBoxKeys[i];
-        palette.boxes[i] = {store.ReadText(keys.colorKey, keys.defaultColor),
-                            store.ReadText(keys.nameKey, keys.defaultName)};
+        factory.boxes[i] = {kBoxKeys[i].defaultColor, kBoxKeys[i].defaultName};
+    }
+    // In the order PaletteKeyValues gives them.
+    const std::vector<std::string> stored = store.ReadTexts(PaletteKeyValues(factory));
+    PaletteValues palette;
+    palette.webText = stored[0];
+    for (int i = 0; i < kBoxCount; ++i) {
+        palette.boxes[i] = {stored[1 + i], stored[1 + kBoxCount + i]};
     }
     if (largestSettingsFile(store, palette) > kMaxStoreFileSize) {
         throw EPropStorageError("The colors and names in \"" + store.FileName +

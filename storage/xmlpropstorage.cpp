@@ -195,6 +195,20 @@ std::string TXMLPropStorage::ReadText(const std::string& key, const std::string&
     return value ? *value : defaultValue;
 }
 
+std::vector<std::string>
+TXMLPropStorage::ReadTexts(const std::vector<KeyValue>& keysAndDefaults) const
+{
+    const std::optional<XmlElement> document = loadDocument(*this, ResolvedPath());
+    const XmlElement* root = document ? document->firstChild(RootNodePath) : nullptr;
+    std::vector<std::string> values;
+    values.reserve(keysAndDefaults.size());
+    for (const KeyValue& entry : keysAndDefaults) {
+        const std::string* value = root ? root->attribute(entry.key) : nullptr;
+        values.push_back(value ? *value : entry.value);
+    }
+    return values;
+}
+
 std::int32_t TXMLPropStorage::ReadNumber(const std::string& key, std::int32_t defaultValue) const
 {
     // The colour codes' integer rule is the one the stored numbers follow.

@@ -25,6 +25,9 @@ QList<std::function<void(TXMLPropStorage&)>> allOperations()
         [](TXMLPropStorage& s) { s.Restore(); },
         [](TXMLPropStorage& s) { s.ReadText("Color", "#000000"); },
         [](TXMLPropStorage& s) { s.ReadNumber("WinPosX", 200); },
+        [](TXMLPropStorage& s) {
+            s.ReadTexts({{"Color", "#000000"}, {"Color1", ""}});
+        },
         [](TXMLPropStorage& s) { s.WriteText("Color", "#123456"); },
         [](TXMLPropStorage& s) { s.WriteNumber("WinPosX", 7); },
     };
@@ -37,6 +40,7 @@ class TestStorageReading : public QObject {
 private slots:
     void readNumber_data();
     void readNumber();
+    void readTextsGivesWhatEachReadTextGives();
     void missingFileReadsDefaultsAndCreatesNothing();
     void directoryCountsAsNoFile();
     void relativeNameFollowsTheCurrentDirectory();
@@ -92,6 +96,30 @@ void TestStorageReading::readNumber()
     store.WriteText("WinPosX", text.toStdString());
     QCOMPARE(store.ReadNumber("WinPosX", 200), expected);
     QCOMPARE(store.ReadNumber("WinPosY", -3), -3);
+}
+
+void TestStorageReading::readTextsGivesWhatEachReadTextGives()
+{
+    QTemporaryDir dir;
+    TXMLPropStorage store = storeIn(dir);
+    QVERIFY(writeBytes(
+        dir.filePath("huelark.cfg"),
+        settingsFile(
+            {{"Color", "#12AB34"}, {"Color1Name", ""}, {"WinPosX", "7"}, {"Hint", "a &amp; b"}})));
+    // Stored, stored empty, stored with a reference, missing, and asked twice.
+    const std::vector<KeyValue> asked{{"Color1Name", "unused"}, {"Hint", "unused"},
+                                      {"Color", "#000000"},     {"Missing", "fallback"},
+                                      {"WinPosX", "0"},         {"Color", "other"}};
+    const std::vector<std::string> values = store.ReadTexts(asked);
+    QCOMPARE(values.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        QCOMPARE(values[i], store.ReadText(asked[i].key, asked[i].value));
+    QCOMPARE(values,
+             (std::vector<std::string>{"", "a & b", "#12AB34", "fallback", "7", "#12AB34"}));
+
+    QVERIFY(QFile::remove(dir.filePath("huelark.cfg")));
+    QCOMPARE(store.ReadTexts(asked),
+             (std::vector<std::string>{"unused", "unused", "#000000", "fallback", "0", "other"}));
 }
 
 void TestStorageReading::missingFileReadsDefaultsAndCreatesNothing()

@@ -56,7 +56,10 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("About Huelark"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(::windowIcon());
+    // The program's icon is loaded once, at start; only a window made
+    // without it loads its own.
+    const QIcon programIcon = QGuiApplication::windowIcon();
+    setWindowIcon(programIcon.isNull() ? ::windowIcon() : programIcon);
     setFixedSize(kClientWidth, kClientHeight);
     buildLayout();
     Label5->installEventFilter(this);
