@@ -2,9 +2,10 @@
 #include "platform/capturebackend.h"
 
 #include "platform/portalscreencapture.h"
-#include "platform/screencapture.h"
+#include "platform/qtscreengrab.h"
 #include "platform/sessioninfo.h"
 #include "platform/waylandscreencapture.h"
+#include "platform/x11shmcapture.h"
 
 CaptureBackend chooseCaptureBackend(const SessionInfo& session)
 {
@@ -35,5 +36,7 @@ ScreenCapture* chooseScreenCapture(const SessionInfo& session)
     case CaptureBackend::QtGrab:
         break;
     }
-    return x11ScreenCapture();
+    static QtScreenGrab qtGrab;
+    static X11ShmCapture shm(qtGrab);
+    return &shm;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The one place that decides how the screen is copied.
+// The one place that names the capture back ends and decides among them.
 #pragma once
 
 class ScreenCapture;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/portalscreencapture.h"
 
+#include "platform/devicegeometry.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
@@ -204,16 +206,6 @@ QImage PortalScreenCapture::grabDesktop()
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage PortalScreenCapture::grabPrimaryScreen()
-{
-    const QImage desktop = grabDesktop();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (desktop.isNull() || !screen)
-        return desktop;
-    return screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
-                      screen->devicePixelRatio());
-}
-
 QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
 {
     // A screen unplugged while the portal is asked for the picture has none.
@@ -224,7 +216,7 @@ QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
         pictures.append(desktop.isNull() || !screen
                             ? QImage()
                             : screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
-                                         screen->devicePixelRatio()));
+                                         screenDeviceRect(*screen).size()));
     return pictures;
 }
 
@@ -236,7 +228,7 @@ QString portalRequestPath(const QString& uniqueName, const QString& token)
 }
 
 QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRect& screenGeometry,
-                  qreal devicePixelRatio)
+                  QSize device)
 {
     if (desktop.isNull() || virtualGeometry.isEmpty() || screenGeometry.isEmpty())
         return desktop;
@@ -248,8 +240,6 @@ QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRe
     const int right = int(std::lround((offset.x() + screenGeometry.width()) * scaleX));
     const int bottom = int(std::lround((offset.y() + screenGeometry.height()) * scaleY));
     QImage part = desktop.copy(QRect(left, top, right - left, bottom - top) & desktop.rect());
-    const QSize device(int(std::lround(screenGeometry.width() * devicePixelRatio)),
-                       int(std::lround(screenGeometry.height() * devicePixelRatio)));
     if (!part.isNull() && part.size() != device)
         part = part.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return part;

@@ -33,11 +33,9 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
-    // The primary screen's part of the portal's picture, at device pixels.
-    // Waits for the answer in a local event loop that leaves out user input,
-    // so the windows keep painting but take no clicks meanwhile.
-    QImage grabPrimaryScreen() override;
-    // One picture of the desktop, cut per screen.
+    // One picture of the desktop, cut per screen, each at its device
+    // pixels. Waits for the answer in a local event loop that leaves out
+    // user input, so the windows keep painting but take no clicks meanwhile.
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
 
     // The portal's picture of the whole desktop, as it came.
@@ -59,9 +57,9 @@ private:
 QString portalRequestPath(const QString& uniqueName, const QString& token);
 
 // One screen's part of a picture of the whole desktop (geometries in Qt's
-// device-independent pixels), at the screen's device pixels. The picture's
+// device-independent pixels), at the screen's `device` size. The picture's
 // own scale follows from its size: a portal may draw a desktop of mixed
 // screens at the densest one's scale, and then the part is scaled to the
 // screen's pixels, nearest neighbour, so colours stay exact.
 QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRect& screenGeometry,
-                  qreal devicePixelRatio);
+                  QSize device);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/fakeservices.h"
 
+#include <QGuiApplication>
 #include <QTest>
 
 namespace {
@@ -55,10 +56,13 @@ bool FakeUrlOpener::openUrl(const QUrl& url)
     return succeed;
 }
 
-QImage FakeScreenCapture::grabPrimaryScreen()
+QList<QImage> FakeScreenCapture::grabScreens(const QList<QScreen*>& screens)
 {
     ++grabs;
-    return image;
+    QList<QImage> pictures;
+    for (QScreen* screen : screens)
+        pictures.append(screen == QGuiApplication::primaryScreen() ? image : QImage());
+    return pictures;
 }
 
 FakeServices::FakeServices() : m_saved(services())

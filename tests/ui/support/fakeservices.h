@@ -36,6 +36,9 @@ public:
     std::optional<QString> saveFileName(QWidget*, const TFileDialogSettings& settings) override;
     std::optional<QString> openFileName(QWidget*, const TFileDialogSettings& settings) override;
     bool errorReport(QWidget*, const QString& title, const QString& text) override;
+    // A fake dialog is never open; the calls are counted.
+    void dismissOpen() override { ++dismissals; }
+    int dismissals = 0;
 };
 
 class FakeUrlOpener final : public UrlOpener {
@@ -45,11 +48,12 @@ public:
     bool openUrl(const QUrl& url) override;
 };
 
+// The primary screen shows `image`; the others give no picture.
 class FakeScreenCapture final : public ScreenCapture {
 public:
     QImage image; // a null image makes the capture fail
     int grabs = 0;
-    QImage grabPrimaryScreen() override;
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
 };
 
 // Installs the fakes for the lifetime of the object and restores the real

@@ -27,7 +27,6 @@ using Bytes = std::array<uchar, 4>;
 // A portal stand-in that answers with pictures of one colour.
 class FallbackCapture final : public ScreenCapture {
 public:
-    QImage grabPrimaryScreen() override { return picture(); }
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override
     {
         ++calls;
