@@ -1,53 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "platform/overlaystage.h"
 
-#include <QGuiApplication>
+#include "x11connection.h"
+
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 // Off the screen: left of the root window, where no screen of it lies.
 constexpr std::int16_t kAway = -64;
 
-xcb_connection_t* appConnection()
-{
-    if (!qGuiApp)
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
-        &std::free);
+    const auto reply = xcbReply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// The screen of DISPLAY, which is the one Qt opened.
-const xcb_screen_t* displayScreen(xcb_connection_t* connection)
-{
-    char* host = nullptr;
-    int display = 0;
-    int number = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &number))
-        number = 0;
-    std::free(host);
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
-         --number, xcb_screen_next(&it)) {
-        if (number == 0)
-            return it.data;
-    }
-    return nullptr;
 }
 
 struct Stage {
@@ -67,7 +38,7 @@ Stage& stage()
 Stage* current()
 {
     Stage& s = stage();
-    return s.window && s.connection && s.connection == appConnection() ? &s : nullptr;
+    return s.window && s.connection && s.connection == x11Connection() ? &s : nullptr;
 }
 
 } // namespace
@@ -76,10 +47,10 @@ namespace OverlayStage {
 
 void prepare()
 {
-    xcb_connection_t* c = appConnection();
+    xcb_connection_t* c = x11Connection();
     if (!c || current())
         return;
-    const xcb_screen_t* screen = displayScreen(c);
+    const xcb_screen_t* screen = x11DisplayScreen(c);
     if (!screen)
         return;
     Stage& s = stage();
@@ -116,9 +87,8 @@ bool host(QWindow* overlay)
     // are once it is on the screen. So Qt goes on giving it the keyboard
     // and listing it among the program's windows for screen readers.
     const auto id = static_cast<xcb_window_t>(overlay->winId());
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> place(
-        xcb_get_geometry_reply(s->connection, xcb_get_geometry(s->connection, id), nullptr),
-        &std::free);
+    const auto place = xcbReply(
+        xcb_get_geometry_reply(s->connection, xcb_get_geometry(s->connection, id), nullptr));
     if (!place || place->root != s->root)
         return false;
     xcb_reparent_window(s->connection, id, s->window, place->x, place->y);
@@ -131,9 +101,8 @@ void show()
     Stage* s = current();
     if (!s)
         return;
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> root(
-        xcb_get_geometry_reply(s->connection, xcb_get_geometry(s->connection, s->root), nullptr),
-        &std::free);
+    const auto root = xcbReply(
+        xcb_get_geometry_reply(s->connection, xcb_get_geometry(s->connection, s->root), nullptr));
     if (!root)
         return;
     if (s->bypassCompositor != XCB_ATOM_NONE) {
