@@ -7,9 +7,14 @@ hx_start_xvfb 1024x768
 hx_start_openbox
 hx_start_app
 
-# Twice the centre, so that it stays a whole number.
-doubled_centre() { echo "$(($1 * 2 + $3)) $(($2 * 2 + $4))"; }
-read -r mx my < <(doubled_centre $(hx_client_geometry "$HX_WIN"))
+# Twice the centre of a window's contents, so that it stays a whole number.
+doubled_centre()
+{
+    local x y w h
+    read -r x y w h < <(hx_client_geometry "$1")
+    echo "$((x * 2 + w)) $((y * 2 + h))"
+}
+read -r mx my < <(doubled_centre "$HX_WIN")
 
 for round in first second; do
     hx_focus "$HX_WIN"
@@ -18,7 +23,7 @@ for round in first second; do
     about=$(hx_wait_window '^About Huelark$' 20)
     sleep 0.5
     hx_shot "about-$round"
-    read -r ax ay < <(doubled_centre $(hx_client_geometry "$about"))
+    read -r ax ay < <(doubled_centre "$about")
     # Half a pixel apart at most, where the two sizes differ in parity.
     dx=$((ax - mx)) dy=$((ay - my))
     [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
@@ -29,7 +34,7 @@ for round in first second; do
     # The second time the main window is elsewhere.
     timeout 5 xdotool windowmove "$HX_WIN" 420 300 || hx_fail "windowmove failed"
     sleep 0.5
-    read -r mx my < <(doubled_centre $(hx_client_geometry "$HX_WIN"))
+    read -r mx my < <(doubled_centre "$HX_WIN")
 done
 
 hx_quit
