@@ -133,6 +133,15 @@ static int openScreen(Display* d, struct Screen* s)
     return 0;
 }
 
+static void closeScreen(struct Screen* s)
+{
+    XShmDetach(s->d, &s->info);
+    XSync(s->d, False);
+    shmdt(s->info.shmaddr);
+    s->image->data = NULL;
+    XDestroyImage(s->image);
+}
+
 static const uint32_t* grab(struct Screen* s)
 {
     XShmGetImage(s->d, s->root, s->image, 0, 0, AllPlanes);
@@ -288,6 +297,7 @@ static int sniff(Display* d, int x, int y, struct Rect tick, struct Rect ignore,
         writePpm(&s, firstOther, out);
     printf("frames %d live %d mixed %d still-from-ms %.1f mixed-ms %.1f-%.1f settled %s\n", count,
            live, mixed, shown, firstMixed, lastMixed, settled ? "yes" : "no");
+    closeScreen(&s);
     free(frames);
     free(firstOther);
     free(last);
