@@ -59,9 +59,7 @@ void prepare()
     s.root = screen->root;
     s.window = xcb_generate_id(c);
     s.bypassCompositor = atom(c, "_NET_WM_BYPASS_COMPOSITOR");
-    // Nothing is drawn in the stage itself: the overlay covers it, and
-    // where it is not yet drawn the screen keeps what it showed, which is
-    // what the still picture holds.
+    // Nothing is drawn in the stage itself: the overlays cover it.
     const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, s.window, s.root, kAway, kAway, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,

@@ -9,7 +9,7 @@
 // new full-screen window back for a few frames. Meanwhile the screen shows
 // a blend of the live and the still picture, or the live one alone. A
 // window that is already mapped and only moves onto the screen is no
-// opening: every compositor shows it whole in its next frame. So the
+// opening: a compositor shows it as it is in its next frame. So the
 // overlay is mapped inside the stage, and the stage is moved onto the
 // screen once the overlay is shown in it, and off again when the sniff
 // ends. While it is on the screen it asks compositors to bypass
