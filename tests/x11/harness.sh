@@ -166,6 +166,48 @@ CONF
     hx_log "Xorg on $DISPLAY with $(xrandr --listmonitors | head -n 1), pid $HX_XVFB_PID"
 }
 
+# hx_start_openbox: the openbox window manager on this display, with its
+# packaged settings (none of the user's). Exits with 77 (skipped) where it
+# is not installed.
+hx_start_openbox()
+{
+    hx__check_failed
+    command -v openbox >/dev/null || { hx_log "SKIP: openbox is not installed"; exit "$HX_SKIP"; }
+    HOME="$HX_WORK/home" XDG_CONFIG_HOME="$HX_WORK/home/.config" \
+        openbox >"$HX_WORK/openbox.log" 2>&1 &
+    hx_track $!
+    local i
+    for i in $(seq 1 100); do
+        timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    hx_fail "openbox did not start (see $HX_WORK/openbox.log)"
+}
+
+# hx_start_picom ARGS...: the picom compositing manager with these options
+# and no settings file, once it owns the screen. Needs HX_FRAMEWATCH (the
+# tests' framewatch). Exits with 77 (skipped) where picom is not installed.
+hx_start_picom()
+{
+    hx__check_failed
+    command -v picom >/dev/null || { hx_log "SKIP: picom is not installed"; exit "$HX_SKIP"; }
+    picom --config /dev/null "$@" >"$HX_WORK/picom.log" 2>&1 &
+    hx_track $!
+    timeout 20 "$HX_FRAMEWATCH" compositor 15 || hx_fail "picom did not start (see $HX_WORK/picom.log)"
+    hx_log "picom $*"
+}
+
+# hx_client_geometry ID: "X Y WIDTH HEIGHT" of a window's contents on the
+# screen, inside whatever frame a window manager gave it.
+hx_client_geometry()
+{
+    timeout 5 xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { if (x != "" && h != "") print x, y, w, h }' | grep . ||
+        hx_fail "cannot read the geometry of window $1"
+}
+
 # hx_launch [CFG]: start the program in a fresh scratch folder, seeded with a
 # copy of CFG as huelark.cfg when given; does not wait for any window.
 # HX_SCALE_FACTOR and HX_SCREEN_SCALE_FACTORS, when set, scale its screen.

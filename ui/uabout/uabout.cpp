@@ -137,9 +137,11 @@ void TFrmAbout::centreOverMainWindow()
     QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
     if (!mainWindow)
         return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(mainWindow->frameGeometry().center());
-    move(frame.topLeft());
+    // Contents over contents: the frames are the window manager's, and
+    // this window's is not known before it is first shown.
+    QRect contents = geometry();
+    contents.moveCenter(mainWindow->geometry().center());
+    setGeometry(contents);
 }
 
 // A click is a left press and release on the label, as with a button: a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ufrmmain/tfrmpick.h"
 
+#include "platform/overlaystage.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
 
@@ -207,6 +208,8 @@ TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
 
 TFrmPick::~TFrmPick()
 {
+    if (m_staged)
+        OverlayStage::hide();
     WaitPrepared();
     if (m_loop)
         m_loop->quit();
@@ -237,6 +240,11 @@ void TFrmPick::ShowOver(QScreen* screen)
         setScreen(screen);
         showFullScreen();
     } else {
+        // Mapped inside the stage, which a compositor shows at once.
+        if (!kOverlayWindowed && !m_staged) {
+            create();
+            m_staged = OverlayStage::host(windowHandle());
+        }
         show();
     }
     // Showing posts a later repaint of each widget, which would come after
@@ -256,6 +264,9 @@ void TFrmPick::ShowModal(QScreen* screen)
     const QPointer<TFrmPick> self(this);
     setWindowModality(Qt::ApplicationModal);
     ShowOver(screen);
+    // The overlays of the other screens are shown before this one.
+    if (m_staged)
+        OverlayStage::show();
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;

@@ -131,4 +131,5 @@ private:
     BackingStoreWarmUp m_warmUp;
     bool m_exposePending = false;
     bool m_deliveringExpose = false;
+    bool m_staged = false;
 };
