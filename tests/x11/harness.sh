@@ -177,13 +177,20 @@ hx_start_xvfb()
 # on the first free display from :90. Exits with 77 (skipped) where this
 # machine cannot run Xorg or has no dummy driver.
 HX_SKIP=77
-hx_start_two_monitors()
+hx_start_two_monitors() { hx_start_monitors 1920x1080+0+0 1920x1080+1920+0; }
+
+# hx_start_monitors WxH+X+Y WxH+X+Y: the same with two monitors of any
+# size and place, DUMMY0 the first and DUMMY1 the second, in device pixels.
+hx_start_monitors()
 {
     hx_init
-    local n
+    local n first=$1 second=$2 width height
     command -v Xorg >/dev/null || { hx_log "SKIP: Xorg is not installed"; exit "$HX_SKIP"; }
     command -v xrandr >/dev/null || { hx_log "SKIP: xrandr is not installed"; exit "$HX_SKIP"; }
-    cat >"$HX_WORK/xorg.conf" <<'CONF'
+    # The virtual screen just holds both monitors.
+    read -r width height < <(echo "$first $second" | tr 'x+' '  ' |
+        awk '{ w = $1 + $3; if ($5 + $7 > w) w = $5 + $7; h = $2 + $4; if ($6 + $8 > h) h = $6 + $8; print w, h }')
+    cat >"$HX_WORK/xorg.conf" <<CONF
 Section "ServerFlags"
     Option "AutoAddDevices" "false"
     Option "AutoEnableDevices" "false"
@@ -206,7 +213,7 @@ Section "Screen"
     DefaultDepth 24
     SubSection "Display"
         Depth 24
-        Virtual 3840 1080
+        Virtual $width $height
     EndSubSection
 EndSection
 CONF
@@ -227,11 +234,17 @@ CONF
         fi
     done
     [ -n "$HX_XVFB_PID" ] || { hx_log "SKIP: no display for Xorg between :90 and :189"; exit "$HX_SKIP"; }
-    timeout 5 xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 &&
-        timeout 5 xrandr --addmode DUMMY1 1920x1080 &&
-        timeout 5 xrandr --output DUMMY1 --mode 1920x1080 --pos 1920x0 ||
+    hx__place_monitor DUMMY0 "$first" && hx__place_monitor DUMMY1 "$second" ||
         hx_fail "xrandr cannot set up the two monitors"
-    hx_log "Xorg on $DISPLAY with $(xrandr --listmonitors | head -n 1), pid $HX_XVFB_PID"
+    hx_log "Xorg on $DISPLAY with $(xrandr --listmonitors | tr '\n' ' '), pid $HX_XVFB_PID"
+}
+
+# hx__place_monitor OUTPUT WxH+X+Y
+hx__place_monitor()
+{
+    local output=$1 size=${2%%+*} at=${2#*+}
+    timeout 5 xrandr --addmode "$output" "$size" 2>/dev/null
+    timeout 5 xrandr --output "$output" --mode "$size" --pos "${at/+/x}"
 }
 
 # hx_launch [CFG]: start the program in a fresh scratch folder, seeded with a

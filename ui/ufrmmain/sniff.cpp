@@ -4,6 +4,7 @@
 // live preview of the pixel under the pointer on the screen it is on, and
 // the first button release taking it.
 #include "controls/pickercursor.h"
+#include "platform/devicegeometry.h"
 #include "platform/errorreport.h"
 #include "platform/pointerposition.h"
 #include "platform/screencapture.h"
@@ -23,14 +24,15 @@
 
 namespace {
 
-// A screen's logical area, widened where Qt's rounding would leave the
-// last device column or row of the screen uncovered.
+// The logical area of a screen's overlay: Qt's corner of the screen, and
+// the size that Qt paints over every device pixel of it. Where the
+// program places windows itself, the native window is then cut to the
+// screen's device rectangle (placeOnDevicePixels), so that it covers no
+// pixel of a neighbour.
 QRect overlayGeometry(const QScreen& screen)
 {
-    const QRect area = screen.geometry();
-    const double ratio = screen.devicePixelRatio();
-    return {area.topLeft(), QSize(coveringWindowLength(area.width(), ratio),
-                                  coveringWindowLength(area.height(), ratio))};
+    return {screen.geometry().topLeft(),
+            coveringLogicalSize(screenDeviceRect(screen).size(), screen.devicePixelRatio())};
 }
 
 // The primary screen first: its overlay is the modal one.
@@ -58,6 +60,18 @@ TFrmPick* makeOverlay(QScreen& screen, QWidget* owner)
     auto* overlay = new TFrmPick(owner);
     overlay->setGeometry(overlayGeometry(screen));
     return overlay;
+}
+
+// On X11, where the program places its windows, creates the overlay's
+// native window at its screen's device pixels.
+void placeOverlay(TFrmPick& overlay, const QScreen& screen)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (!overlay.windowHandle())
+        overlay.winId();
+    if (QWindow* window = overlay.windowHandle())
+        placeOnDevicePixels(*window, screenDeviceRect(screen));
 }
 
 } // namespace
@@ -102,10 +116,9 @@ void TFrmMain::BtnPickClick(QObject*)
         for (QScreen* screen : screens) {
             TFrmPick* overlay = makeOverlay(*screen, prepared.empty() ? static_cast<QWidget*>(this)
                                                                       : prepared.front().data());
-            if (serverStill)
-                overlay->winId();
-            else
+            if (!serverStill)
                 overlay->PrepareHidden();
+            placeOverlay(*overlay, *screen);
             prepared.push_back(overlay);
         }
     }
@@ -128,10 +141,12 @@ void TFrmMain::BtnPickClick(QObject*)
                 delete overlay;
             continue;
         }
-        if (!overlay)
+        if (!overlay) {
             overlay =
                 makeOverlay(*screen, SniffScreens.empty() ? static_cast<QWidget*>(this)
                                                           : SniffScreens.front().overlay.data());
+            placeOverlay(*overlay, *screen);
+        }
         TSniffScreen sniffed;
         sniffed.screen = screen;
         sniffed.overlay = overlay;
