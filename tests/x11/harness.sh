@@ -183,13 +183,26 @@ hx_start_two_monitors() { hx_start_monitors 1920x1080+0+0 1920x1080+1920+0; }
 # size and place, DUMMY0 the first and DUMMY1 the second, in device pixels.
 hx_start_monitors()
 {
-    hx_init
-    local n first=$1 second=$2 width height
-    command -v Xorg >/dev/null || { hx_log "SKIP: Xorg is not installed"; exit "$HX_SKIP"; }
-    command -v xrandr >/dev/null || { hx_log "SKIP: xrandr is not installed"; exit "$HX_SKIP"; }
+    local first=$1 second=$2 width height
     # The virtual screen just holds both monitors.
     read -r width height < <(echo "$first $second" | tr 'x+' '  ' |
         awk '{ w = $1 + $3; if ($5 + $7 > w) w = $5 + $7; h = $2 + $4; if ($6 + $8 > h) h = $6 + $8; print w, h }')
+    hx_start_xorg_dummy "$width" "$height"
+    hx__place_monitor DUMMY0 "$first" && hx__place_monitor DUMMY1 "$second" ||
+        hx_fail "xrandr cannot set up the two monitors"
+    hx_log "Xorg on $DISPLAY with $(xrandr --listmonitors | tr '\n' ' '), pid $HX_XVFB_PID"
+}
+
+# hx_start_xorg_dummy WIDTH HEIGHT: the private Xorg with the dummy driver
+# alone, its virtual screen of that size, on the first free display from
+# :90; its outputs are DUMMY0 to DUMMY15. Exits with 77 (skipped) where it
+# cannot start.
+hx_start_xorg_dummy()
+{
+    hx_init
+    local n width=$1 height=$2
+    command -v Xorg >/dev/null || { hx_log "SKIP: Xorg is not installed"; exit "$HX_SKIP"; }
+    command -v xrandr >/dev/null || { hx_log "SKIP: xrandr is not installed"; exit "$HX_SKIP"; }
     cat >"$HX_WORK/xorg.conf" <<CONF
 Section "ServerFlags"
     Option "AutoAddDevices" "false"
@@ -224,7 +237,7 @@ CONF
         Xorg ":$n" -config "$HX_WORK/xorg.conf" -noreset -nolisten tcp -novtswitch \
             -logfile "$HX_WORK/xorg.log" >"$HX_WORK/xorg.out" 2>&1 &
         HX_XVFB_PID=$!
-        hx__claim_display "$n" && break
+        hx__claim_display "$n" && return 0
         # A server that cannot start at all will not start on the next display.
         if grep -q -E 'Failed to load module "dummy"|no screens found|Only console users' \
             "$HX_WORK/xorg.log" "$HX_WORK/xorg.out" 2>/dev/null; then
@@ -233,10 +246,8 @@ CONF
             exit "$HX_SKIP"
         fi
     done
-    [ -n "$HX_XVFB_PID" ] || { hx_log "SKIP: no display for Xorg between :90 and :189"; exit "$HX_SKIP"; }
-    hx__place_monitor DUMMY0 "$first" && hx__place_monitor DUMMY1 "$second" ||
-        hx_fail "xrandr cannot set up the two monitors"
-    hx_log "Xorg on $DISPLAY with $(xrandr --listmonitors | tr '\n' ' '), pid $HX_XVFB_PID"
+    hx_log "SKIP: no display for Xorg between :90 and :189"
+    exit "$HX_SKIP"
 }
 
 # hx__place_monitor OUTPUT WxH+X+Y

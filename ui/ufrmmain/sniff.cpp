@@ -24,15 +24,12 @@
 
 namespace {
 
-// The logical area of a screen's overlay: Qt's corner of the screen, and
-// the size that Qt paints over every device pixel of it. Where the
-// program places windows itself, the native window is then cut to the
-// screen's device rectangle (placeOnDevicePixels), so that it covers no
-// pixel of a neighbour.
+// An overlay covers every device pixel of its screen as Qt paints it; on
+// X11 its native window is then cut to the screen's device rectangle
+// (placeOverlay), so that it covers no pixel of a neighbour.
 QRect overlayGeometry(const QScreen& screen)
 {
-    return {screen.geometry().topLeft(),
-            coveringLogicalSize(screenDeviceRect(screen).size(), screen.devicePixelRatio())};
+    return coveringLogicalGeometry(screen);
 }
 
 // The primary screen first: its overlay is the modal one.
