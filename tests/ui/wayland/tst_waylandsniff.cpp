@@ -12,10 +12,11 @@
 #include "platform/waylandscreencapture.h"
 #include "platform/wlrscreencopy.h"
 #include "realpointer.h"
+#include "sniff/sniffsession.h"
+#include "sniff/tfrmpick.h"
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
-#include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
@@ -354,8 +355,9 @@ void TestWaylandSniff::everyOutput()
     QPointF button; // where the Sniff button was clicked, in the layout
     QTimer inside;
     QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
-        if (frm.SniffScreens.size() < 2 || !frm.SniffScreens.front().overlay ||
-            !frm.SniffScreens.front().overlay->isVisible())
+        if (!frm.Sniff || frm.Sniff->Screens().size() < 2 ||
+            !frm.Sniff->Screens().front().overlay ||
+            !frm.Sniff->Screens().front().overlay->isVisible())
             return;
         inside.stop();
         [&] {
@@ -369,8 +371,8 @@ void TestWaylandSniff::everyOutput()
             // device pixels, and the image is what the output showed.
             QList<TFrmPick*> overlays{nullptr, nullptr};
             QList<QImage> stills{QImage(), QImage()};
-            QList<PickArea> areas{PickArea(), PickArea()};
-            for (const TSniffScreen& sniffed : frm.SniffScreens) {
+            QList<SniffArea> areas{SniffArea(), SniffArea()};
+            for (const TSniffScreen& sniffed : frm.Sniff->Screens()) {
                 const int index = sniffed.screen == outputScreen(0) ? 0 : 1;
                 QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
                 QVERIFY(QTest::qWaitFor([&] {
@@ -379,8 +381,7 @@ void TestWaylandSniff::everyOutput()
                 }));
                 overlays[index] = sniffed.overlay;
                 areas[index] = sniffed.area;
-                const QImage& still =
-                    sniffed.still ? *sniffed.still : *frm.BmpScreen; // the pointer's one
+                const QImage& still = *sniffed.still;
                 stills[index] = still;
                 QCOMPARE(still.size(), QSize(kOutputWidth, kOutputHeight));
                 QImage expected = pictures[index];
@@ -410,7 +411,9 @@ void TestWaylandSniff::everyOutput()
                     QVERIFY2(failure.isEmpty(), qPrintable(failure));
                 }
                 QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel);
-                QCOMPARE(frm.SniffScreens[frm.PickScreen].screen, outputScreen(move.screen));
+                QCOMPARE(frm.Sniff->Screens()[frm.Sniff->Current()].screen,
+                         outputScreen(move.screen));
+                QCOMPARE(frm.BmpScreen, frm.Sniff->Screens()[frm.Sniff->Current()].still.get());
             }
             // The compositor shows a window's new frame when it has drawn
             // it, which a software renderer on two outputs takes a while
@@ -439,20 +442,21 @@ void TestWaylandSniff::everyOutput()
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
             // The sniff ends once this returns to its event loop.
             QVERIFY(QTest::qWaitFor([&] {
-                return frm.SniffScreens.empty() || !frm.SniffScreens.front().overlay ||
-                       !frm.SniffScreens.front().overlay->isVisible();
+                return !frm.Sniff || frm.Sniff->Screens().empty() ||
+                       !frm.Sniff->Screens().front().overlay ||
+                       !frm.Sniff->Screens().front().overlay->isVisible();
             }));
             overlayChecked = true;
         }();
-        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
-            frm.SniffScreens.front().overlay->close();
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
         finished = true;
     });
     inside.start(20);
     QTimer::singleShot(60000, &frm, [&] {
         inside.stop();
-        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
-            frm.SniffScreens.front().overlay->close();
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
         finished = true;
     });
     const QString failure = clickSniff(pointer, frm, &button);
@@ -461,7 +465,8 @@ void TestWaylandSniff::everyOutput()
 
     QCOMPARE(fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
-    QVERIFY(frm.SniffScreens.empty());
+    QVERIFY(!frm.Sniff);
+    QVERIFY(!frm.BmpScreen);
     QCOMPARE(frm.TxtWeb->text(), webOf(taken));
 }
 
