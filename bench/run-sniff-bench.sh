@@ -31,6 +31,8 @@
 # MOVES (400), HOLD (100).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../tests/shell/xserver.sh
+source "$top/tests/shell/xserver.sh"
 starts=${STARTS:-3}
 moves=${MOVES:-400}
 hold=${HOLD:-100}
@@ -57,20 +59,15 @@ scratch=$(mktemp -d)
 xvfb="" app=""
 cleanup() {
     [ -z "$app" ] || kill "$app" 2>/dev/null || true
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
+    xs_stop_server
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 home=$scratch/home
-mkdir -p "$home" "$scratch/run"
-chmod 700 "$scratch/run"
-export HOME=$home XDG_RUNTIME_DIR=$scratch/run XDG_CONFIG_HOME=$home/.config \
-    XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share \
-    DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
+xs_make_home "$scratch"
+xs_use_home "$scratch"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
 rss() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
@@ -121,13 +118,8 @@ printf '%-10s %-20s %-20s %-20s %-26s %s\n' size "first sniff ms" "later sniffs 
     "instant clicks ms" "CPU per move ms" "resident MB"
 for size in "${sizes[@]}"; do
     W=${size%x*} H=${size#*x}
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$scratch/display" \
-        2>"$scratch/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$scratch/display")"
+    xs_start_xvfb "$scratch" "$size" || { cat "$scratch/xvfb.log" >&2; exit 1; }
+    xvfb=$XS_SERVER_PID
     "$watch" paint-root
 
     read -r floor_shm floor_plain <<<"$("$watch" floor 20)"
@@ -179,8 +171,7 @@ for size in "${sizes[@]}"; do
     echo "           capture ($path): prepared $cap_prepared ms = $(ratio "$cap_prepared") the" \
         "XShmGetImage floor of $floor_shm ms; fresh memory first/later $cap_first/$cap_later ms" \
         "= $(ratio "$cap_later"); XGetImage $floor_plain ms, Qt grab $cap_qt ms"
-    kill "$xvfb"
-    wait "$xvfb" 2>/dev/null || true
+    xs_stop_server
     xvfb=""
 done
 echo "first sniff: median (range) over $starts starts; later: sniffs 2-10 of the first start;"

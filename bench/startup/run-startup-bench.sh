@@ -19,6 +19,8 @@
 # 10 MB of it, and no wake-ups but the 15 s tip timer's.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../../tests/shell/xserver.sh
+source "$top/tests/shell/xserver.sh"
 runs=${RUNS:-15}
 idle=${IDLE_SECONDS:-10}
 
@@ -37,29 +39,22 @@ for program in "$huelark" "$bare" "$label" "$startwatch"; do
 done
 
 scratch=$(mktemp -d)
-xvfb_pid="" running=""
+running=""
 cleanup() {
   for pid in $running; do kill "$pid" 2>/dev/null || true; done
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  xs_stop_server
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$scratch/display")"
-export DISPLAY
+xs_start_xvfb "$scratch" 1024x768 || { cat "$scratch/xvfb.log" >&2; exit 1; }
 
 # Both programs start in a scratch home with no session bus, so neither waits
 # on services the other does not; Huelark reads and writes huelark.cfg there.
 home=$scratch/home
-mkdir -p "$home" "$scratch/run"
-chmod 700 "$scratch/run"
-export HOME=$home XDG_RUNTIME_DIR=$scratch/run XDG_CONFIG_HOME=$home/.config \
-  XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share \
-  DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
+xs_make_home "$scratch"
+xs_use_home "$scratch"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
 unset LD_LIBRARY_PATH
 cd "$home"
 

@@ -70,10 +70,14 @@ case "$(entry Exec)" in
 esac
 [ "$(entry Categories)" = "Graphics;" ] ||
   fail "desktop entry Categories is '$(entry Categories)', not the one main category Graphics"
-for keyword in "colour picker" eyedropper palette; do
+for keyword in "color picker" "colour picker" eyedropper palette; do
   entry Keywords | tr ';' '\n' | grep -qx "$keyword" ||
     fail "desktop entry lacks the keyword '$keyword'"
 done
+# The texts a desktop shows spell "color" as the window does; "colour" is
+# only a search word.
+shown=$(grep -E '^(Name|GenericName|Comment)=' "$desktop")
+! grep -qi colour <<<"$shown" || fail "the desktop entry shows 'colour': $shown"
 
 # AppStream metainfo: exit status and no error or warning lines.
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
@@ -87,6 +91,8 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
   fail "metainfo does not launch $app_id.desktop"
 grep -q "<summary>$description</summary>" "$metainfo" ||
   fail "metainfo summary is not the program's description"
+shown=$(grep -v '<keyword>' "$metainfo")
+! grep -qiE 'colour|TColor' <<<"$shown" || fail "the metainfo shows 'colour' or 'TColor': $(grep -iE 'colour|TColor' <<<"$shown")"
 # The first release listed is the newest, and it must be this version.
 newest=$(grep -o '<release [^>]*version="[^"]*"' "$metainfo" | head -n1 | sed 's/.*version="//; s/"$//')
 [ "$newest" = "$version" ] ||

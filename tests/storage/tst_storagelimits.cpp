@@ -3,6 +3,7 @@
 // are refused before they cost time or memory and never written, and the
 // temporary files of saves that were killed do not pile up beside the
 // settings.
+#include "common/settingsfile.h"
 #include "storage/xmlpropstorage.h"
 #include "storage/xmlreader.h"
 #include "storagetesthelpers.h"
@@ -17,8 +18,7 @@ using namespace storagetest;
 
 namespace {
 
-const QByteArray kHead = "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root Color=\"#123456\"";
-const QByteArray kTail = "/>\r\n</CONFIG>\r\n";
+const WrittenAttributes kColor{{"Color", "#123456"}};
 
 // A process id that no process has: a child that has already been reaped.
 pid_t deadPid()
@@ -49,9 +49,10 @@ void TestStorageLimits::fileLimits_data()
     QTest::addColumn<qint64>("sparseSize"); // > 0: an empty file of that size
     QTest::addColumn<QByteArray>("reason"); // empty: the file reads
     const auto padded = [](qsizetype size) {
-        const QByteArray start = kHead + " Color1Name=\"";
-        const QByteArray end = "\"" + kTail;
-        return start + QByteArray(size - start.size() - end.size(), 'x') + end;
+        WrittenAttributes attributes = kColor;
+        attributes.append({"Color1Name", QByteArray()});
+        attributes.back().second = QByteArray(size - settingsFile(attributes).size(), 'x');
+        return settingsFile(attributes);
     };
     const qsizetype limit = static_cast<qsizetype>(kMaxStoreFileSize);
     QTest::newRow("at the size limit") << padded(limit) << qint64(0) << QByteArray();
@@ -63,16 +64,16 @@ void TestStorageLimits::fileLimits_data()
         << QByteArray() << (qint64(200) << 30) << QByteArray("(line 1 pos 1): file is too large");
     const auto items = static_cast<int>(kMaxDocumentItems);
     QTest::newRow("as many elements as allowed")
-        << kHead + kTail.left(4) + QByteArray("<a/>").repeated(items - 3) + "</CONFIG>" << qint64(0)
-        << QByteArray();
+        << settingsDocument({elementLine("root", kColor), QByteArray("<a/>").repeated(items - 3)})
+        << qint64(0) << QByteArray();
     QTest::newRow("many small elements")
-        << kHead + kTail.left(4) + QByteArray("<a/>").repeated(items) + "</CONFIG>" << qint64(0)
-        << QByteArray("too many elements and attributes");
-    QByteArray attributes;
+        << settingsDocument({elementLine("root", kColor), QByteArray("<a/>").repeated(items)})
+        << qint64(0) << QByteArray("too many elements and attributes");
+    WrittenAttributes attributes = kColor;
     for (int i = 0; i < items; ++i)
-        attributes += " a" + QByteArray::number(i) + "=\"\"";
-    QTest::newRow("many attributes") << kHead + attributes + kTail << qint64(0)
-                                     << QByteArray("too many elements and attributes");
+        attributes.append({"a" + QByteArray::number(i), QByteArray()});
+    QTest::newRow("many attributes")
+        << settingsFile(attributes) << qint64(0) << QByteArray("too many elements and attributes");
 }
 
 // Every operation refuses such a file with the parse-error form, the file

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading values and numbers, and every error a read or a write can report.
+#include "common/settingsfile.h"
 #include "storage/xmlpropstorage.h"
 #include "storagetesthelpers.h"
 
@@ -14,12 +15,8 @@ using namespace storagetest;
 
 namespace {
 
+// For the broken files; whole ones come from settingsFile.
 const QByteArray kDeclaration = "<?xml version=\"1.0\"?>\r\n";
-
-QByteArray oneRoot(const QByteArray& attributes)
-{
-    return kDeclaration + "<CONFIG>\r\n  <root " + attributes + "/>\r\n</CONFIG>\r\n";
-}
 
 // Every operation that reads the file, each reporting through errorOf.
 QList<std::function<void(TXMLPropStorage&)>> allOperations()
@@ -131,7 +128,7 @@ void TestStorageReading::relativeNameFollowsTheCurrentDirectory()
     QCOMPARE(store.ReadText("Color", "none"), std::string("none"));
     QCOMPARE(store.ResolvedPath(), second.filePath("huelark.cfg").toStdString());
     QVERIFY(QDir::setCurrent(before));
-    QCOMPARE(readBytes(first.filePath("huelark.cfg")), oneRoot("Color=\"first\""));
+    QCOMPARE(readBytes(first.filePath("huelark.cfg")), settingsFile({{"Color", "first"}}));
 
     store.BaseDirectory = second.path().toStdString();
     QCOMPARE(store.ResolvedPath(), second.filePath("huelark.cfg").toStdString());
@@ -324,13 +321,11 @@ void TestStorageReading::deepNestingIsRefused()
 void TestStorageReading::hugeAttributeValueIsRead()
 {
     // As long as fits within the size limit.
-    QByteArray value(static_cast<qsizetype>(kMaxStoreFileSize) - 4096, 'x');
-    value[0] = '<';
-    value[value.size() - 1] = '"';
-    QByteArray escaped = value;
-    escaped.replace("<", "&lt;").replace("\"", "&quot;");
+    const QByteArray middle(static_cast<qsizetype>(kMaxStoreFileSize) - 4098, 'x');
+    const QByteArray value = '<' + middle + '"';
+    const QByteArray escaped = "&lt;" + middle + "&quot;";
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("huelark.cfg"), oneRoot("Color1Name=\"" + escaped + "\"")));
+    QVERIFY(writeBytes(dir.filePath("huelark.cfg"), settingsFile({{"Color1Name", escaped}})));
     TXMLPropStorage store = storeIn(dir);
     QCOMPARE(bytesOf(store.ReadText("Color1Name", "")), value);
     store.WriteText("Color", "#000000");

@@ -12,9 +12,11 @@ hx_start_xvfb
 # A private session bus; the accessibility bus is started from it on demand.
 # Debian's own Python has python3-pyatspi, whatever python3 is first on PATH.
 : >"$HX_WORK/bus.address"
-HOME=$HX_WORK/home XDG_RUNTIME_DIR=$HX_WORK/runtime \
-    dbus-daemon --session --nofork --print-address=3 3>"$HX_WORK/bus.address" \
-    >"$HX_WORK/bus.log" 2>&1 &
+(
+    xs_use_home "$HX_WORK"
+    exec dbus-daemon --session --nofork --print-address=3 3>"$HX_WORK/bus.address" \
+        >"$HX_WORK/bus.log" 2>&1
+) &
 hx_track $!
 for _ in $(seq 1 300); do
     [ -s "$HX_WORK/bus.address" ] && break
@@ -23,7 +25,7 @@ done
 [ -s "$HX_WORK/bus.address" ] || hx_fail "the private session bus did not start"
 HX_SESSION_BUS=$(head -n 1 "$HX_WORK/bus.address")
 export HX_SESSION_BUS DBUS_SESSION_BUS_ADDRESS=$HX_SESSION_BUS
-export XDG_RUNTIME_DIR=$HX_WORK/runtime
+xs_use_home "$HX_WORK"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 hx_start_app

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "controls/formplacement.h"
 
-#include "controls/scalefordpi.h"
-
-#include <algorithm>
-
 QLabel* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
                      const QString& caption)
 {
@@ -13,8 +9,5 @@ QLabel* captionLabel(QWidget* parent, const char* name, int left, int top, int w
     control->setTextFormat(Qt::PlainText);
     control->setTextInteractionFlags(Qt::NoTextInteraction);
     control->setText(caption);
-    // Measured on the screen, placed in the 96-dpi layout that start-up rescales.
-    control->resize(std::max(width, DesignPixels(control->sizeHint().width(), ScreenDpiX())),
-                    height);
     return control;
 }

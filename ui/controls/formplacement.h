@@ -14,7 +14,7 @@ Control* place(QWidget* parent, const char* name, int left, int top, int width, 
     return control;
 }
 
-// A plain caption that grows to its text when the system font is wider
-// than the designed one, and never shrinks below the designed width.
+// A plain caption at its designed geometry; the window's font fit widens
+// it when the desktop's font needs more.
 QLabel* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
                      const QString& caption);

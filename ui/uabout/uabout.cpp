@@ -7,6 +7,7 @@
 #include "platform/errorreport.h"
 #include "platform/services.h"
 #include "platform/urlopener.h"
+#include "uabout/aboutfit.h"
 #include "uabout/timage.h"
 #include "uabout/weblinks.h"
 
@@ -95,6 +96,7 @@ void TFrmAbout::buildLayout()
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(AboutMemoLines().join(QLatin1Char('\n')));
     Memo1->setAccessibleName(QStringLiteral("About Huelark"));
+    FitToFont(*this);
 }
 
 void TFrmAbout::FormCreate(QObject*)

@@ -198,7 +198,7 @@ void TestMainWindowStartup::storedColor()
     QFETCH(QString, views);
 
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", stored}})));
+    QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", stored.toUtf8()}})));
     FakeServices fakes;
     TestWindow window;
 
@@ -246,7 +246,8 @@ void TestMainWindowStartup::storedPosition()
     QFETCH(QPoint, expected);
 
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", settingsFile({{"WinPosX", left}, {"WinPosY", top}})));
+    QVERIFY(folder.write("huelark.cfg",
+                         settingsFile({{"WinPosX", left.toUtf8()}, {"WinPosY", top.toUtf8()}})));
     FakeServices fakes;
     TestWindow window;
     QCOMPARE(window.frm.pos(), expected);
@@ -337,10 +338,10 @@ void TestMainWindowStartup::badBoxColor()
     QFETCH(QString, shown);
 
     // One bad stored colour costs that box its colour, nothing more.
-    const QString key = QStringLiteral("Color%1").arg(box);
+    const QByteArray key = "Color" + QByteArray::number(box);
     ScratchFolder folder;
     QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", "#336699"},
-                                                      {key, stored},
+                                                      {key, stored.toUtf8()},
                                                       {key + "Name", "mine"},
                                                       {"Color5", "#123456"},
                                                       {"Color5Name", "witness"},

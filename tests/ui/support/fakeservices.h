@@ -36,6 +36,9 @@ public:
     std::optional<QString> saveFileName(QWidget*, const TFileDialogSettings& settings) override;
     std::optional<QString> openFileName(QWidget*, const TFileDialogSettings& settings) override;
     bool errorReport(QWidget*, const QString& title, const QString& text) override;
+    // A fake dialog is never open; the calls are counted.
+    void dismissOpen() override { ++dismissals; }
+    int dismissals = 0;
 };
 
 class FakeUrlOpener final : public UrlOpener {
