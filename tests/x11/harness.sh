@@ -189,6 +189,27 @@ hx__place_monitor()
     timeout 5 xrandr --output "$output" --mode "$size" --pos "${at/+/x}"
 }
 
+# hx_show_position_picture: the root window shows, from corner to corner,
+# a picture whose every pixel names its own position (made by the picture
+# tool in HUELARK_PICTURE_TOOL), so that a colour taken tells where.
+hx_show_position_picture()
+{
+    local width height
+    [ -x "${HUELARK_PICTURE_TOOL:-}" ] || hx_fail "HUELARK_PICTURE_TOOL does not name the picture tool"
+    read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+    "$HUELARK_PICTURE_TOOL" make "$HX_WORK/picture.png" "$width" "$height" ||
+        hx_fail "cannot make the picture"
+    # display reports a failure even when it has set the root window.
+    timeout 20 display -window root "$HX_WORK/picture.png" 2>/dev/null
+}
+
+# hx_picture_colour X Y: the colour "RRGGBB" that the position picture
+# holds at a root point.
+hx_picture_colour()
+{
+    printf '%02X%02X%02X' $(($1 & 255)) $(($2 & 255)) $(((($1 >> 8) & 15) | ((($2 >> 8) & 15) << 4)))
+}
+
 # hx_launch [CFG]: start the program in a fresh scratch folder, seeded with a
 # copy of CFG as huelark.cfg when given; does not wait for any window.
 # HX_SCALE_FACTOR and HX_SCREEN_SCALE_FACTORS, when set, scale its screen.

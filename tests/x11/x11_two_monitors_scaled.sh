@@ -15,7 +15,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 LAYOUT=${1:?usage: $0 seam|spill}
 # shellcheck disable=SC2034  # read by the harness
 HX_TEST_NAME="x11_two_monitors_$LAYOUT"
-[ -x "${HUELARK_PICTURE_TOOL:-}" ] || hx_fail "HUELARK_PICTURE_TOOL does not name the picture tool"
 
 # Each case: a name, the monitor (0 or 1) and the pointer's device
 # position on the root window, the last move of the sniff.
@@ -53,21 +52,12 @@ esac
 
 hx_start_monitors "$FIRST" "$SECOND"
 [ -n "${XFT_DPI:-}" ] && { echo "Xft.dpi: $XFT_DPI" | timeout 5 xrdb -merge - || hx_fail "xrdb failed"; }
-read -r ROOT_W ROOT_H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
-"$HUELARK_PICTURE_TOOL" make "$HX_WORK/picture.png" "$ROOT_W" "$ROOT_H" ||
-    hx_fail "cannot make the picture"
-# display reports a failure even when it has set the root window.
-timeout 20 display -window root "$HX_WORK/picture.png" 2>/dev/null
+hx_show_position_picture
 hx_start_app
 # Off every point that the cases visit.
 timeout 5 xdotool windowmove --sync "$HX_WIN" 500 200 || hx_fail "cannot move the main window"
 sleep 0.5
 
-# The colour "RRGGBB" that the picture holds at a root point.
-picture_colour()
-{
-    printf '%02X%02X%02X' $(($1 & 255)) $(($2 & 255)) $(((($1 >> 8) & 15) | ((($2 >> 8) & 15) << 4)))
-}
 
 # "X Y W H" of monitor 0 or 1 in device pixels.
 monitor_rect()
@@ -101,7 +91,7 @@ while IFS='|' read -r name monitor at; do
     base=$HX_LAST_SHOT
     for point in $STILL_POINTS; do
         hx_expect_eq "$(hx_screen_pixel "${point%,*}" "${point#*,}")" \
-            "$(picture_colour "${point%,*}" "${point#*,}")" "$name: still picture at $point"
+            "$(hx_picture_colour "${point%,*}" "${point#*,}")" "$name: still picture at $point"
     done
     x=${at%,*}
     y=${at#*,}
@@ -128,7 +118,7 @@ while IFS='|' read -r name monitor at; do
     hx_log "ok: $name: the preview at $x,$y lies on monitor $monitor"
     timeout 5 xdotool click 1 || hx_fail "$name: click failed"
     hx_wait_gone '^Huelark Sniff$'
-    hx_wait_screen_pixel "$PANEL_X" "$PANEL_Y" "$(picture_colour "$x" "$y")" "$name: PanelColor"
+    hx_wait_screen_pixel "$PANEL_X" "$PANEL_Y" "$(hx_picture_colour "$x" "$y")" "$name: PanelColor"
 done <<<"$CASES"
 
 hx_quit
