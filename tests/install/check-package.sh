@@ -56,6 +56,7 @@ done
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$scratch/files"
 for path in /usr/bin/huelark \
   "/usr/share/applications/$app_id.desktop" \
+  "/usr/share/applications/$app_id.kwin.desktop" \
   "/usr/share/metainfo/$app_id.metainfo.xml" \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,128x128}/apps/$app_id.png \
   "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
@@ -73,6 +74,10 @@ root=$scratch/root home=$scratch/home elsewhere=$scratch/elsewhere
 mkdir -p "$root" "$elsewhere"
 xs_make_home "$scratch"
 dpkg-deb -x "$deb" "$root"
+# KWin lets the program take screenshots only through an entry that names
+# it where the package puts it.
+grep -qx 'Exec=/usr/bin/huelark' "$root/usr/share/applications/$app_id.kwin.desktop" ||
+  fail "the packaged KWin entry does not start /usr/bin/huelark"
 if ! zcat "$root/usr/share/man/man1/huelark.1.gz" | groff -man -Tutf8 -ww -z 2>"$scratch/page.err" ||
   [ -s "$scratch/page.err" ]; then
   fail "the packaged manual page does not render cleanly: $(cat "$scratch/page.err")"

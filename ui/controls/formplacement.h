@@ -14,7 +14,16 @@ Control* place(QWidget* parent, const char* name, int left, int top, int width, 
     return control;
 }
 
+// What captionLabel makes of a label placed at its designed geometry.
+void setUpCaption(QLabel* control, const QString& caption);
+
 // A plain caption at its designed geometry; the window's font fit widens
 // it when the desktop's font needs more.
-QLabel* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
-                     const QString& caption);
+template <class Label = QLabel>
+Label* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                    const QString& caption)
+{
+    auto* control = place<Label>(parent, name, left, top, width, height);
+    setUpCaption(control, caption);
+    return control;
+}

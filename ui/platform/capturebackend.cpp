@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/capturebackend.h"
 
+#include "platform/kwinscreenshot.h"
 #include "platform/portalscreencapture.h"
 #include "platform/qtscreengrab.h"
 #include "platform/sessioninfo.h"
@@ -10,7 +11,8 @@
 CaptureBackend chooseCaptureBackend(const SessionInfo& session)
 {
     if (session.waylandClient())
-        return CaptureBackend::WaylandOutputs;
+        return session.kdeDesktop() ? CaptureBackend::KWinScreenshot
+                                    : CaptureBackend::WaylandOutputs;
     return session.waylandDesktop() ? CaptureBackend::Portal : CaptureBackend::QtGrab;
 }
 
@@ -32,6 +34,10 @@ ScreenCapture* chooseScreenCapture(const SessionInfo& session)
     case CaptureBackend::WaylandOutputs: {
         static WaylandScreenCapture outputs(portal());
         return &outputs;
+    }
+    case CaptureBackend::KWinScreenshot: {
+        static KWinScreenCapture kwin(portal());
+        return &kwin;
     }
     case CaptureBackend::QtGrab:
         break;

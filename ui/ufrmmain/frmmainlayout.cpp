@@ -169,6 +169,7 @@ void TFrmMain::buildLayout()
     Memo1 = place<QPlainTextEdit>(c, "Memo1", 328, 200, 358, 90);
     Memo1->setPlainText(kTips.join(QLatin1Char('\n')));
     Memo1->setVisible(false);
+    Memo1->setAccessibleName(QStringLiteral("Tips"));
 
     // Tab order: SpinRed, TrackRed, BtnPick, SpinGreen, TrackGreen,
     // BtnChooseColor, SpinBlue, TrackBlue, TxtDec, TxtWeb.

@@ -3,6 +3,7 @@
 #include "ufrmmain/ufrmmain.h"
 
 #include "bridge/qtbridge.h"
+#include "controls/accessiblerole.h"
 #include "controls/scalefordpi.h"
 #include "controls/tpanel.h"
 #include "controls/tshape.h"
@@ -26,6 +27,7 @@ TFrmMain* FrmMain = nullptr;
 
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
 {
+    setAccessibleRole("TFrmMain", QAccessible::Window);
     buildLayout();
     // Until the settings are read, the designed position stands for them.
     m_placedPosition = pos();

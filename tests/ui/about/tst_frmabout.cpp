@@ -154,7 +154,8 @@ void TestFrmAbout::controls()
         QVERIFY(label->width() >= label->sizeHint().width());
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        // Only the link is reached from the keyboard, and only by Tab.
+        QCOMPARE(label->focusPolicy(), name == "Label5" ? Qt::TabFocus : Qt::NoFocus);
     } else {
         QCOMPARE(widget->width(), geometry.width());
     }

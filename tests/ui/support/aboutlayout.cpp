@@ -48,7 +48,7 @@ QStringList aboutLayoutFaults(const TFrmAbout& about)
     // Each caption on the row of its value.
     for (const auto& [caption, value] :
          {std::pair{about.Label7, about.Label3}, std::pair{about.Label1, about.Label4},
-          std::pair{about.Label2, about.Label5}}) {
+          std::pair<QLabel*, QLabel*>{about.Label2, about.Label5}}) {
         if (caption->y() != value->y() || caption->height() != value->height())
             faults << QStringLiteral("%1 at %2 and %3 at %4 not on one row")
                           .arg(caption->objectName(), rectText(caption->geometry()),
