@@ -52,6 +52,17 @@ public:
     // these values and is an error otherwise.
     void ReplaceAll(const std::vector<KeyValue>& values);
 
+    // The size of the file ReplaceAll would write for these values.
+    std::size_t ReplacedFileSize(const std::vector<KeyValue>& values) const;
+
+    // True when what stands at the file's name belongs to another user
+    // (the file a followed link leads to, or a link the rule does not
+    // follow) while the store runs as an ordinary user. Replacing it could
+    // cost that user a file they have no other copy of, and in a sticky
+    // folder it cannot be replaced at all. Root's saves keep the owner, so
+    // for root nothing counts as another user's.
+    bool IsAnotherUsersFile() const;
+
     // The path operations use: FileName resolved against BaseDirectory.
     std::string ResolvedPath() const;
 

@@ -11,6 +11,7 @@
 #include "platform/errorreport.h"
 #include "platform/services.h"
 #include "storage/settingskeys.h"
+#include "ufrmmain/windowplacement.h"
 #include "ufrmmain/windowpositions.h"
 
 #include <QCloseEvent>
@@ -48,13 +49,29 @@ void TFrmMain::FormCreate(QObject*)
     // whatever folder a file dialog moves to later.
     XMLPropStorage1.BaseDirectory = ToText(QDir::currentPath());
     XMLPropStorage1.FileName = kSettingsFileName;
-    XMLPropStorage1.Restore();
+    // Another user's file is neither read nor written: the window starts
+    // as on a first start, and the close leaves that file as it is.
+    const bool anotherUsers = XMLPropStorage1.IsAnotherUsersFile();
+    if (anotherUsers)
+        ReportError(QStringLiteral("\"%1\" belongs to another user: it is left as it is, and "
+                                   "the settings are not saved when the window closes")
+                        .arg(QString::fromUtf8(kSettingsFileName)));
+    else
+        XMLPropStorage1.Restore();
 
-    m_restoredPosition.setX(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos));
-    m_restoredPosition.setY(XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
-    move(FromScreenPixels(m_restoredPosition));
+    const auto readNumber = [&](const char* key, std::int32_t defaultValue) {
+        return anotherUsers ? defaultValue : XMLPropStorage1.ReadNumber(key, defaultValue);
+    };
+    const QPoint stored(readNumber(kKeyWinPosX, kDefaultWinPos),
+                        readNumber(kKeyWinPosY, kDefaultWinPos));
+    // Read before anything is applied: a palette too large to be saved
+    // again stops the start here, as a file too large to read would.
+    const PaletteValues palette = anotherUsers ? DefaultPalette() : ReadPalette(XMLPropStorage1);
+    m_restoredPosition = stored;
+    move(FromScreenPixels(
+        PlaceablePosition(m_restoredPosition, services().desktop.farthestWindowPosition)));
     m_placedPosition = pos();
-    ShowPalette(ReadPalette(XMLPropStorage1), [](std::size_t box, const std::string& text) {
+    ShowPalette(palette, [](std::size_t box, const std::string& text) {
         try {
             return ConvCol(text);
         } catch (const EConvertError& error) {

@@ -7,6 +7,7 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "platform/errorreport.h"
+#include "storage/xmlpropstorage.h"
 #include "support/fakeservices.h"
 #include "support/testwindow.h"
 #include "support/windowviews.h"
@@ -271,6 +272,14 @@ void TestMainWindowStartup::unreadableFile_data()
     QTest::newRow("unclosed element")
         << QByteArray("<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root Color=\"#FF6600\"")
         << QString();
+    // Readable, but with the program's own keys the close could never
+    // write it again.
+    const qsizetype fill =
+        qsizetype(kMaxStoreFileSize) - settingsFile({{"Color1Name", ""}, {"WinPosX", "1"}}).size();
+    QTest::newRow("exactly at the size limit")
+        << settingsFile({{"Color1Name", QByteArray(fill, 'x')}, {"WinPosX", "1"}})
+        << "The colors and names in \"huelark.cfg\" are too long: the settings file could not "
+           "hold them";
 }
 
 void TestMainWindowStartup::unreadableFile()

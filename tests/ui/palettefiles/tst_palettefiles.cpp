@@ -5,6 +5,7 @@
 #include "common/filebytes.h"
 #include "common/settingsfile.h"
 #include "platform/dialogs.h"
+#include "storage/xmlpropstorage.h"
 #include "support/testwindow.h"
 #include "support/windowviews.h"
 
@@ -379,6 +380,15 @@ void TestPaletteFiles::badFileChangesNothing_data()
         << QByteArray("<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color1=\"#FF0000\">\n")
         << QString();
     QTest::newRow("empty file") << QByteArray("") << QString();
+    // Readable, but the settings file could not hold it with the window's
+    // position; %1 is the file's path.
+    const qsizetype fill =
+        qsizetype(kMaxStoreFileSize) - 1 - settingsFile({{"Color1Name", ""}}).size();
+    QTest::newRow("a byte under the size limit")
+        << settingsFile({{"Color1Name", QByteArray(fill, 'x')}})
+        << QStringLiteral("The colors and names in \"%1\" are too long: the settings file could "
+                          "not hold them.") +
+               kTail;
 }
 
 void TestPaletteFiles::badFileChangesNothing()
@@ -406,7 +416,7 @@ void TestPaletteFiles::badFileChangesNothing()
                      text.contains(QLatin1String("bad.hlk' (line ")) && text.endsWith(kTail),
                  qPrintable(text));
     } else {
-        QCOMPARE(text, message);
+        QCOMPARE(text, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     }
     QCOMPARE(frm.XMLPropStorage1.FileName, path.toStdString());
 

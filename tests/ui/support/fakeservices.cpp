@@ -47,7 +47,22 @@ bool FakeDialogs::errorReport(QWidget*, const QString& title, const QString& tex
 {
     errorTitles.append(title);
     errorTexts.append(text);
+    if (holdErrorReport) {
+        holdErrorReport = false;
+        QEventLoop loop;
+        m_heldReport = &loop;
+        loop.exec();
+        m_heldReport = nullptr;
+        return true;
+    }
     return errorAnswers.isEmpty() ? true : errorAnswers.dequeue();
+}
+
+void FakeDialogs::dismissOpen()
+{
+    ++dismissals;
+    if (m_heldReport != nullptr)
+        m_heldReport->quit();
 }
 
 bool FakeUrlOpener::openUrl(const QUrl& url)

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "platform/urlopener.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QQueue>
 #include <QStringList>
@@ -36,9 +37,15 @@ public:
     std::optional<QString> saveFileName(QWidget*, const TFileDialogSettings& settings) override;
     std::optional<QString> openFileName(QWidget*, const TFileDialogSettings& settings) override;
     bool errorReport(QWidget*, const QString& title, const QString& text) override;
-    // A fake dialog is never open; the calls are counted.
-    void dismissOpen() override { ++dismissals; }
+    // Counts the calls, and ends an error report that is held open.
+    void dismissOpen() override;
     int dismissals = 0;
+    // The next error report stays open, in a nested loop as the real one
+    // does, until dismissOpen ends it (as OK).
+    bool holdErrorReport = false;
+
+private:
+    QEventLoop* m_heldReport = nullptr;
 };
 
 class FakeUrlOpener final : public UrlOpener {
