@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "uabout/uabout.h"
 
+#include "aboutfit.h"
 #include "controls/formplacement.h"
 #include "controls/scalefordpi.h"
 #include "controls/windowicon.h"
 #include "platform/errorreport.h"
 #include "platform/services.h"
 #include "platform/urlopener.h"
-#include "uabout/aboutfit.h"
 #include "uabout/timage.h"
 #include "uabout/weblinks.h"
 
