@@ -97,5 +97,23 @@ timeout 5 xdotool windowmove --sync "$HX_WIN" 600 300 || hx_fail "cannot move th
 hx_expect_window_scale 1 "back on the first monitor"
 hx_wait_pixel 256 95 00FF00 "still on the second monitor: PanelColor"
 
+# The About window, opened on the first monitor and moved onto the second,
+# takes the second's scale as well: twice its device size there.
+hx_focus "$HX_WIN"
+hx_key alt+h
+hx_key a
+about=$(hx_wait_window '^About Huelark$' 20)
+read -r _ _ aw ah < <(hx_window_geometry "$about")
+timeout 5 xdotool windowmove --sync "$about" 2400 300 || hx_fail "cannot move the About window"
+for _ in $(seq 1 100); do
+    read -r _ _ w h < <(hx_window_geometry "$about")
+    [ "$w $h" = "$((2 * aw)) $((2 * ah))" ] && break
+    sleep 0.2
+done
+hx_expect_eq "$w x $h" "$((2 * aw)) x $((2 * ah))" "About window on the second monitor, device size"
+hx_focus "$about"
+hx_key Escape
+hx_wait_gone '^About Huelark$'
+
 hx_quit
 hx_pass
