@@ -1,8 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "sniffrun.h"
 
+#include "platform/capturebackend.h"
+#include "platform/sessioninfo.h"
+#include "sniff/tfrmpick.h"
+#include "ufrmmain/ufrmmain.h"
+
 #include <QTest>
 #include <QTimer>
+
+SniffDesk::SniffDesk()
+{
+    services().capture = chooseScreenCapture(SessionInfo::current());
+}
+
+SniffRun overlaySniff(TFrmMain& frm)
+{
+    SniffRun run;
+    run.up = [&frm] { return frm.FrmPick && frm.FrmPick->isVisible(); };
+    run.close = [&frm] {
+        if (frm.FrmPick)
+            frm.FrmPick->close();
+    };
+    return run;
+}
 
 QString runSniff(const SniffRun& run)
 {

@@ -5,6 +5,10 @@
 // sniff they leave running is closed.
 #pragma once
 
+#include "realpointer.h"
+#include "support/fakeservices.h"
+#include "support/testwindow.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QString>
@@ -26,6 +30,21 @@ struct SniffRun {
     // Not forever: overlays that never come up end the wait after this.
     int limitMs = 30000;
 };
+
+// What a whole sniff runs among: a scratch folder as the current one,
+// dialogs faked so that a failure is recorded instead of waiting for an
+// answer, the capture this desktop gets, and the compositor's pointer,
+// whose error() the test checks.
+struct SniffDesk {
+    SniffDesk();
+    ScratchFolder folder;
+    FakeServices fakes;
+    RealPointer pointer;
+};
+
+// A sniff that is up while the main window's overlay (FrmPick) shows, and
+// is closed by closing it; the test gives the checks and the start.
+SniffRun overlaySniff(TFrmMain& frm);
 
 // Runs the sniff; returns what went wrong (start's failure, or a sniff
 // that never ended), or an empty text. Whether the checks passed is theirs

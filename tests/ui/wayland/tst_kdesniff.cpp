@@ -236,11 +236,9 @@ void TestKdeSniff::sniff()
     const Spot last = moves.isEmpty() ? rest : moves.last();
     const QRgb expected = outputPicture(last.output).pixel(last.pixel());
 
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
+    SniffDesk desk;
     QVERIFY(dynamic_cast<KWinScreenCapture*>(services().capture));
-    RealPointer pointer;
+    RealPointer& pointer = desk.pointer;
     QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
     const QStringList before = picturesFolder();
 
@@ -255,8 +253,7 @@ void TestKdeSniff::sniff()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     bool overlayChecked = false;
-    SniffRun run;
-    run.up = [&] { return frm.FrmPick && frm.FrmPick->isVisible(); };
+    SniffRun run = overlaySniff(frm);
     run.whileUp = [&] {
         QVERIFY(QTest::qWaitForWindowExposed(frm.FrmPick));
         if (moves.isEmpty()) {
@@ -301,12 +298,8 @@ void TestKdeSniff::sniff()
         }
         failure = pointer.click();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !run.up(); }));
         overlayChecked = true;
-    };
-    run.close = [&] {
-        if (frm.FrmPick)
-            frm.FrmPick->close();
     };
     // The Sniff button has the focus; the space bar clicks it, and the
     // pointer stays where it rests.
@@ -314,7 +307,7 @@ void TestKdeSniff::sniff()
     failure = runSniff(run);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     QVERIFY(!frm.FrmPick);
     QCOMPARE(frm.TxtWeb->text(), webOf(expected));

@@ -137,13 +137,9 @@ void TestWaylandSniff::sniff()
 {
     QFETCH(std::optional<QPoint>, move);
 
-    ScratchFolder folder;
-    // Dialogs are faked, so that a failure is recorded instead of waiting
-    // for an answer; the capture is the one this desktop gets.
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
+    SniffDesk desk;
     QVERIFY(dynamic_cast<WaylandScreenCapture*>(services().capture));
-    RealPointer pointer;
+    RealPointer& pointer = desk.pointer;
     QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
 
     TestWindow window;
@@ -158,8 +154,7 @@ void TestWaylandSniff::sniff()
     QRgb expected = m_desktop.rgb();
     QPointF button; // where the Sniff button was clicked, in the layout
 
-    SniffRun run;
-    run.up = [&] { return frm.FrmPick && frm.FrmPick->isVisible(); };
+    SniffRun run = overlaySniff(frm);
     run.whileUp = [&] {
         TFrmPick& pick = *frm.FrmPick;
         QVERIFY(QTest::qWaitForWindowExposed(&pick));
@@ -200,18 +195,14 @@ void TestWaylandSniff::sniff()
         const QString failure = pointer.click();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The sniff ends once this returns to its event loop.
-        QVERIFY(QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !run.up(); }));
         overlayChecked = true;
-    };
-    run.close = [&] {
-        if (frm.FrmPick)
-            frm.FrmPick->close();
     };
     run.start = [&] { return clickSniff(pointer, frm, &button); };
     const QString failure = runSniff(run);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     QVERIFY(!frm.FrmPick);
     QCOMPARE(frm.TxtWeb->text(), webOf(expected));
@@ -321,10 +312,8 @@ void TestWaylandSniff::everyOutput()
     if (!outputScreen(0) || !outputScreen(1))
         QSKIP("needs the outputs HEADLESS-1 and HEADLESS-2 (run by real_portal.sh)");
 
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    RealPointer pointer;
+    SniffDesk desk;
+    RealPointer& pointer = desk.pointer;
     QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
 
     // Each output's picture names its own device pixels, the second's
@@ -405,7 +394,7 @@ void TestWaylandSniff::everyOutput()
         for (int i = 0; i < 2; ++i) {
             const QImage expected =
                 i == last.screen ? withPreview(stills[i], stills[i].rect(), last.pixel) : stills[i];
-            const QString file = folder.filePath(QStringLiteral("output%1.png").arg(i + 1));
+            const QString file = desk.folder.filePath(QStringLiteral("output%1.png").arg(i + 1));
             QString difference;
             // The check below tells what differs if it never matches.
             (void)QTest::qWaitFor(
@@ -430,7 +419,7 @@ void TestWaylandSniff::everyOutput()
     const QString failure = runSniff(run);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     QVERIFY(!frm.Sniff);
     QVERIFY(!frm.BmpScreen);
@@ -496,10 +485,8 @@ void TestWaylandSniff::turnedSniff()
         screens[0]->geometry().size() != QSize(kOutputHeight, kOutputWidth))
         QSKIP("needs HEADLESS-1 to 3 turned (run by real_portal.sh)");
 
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    RealPointer pointer;
+    SniffDesk desk;
+    RealPointer& pointer = desk.pointer;
     QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
     QProcess::execute(QStringLiteral("swaymsg"),
                       {QStringLiteral("focus"), QStringLiteral("output"), screens[0]->name()});
@@ -540,7 +527,7 @@ void TestWaylandSniff::turnedSniff()
     const QString failure = runSniff(run);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     const Move last = moves.last();
     const QPoint global = screens[last.screen]->geometry().topLeft() + last.pixel;
