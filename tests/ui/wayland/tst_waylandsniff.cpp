@@ -257,11 +257,19 @@ bool overlaysUp(const TFrmMain& frm, int count)
            frm.Sniff->Screens().front().overlay->isVisible();
 }
 
-// Closes a sniff over several outputs: its first overlay takes the others.
-void closeSniff(TFrmMain& frm)
+// A sniff over count outputs, up while their overlays show; closing the
+// first overlay closes the others. Drawing them all takes a software
+// renderer a while.
+SniffRun outputsSniff(TFrmMain& frm, int count)
 {
-    if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
-        frm.Sniff->Screens().front().overlay->close();
+    SniffRun run;
+    run.up = [&frm, count] { return overlaysUp(frm, count); };
+    run.close = [&frm] {
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
+    };
+    run.limitMs = 60000;
+    return run;
 }
 
 } // namespace
@@ -335,8 +343,7 @@ void TestWaylandSniff::everyOutput()
     bool overlayChecked = false;
     QRgb taken = 0;
     QPointF button; // where the Sniff button was clicked, in the layout
-    SniffRun run;
-    run.up = [&] { return overlaysUp(frm, 2); };
+    SniffRun run = outputsSniff(frm, 2);
     run.whileUp = [&] {
         // The main window, its frame and the pointer over the Sniff
         // button were on the first output when it was copied.
@@ -413,9 +420,7 @@ void TestWaylandSniff::everyOutput()
         QVERIFY(QTest::qWaitFor([&] { return !overlaysUp(frm, 1); }));
         overlayChecked = true;
     };
-    run.close = [&] { closeSniff(frm); };
     run.start = [&] { return clickSniff(pointer, frm, &button); };
-    run.limitMs = 60000;
     const QString failure = runSniff(run);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
@@ -496,8 +501,7 @@ void TestWaylandSniff::turnedSniff()
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
     bool overlayChecked = false;
-    SniffRun run;
-    run.up = [&] { return overlaysUp(frm, 3); };
+    SniffRun run = outputsSniff(frm, 3);
     run.whileUp = [&] {
         for (const Move& move : moves) {
             const TSniffScreen* sniffed = nullptr;
@@ -520,10 +524,8 @@ void TestWaylandSniff::turnedSniff()
         QVERIFY(QTest::qWaitFor([&] { return !overlaysUp(frm, 1); }));
         overlayChecked = true;
     };
-    run.close = [&] { closeSniff(frm); };
     QPointF button;
     run.start = [&] { return clickSniff(pointer, frm, &button); };
-    run.limitMs = 60000;
     const QString failure = runSniff(run);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
