@@ -79,6 +79,19 @@ close_keeps_position()
     ws_say "ok: the close through the compositor kept $line"
 }
 
+# Prints sway's line for the output $2 at $3, 0 of the layout, whose
+# background, made in the work folder $1, is a picture of $4 x $5 pixels
+# that name their positions counted on from that left edge; the rest are
+# more of sway's output options.
+position_output()
+{
+    local work=$1 name=$2 left=$3 width=$4 height=$5
+    shift 5
+    "$work/positionpicture" make "$work/$name.png" "$width" "$height" "$left" 0 || return 1
+    printf 'output %s resolution 1920x1080 position %s 0%s bg %s stretch\n' \
+        "$name" "$left" "${*:+ $*}" "$work/$name.png"
+}
+
 # The session, as the user who runs it: $1 is the work folder, which holds
 # a copy of the test program and the logs.
 run_session()
@@ -89,39 +102,25 @@ run_session()
     export NO_AT_BRIDGE=1 GTK_A11Y=none
 
     local outputs=${HUELARK_WAYLAND_OUTPUTS:-1} tests="sniff portalPicture"
+    # The pointer's picture is drawn into what grim reads back; hidden once
+    # the pointer rests, it leaves the outputs' own.
     if [ "$outputs" = 2 ]; then
-        "$work/positionpicture" make "$work/left.png" 1920 1080 0 0 &&
-            "$work/positionpicture" make "$work/right.png" 1920 1080 1920 0 ||
-            { ws_say "cannot make the pictures"; return 1; }
         {
-            printf 'xwayland disable\n'
-            # The pointer's picture is drawn into what grim reads back;
-            # hidden once the pointer rests, it leaves the outputs' own.
-            printf 'seat * hide_cursor 200\n'
-            printf 'output HEADLESS-1 resolution 1920x1080 position 0 0 bg %s stretch\n' \
-                "$work/left.png"
-            printf 'output HEADLESS-2 resolution 1920x1080 position 1920 0 scale 2 bg %s stretch\n' \
-                "$work/right.png"
-        } >"$work/sway.cfg"
+            printf 'xwayland disable\nseat * hide_cursor 200\n' &&
+                position_output "$work" HEADLESS-1 0 1920 1080 &&
+                position_output "$work" HEADLESS-2 1920 1920 1080 scale 2
+        } >"$work/sway.cfg" || { ws_say "cannot make the pictures"; return 1; }
         tests="outputCopies everyOutput"
     elif [ "$outputs" = turned ]; then
         # A rotated output, a flipped one and one both flipped and rotated,
         # side by side, each showing a picture whose pixels name their
         # positions as the outputs show them.
-        "$work/positionpicture" make "$work/rotated.png" 1080 1920 0 0 &&
-            "$work/positionpicture" make "$work/flipped.png" 1920 1080 1080 0 &&
-            "$work/positionpicture" make "$work/both.png" 1080 1920 3000 0 ||
-            { ws_say "cannot make the pictures"; return 1; }
         {
-            printf 'xwayland disable\n'
-            printf 'seat * hide_cursor 200\n'
-            printf 'output HEADLESS-1 resolution 1920x1080 position 0 0 transform 90 bg %s stretch\n' \
-                "$work/rotated.png"
-            printf 'output HEADLESS-2 resolution 1920x1080 position 1080 0 transform flipped bg %s stretch\n' \
-                "$work/flipped.png"
-            printf 'output HEADLESS-3 resolution 1920x1080 position 3000 0 transform flipped-270 bg %s stretch\n' \
-                "$work/both.png"
-        } >"$work/sway.cfg"
+            printf 'xwayland disable\nseat * hide_cursor 200\n' &&
+                position_output "$work" HEADLESS-1 0 1080 1920 transform 90 &&
+                position_output "$work" HEADLESS-2 1080 1920 1080 transform flipped &&
+                position_output "$work" HEADLESS-3 3000 1080 1920 transform flipped-270
+        } >"$work/sway.cfg" || { ws_say "cannot make the pictures"; return 1; }
         outputs=3 tests="turnedOutputs turnedSniff"
     else
         printf 'xwayland disable\noutput HEADLESS-1 resolution 800x600 bg #%s solid_color\n' \
