@@ -20,13 +20,19 @@
 #                           environment, its process group stopped after
 #   ws_sanitizer_options VAR DIR, ws_print_logs WORK, ws_wait_for, ws_say,
 #   ws_skip (exit 77)
-# Set WS_NAME, the name that starts every message, before sourcing.
+# Set WS_NAME, the name that starts every message, before sourcing. A
+# script that runs a copy of itself finds the library's copy (ws_copy_shell)
+# beside it:
+#   shell=$(dirname "$self")/shell
+#   [ -d "$shell" ] || shell=$(dirname "$self")/../../shell
+#   source "$shell/waylandsession.sh"
 
 # shellcheck source-path=SCRIPTDIR source=xserver.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
 
 WS_NAME=${WS_NAME:-wayland}
 WS_SKIP=77
+WS_LEADER="" # the process group that ws_run_clean runs
 # Who runs the sessions when the tests run as root: compositors refuse root.
 WS_TEST_USER=huelark-test
 
@@ -139,10 +145,11 @@ ws_sanitizer_options()
 # sanitizer options, so that nothing of the caller's desktop leaks in; as
 # root WORK is given to USER first. COMMAND runs as a process group of its
 # own that is stopped, with everything the bus started in it, at the end.
+# Stopped from outside (a test's time-out), it takes the group with it.
 # Returns COMMAND's status.
 ws_run_clean()
 {
-    local work=$1 user=$2 leader status var
+    local work=$1 user=$2 status var
     local -a as_user=() sanitizers=()
     shift 2
     for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
@@ -153,11 +160,20 @@ ws_run_clean()
         as_user=(runuser -u "$user" --)
     fi
     setsid "${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 "${sanitizers[@]}" "$@" &
-    leader=$!
-    wait "$leader"
+    WS_LEADER=$!
+    trap 'ws__stop_group; exit 143' TERM INT
+    wait "$WS_LEADER"
     status=$?
-    kill -TERM -- "-$leader" 2>/dev/null
-    ws_wait_for 30 eval "! kill -0 -- -$leader 2>/dev/null"
-    kill -KILL -- "-$leader" 2>/dev/null
+    trap - TERM INT
+    ws__stop_group
     return "$status"
+}
+
+# Ends the process group that ws_run_clean started: TERM, a bounded wait,
+# then KILL.
+ws__stop_group()
+{
+    kill -TERM -- "-$WS_LEADER" 2>/dev/null
+    ws_wait_for 30 eval "! kill -0 -- -$WS_LEADER 2>/dev/null"
+    kill -KILL -- "-$WS_LEADER" 2>/dev/null
 }
