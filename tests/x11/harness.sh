@@ -503,6 +503,25 @@ hx_wait_pixel()
     hx_wait_screen_pixel "$sx" "$sy" "$3" "$4" "${5:-20}"
 }
 
+# hx_wait_layout STILL LEFT TOP WIDTH HEIGHT X Y WHAT: take screenshots
+# until the screen's part LEFT TOP WIDTH HEIGHT shows the still picture
+# STILL with one preview at X, Y (HUELARK_PICTURE_TOOL check): the program
+# draws the preview there when it comes to it. Fails with WHAT and what
+# differs when it never does.
+hx_wait_layout()
+{
+    hx__check_failed
+    local what=$8 _
+    for _ in $(seq 1 50); do
+        hx_shot preview
+        "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "${@:1:7}" 2>"$HX_WORK/check.log" &&
+            return 0
+        sleep 0.2
+    done
+    cat "$HX_WORK/check.log" >&2
+    hx_fail "$what"
+}
+
 # hx_wait_gone REGEX [SECONDS]: wait until no visible window has a title
 # matching REGEX.
 hx_wait_gone()

@@ -44,21 +44,8 @@ while IFS='|' read -r name moves; do
         timeout 5 xdotool mousemove --sync "$x" "$y" || hx_fail "$name: mousemove to $x,$y failed"
         sleep 0.3
     done
-    # The layout is checked once the program has drawn the preview there.
-    laid_out=0
-    for _ in $(seq 1 50); do
-        hx_shot "preview"
-        if "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "$base" \
-            $((screen * SCREEN_W)) 0 "$SCREEN_W" "$SCREEN_H" "$x" "$y" 2>"$HX_WORK/check.log"; then
-            laid_out=1
-            break
-        fi
-        sleep 0.2
-    done
-    [ "$laid_out" = 1 ] || {
-        cat "$HX_WORK/check.log" >&2
-        hx_fail "$name: the layout on the screen is not the still picture with one preview at $x,$y"
-    }
+    hx_wait_layout "$base" $((screen * SCREEN_W)) 0 "$SCREEN_W" "$SCREEN_H" "$x" "$y" \
+        "$name: the layout on the screen is not the still picture with one preview at $x,$y"
     timeout 5 xdotool click 1 || hx_fail "$name: click failed"
     hx_wait_gone '^Huelark Sniff$'
     hx_wait_pixel 256 95 "$(hx_picture_colour "$x" "$y")" "$name: PanelColor"

@@ -101,20 +101,8 @@ while IFS='|' read -r name monitor at; do
     sleep 0.3
     timeout 5 xdotool mousemove --sync "$x" "$y" || hx_fail "$name: mousemove to $x,$y failed"
     read -r sx sy sw sh < <(monitor_rect "$monitor")
-    laid_out=0
-    for _ in $(seq 1 50); do
-        hx_shot preview
-        if "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "$base" "$sx" "$sy" "$sw" "$sh" "$x" "$y" \
-            2>"$HX_WORK/check.log"; then
-            laid_out=1
-            break
-        fi
-        sleep 0.2
-    done
-    [ "$laid_out" = 1 ] || {
-        cat "$HX_WORK/check.log" >&2
-        hx_fail "$name: the layout on the screen is not the still picture with one preview at $x,$y on monitor $monitor"
-    }
+    hx_wait_layout "$base" "$sx" "$sy" "$sw" "$sh" "$x" "$y" \
+        "$name: the layout on the screen is not the still picture with one preview at $x,$y on monitor $monitor"
     hx_log "ok: $name: the preview at $x,$y lies on monitor $monitor"
     timeout 5 xdotool click 1 || hx_fail "$name: click failed"
     hx_wait_gone '^Huelark Sniff$'
