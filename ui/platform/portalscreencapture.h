@@ -16,11 +16,13 @@ class PortalScreenCapture final : public ScreenCapture {
 public:
     enum class Outcome {
         Captured,
-        NoBus,    // no session bus to ask on
-        NoPortal, // nobody answers the Screenshot call, or it fails
-        Refused,  // the portal or the user said no
-        TimedOut, // no answer within the timeout
-        BadImage, // the answer names no picture that can be read
+        NoBus,     // no session bus to ask on
+        NoPortal,  // nobody answers the Screenshot call
+        NoService, // the portal runs, but nothing behind it takes screenshots
+        Refused,   // the user said no, now or before
+        Failed,    // the portal answered that it could not
+        TimedOut,  // no answer within a timeout that a test set
+        BadImage,  // the answer names no picture that can be read
     };
 
     // Asks on the session bus, connected at the first capture.
@@ -28,10 +30,10 @@ public:
     // Asks on the given bus.
     explicit PortalScreenCapture(const QDBusConnection& bus);
 
-    // How long a capture waits for the portal's answer. The portal may ask
-    // the user first, so the default leaves time to read its question.
+    // A capture waits for the portal's answer as long as it takes: the
+    // portal may be asking the user, whose dialog stays up until answered.
+    // A test may bound the wait; the request is then withdrawn.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
-    std::chrono::milliseconds timeout() const { return m_timeout; }
 
     // The primary screen's part of the portal's picture, at device pixels.
     // Waits for the answer in a local event loop that leaves out user input,
@@ -39,6 +41,8 @@ public:
     QImage grabPrimaryScreen() override;
     // One picture of the desktop, cut per screen.
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
+    // What the user is told when the last grab failed.
+    QString failureText() const override;
 
     // The portal's picture of the whole desktop, as it came.
     QImage grabDesktop();
@@ -49,7 +53,7 @@ private:
     QImage fail(Outcome outcome);
 
     std::optional<QDBusConnection> m_bus;
-    std::chrono::milliseconds m_timeout{30000};
+    std::optional<std::chrono::milliseconds> m_timeout;
     Outcome m_lastOutcome = Outcome::Captured;
     unsigned m_requests = 0;
 };
@@ -59,9 +63,12 @@ private:
 QString portalRequestPath(const QString& uniqueName, const QString& token);
 
 // One screen's part of a picture of the whole desktop (geometries in Qt's
-// device-independent pixels), at the screen's device pixels. The picture's
-// own scale follows from its size: a portal may draw a desktop of mixed
-// screens at the densest one's scale, and then the part is scaled to the
-// screen's pixels, nearest neighbour, so colours stay exact.
+// device-independent pixels). The picture's own scale follows from its
+// size. A portal may draw a desktop of mixed screens at the densest one's
+// scale: then the part comes down to the screen's pixels, nearest
+// neighbour, so colours stay exact. A part is never enlarged: where the
+// picture has fewer pixels per logical one than Qt's ratio says (mutter
+// lays its screens out in device pixels and reports each at its scale),
+// the picture's pixels are the screen's.
 QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRect& screenGeometry,
                   qreal devicePixelRatio);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <memory>
 
@@ -59,6 +60,10 @@ public:
     // for a screen that could not be had. The default has the primary
     // screen alone.
     virtual QList<QImage> grabScreens(const QList<QScreen*>& screens);
+
+    // After a grab that gave no picture: what to tell the user, where the
+    // capture knows better than that the screen could not be copied.
+    virtual QString failureText() const { return {}; }
 };
 
 // Qt's grab of the screen, for X11 desktops. Which back end a desktop gets

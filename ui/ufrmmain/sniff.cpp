@@ -114,8 +114,11 @@ void TFrmMain::BtnPickClick(QObject*)
     QList<QImage> pictures = screens.isEmpty() ? QList<QImage>() : capture->grabScreens(screens);
     for (const QPointer<TFrmPick>& overlay : prepared)
         overlay->WaitPrepared();
-    if (pictures.isEmpty() || pictures.front().isNull() || !alive.front())
-        throw std::runtime_error("Failed to get raw image from device");
+    if (pictures.isEmpty() || pictures.front().isNull() || !alive.front()) {
+        const QString why = capture->failureText();
+        throw std::runtime_error(why.isEmpty() ? "Failed to get raw image from device"
+                                               : why.toStdString());
+    }
 
     // A screen that gave no picture is left uncovered: the pointer there
     // takes the nearest pixel of a covered screen.
