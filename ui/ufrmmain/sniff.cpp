@@ -150,6 +150,27 @@ void TFrmMain::BtnPickClick(QObject*)
         image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
         image->SetPicture(*sniffed.still);
         SniffScreens.push_back(std::move(sniffed));
+        // A Wayland compositor sizes a full-screen window itself, and not
+        // always as Qt reports the screen: mutter, which lays its screens
+        // out in device pixels, reports a screen of scale 2 at its device
+        // size and makes the window half of that. The picture is spread
+        // over the window as it really is, and pointer positions map by it.
+        const int index = int(SniffScreens.size()) - 1;
+        connect(overlay, &TFrmPick::Resized, this, [this, index](QSize size) {
+            if (index >= int(SniffScreens.size()) || size.isEmpty())
+                return;
+            TSniffScreen& sniffed = SniffScreens[index];
+            const double scale =
+                pictureScale(size, sniffed.screen->devicePixelRatio(), sniffed.area.device);
+            if (scale == sniffed.area.ratio && size == sniffed.area.geometry.size())
+                return;
+            sniffed.area.geometry.setSize(size);
+            sniffed.area.ratio = scale;
+            TPickImage* picture = sniffed.overlay->ImgPick;
+            QImage spread = picture->Picture();
+            spread.setDevicePixelRatio(scale);
+            picture->SetPicture(spread);
+        });
     }
     prepared.clear();
     pictures.clear();
