@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "closerequests.h"
+#include "app/closerequests.h"
+
+#include "platform/dialogs.h"
+#include "platform/services.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -60,7 +60,7 @@ void findHandledSignals()
 
 } // namespace
 
-CloseRequests::CloseRequests(QWidget* window) : m_window(window)
+CloseRequests::CloseRequests()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
         m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
@@ -89,6 +89,11 @@ CloseRequests::~CloseRequests()
     signalPipe[0] = signalPipe[1] = -1;
 }
 
+void CloseRequests::setWindow(QWidget* window)
+{
+    m_window = window;
+}
+
 void CloseRequests::requestClose()
 {
     if (m_closing)
@@ -102,28 +107,23 @@ void CloseRequests::requestClose()
 
 // The window closes from the main event loop, as a click on Quit would: a
 // dialog, menu or sniff open in a nested loop is dismissed first, and the
-// handler that opened it finishes before the close runs.
+// handler that opened it finishes before the close runs. Dialogs of the
+// dialog service end through it, the error report with OK; whatever else
+// is modal (the About window, the sniff) is closed.
 void CloseRequests::closeWhenFree()
 {
+    services().dialogs->dismissOpen();
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* modal = QApplication::activeModalWidget();
-    if (popup != nullptr) {
+    if (popup != nullptr)
         popup->close();
-    } else if (auto* report = qobject_cast<QMessageBox*>(modal)) {
-        // The error report: its OK goes back to the program, which then
-        // closes and saves; its Cancel would end without saving.
-        if (QAbstractButton* ok = report->button(QMessageBox::Ok))
-            ok->click();
-        else
-            report->reject();
-    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->reject();
-    } else if (modal != nullptr && modal != m_window) {
+    else if (modal != nullptr && modal != m_window)
         modal->close();
-    }
-    if (popup != nullptr || (modal != nullptr && modal != m_window) ||
+    const bool windowReady = m_window != nullptr && m_window->isVisible();
+    if (!windowReady || popup != nullptr || (modal != nullptr && modal != m_window) ||
         QThread::currentThread()->loopLevel() > 1) {
-        // The nested loop ends once its handler returns; look again then.
+        // The nested loop ends once its handler returns, and the window is
+        // shown once the windows are made; look again then.
         QTimer::singleShot(20, this, &CloseRequests::closeWhenFree);
         return;
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QSocketNotifier;
 class QWidget;
@@ -15,15 +16,20 @@ class QWidget;
 class CloseRequests : public QObject {
     Q_OBJECT
 public:
-    // Watches for the requests from now on; window must outlive this.
-    explicit CloseRequests(QWidget* window);
+    // Watches for the requests from now on, before there is a window to
+    // close: the error report can come up while the windows are made.
+    CloseRequests();
     ~CloseRequests() override;
+
+    // The window a request closes. A request that came before is carried
+    // out once the window is shown and the event loop runs.
+    void setWindow(QWidget* window);
 
 private:
     void requestClose();
     void closeWhenFree();
 
-    QWidget* m_window;
+    QPointer<QWidget> m_window;
     QSocketNotifier* m_notifier = nullptr;
     bool m_closing = false;
 };

@@ -1,39 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Program entry: the two windows started (ProgramWindows), the main window
-// shown, then the event loop.
-#include "closerequests.h"
-#include "controls/windowicon.h"
-#include "platform/services.h"
-#include "ufrmmain/programwindows.h"
-
-#include <QApplication>
-#include <QPushButton>
-
-#include <cstdio>
-#include <cstdlib>
+// Program entry; the start sequence is in the app library, where the tests
+// reach it too.
+#include "app/startsequence.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Huelark"));
-    QApplication::setApplicationVersion(QStringLiteral(HUELARK_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.huelark.Huelark"));
-    QApplication::setWindowIcon(windowIcon());
-
-    int status = 0;
-    {
-        ProgramWindows windows;
-        // From here on a session that ends closes the window as Quit does.
-        CloseRequests closeRequests(&windows.frmMain);
-        windows.frmMain.show();
-        windows.frmMain.BtnPick->setFocus();
-        status = QApplication::exec();
-    }
-    // Everything is saved by now and the windows are gone; where Qt could
-    // hang taking the display connection down, the program ends here.
-    if (!services().desktop.displayTeardownSafe) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    return RunProgram(argc, argv);
 }

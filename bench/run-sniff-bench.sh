@@ -1,53 +1,70 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The sniff as a user meets it, measured from outside the program under an
-# Xvfb of each screen size, with real (XTest) input and nothing thrown away:
+# The sniff as a user meets it, measured from outside under an Xvfb of each
+# screen size with real (XTest) input, side by side with floorsniff, the
+# least X client that does the same job (shared memory prepared on the
+# press, a shared-memory pixmap as the covering window's background). The
+# two take turns in one run, start by start, so that a busy moment of the
+# machine falls on both; absolute times on a shared machine wander, the
+# ratios much less.
 #
-#   click to overlay painted   sniffwatch presses the button on Sniff, holds
-#                              it HOLD ms as a hand does, releases it and
-#                              waits until the window named "Huelark Sniff"
-#                              is mapped and drawn (DAMAGE), then checks
-#                              that it shows what the screen showed; the
-#                              first sniff after each start, the later ones
-#                              of the same run, and five instant clicks
-#                              (held 0 ms, as no hand clicks)
-#   capture                    huelark_sniffbench: the program's capture
-#                              alone, from fresh memory and prepared as the
-#                              button's press prepares it, beside the
-#                              XShmGetImage floor (one segment kept
-#                              attached) and plain XGetImage, against the
-#                              same server
-#   CPU per pointer move       program and X server CPU (all threads,
-#                              schedstat) over MOVES xdotool moves across
-#                              the overlay, less the same moves over the
-#                              bare desktop (xdotool's own cost)
-#   resident memory            VmRSS before the first sniff, during the
-#                              tenth, and 5 s after the first and the tenth
+#   release -> overlay painted  sniffwatch moves the pointer onto Sniff (or
+#                               the floor's window), waits APPROACH ms as a
+#                               hand arrives, clicks, and times the button's
+#                               release to the covering window mapped and
+#                               drawn (DAMAGE), then checks that it shows
+#                               what the screen showed. Held clicks keep the
+#                               button down HOLD ms; instant ones send press
+#                               and release together, as a quick click
+#                               reaches the server. The first sniff of each
+#                               start (held and instant on alternate starts)
+#                               and LATER sniffs after it, held and instant
+#                               in turn.
+#   CPU per pointer move        program and X server CPU (all threads,
+#                               schedstat) over MOVES real moves across the
+#                               overlay, one every 2 ms on a fixed clock;
+#                               beside it the X server's own cost of the
+#                               same moves over the bare desktop
+#   resident memory             VmRSS with the pointer away from the window
+#                               before the first sniff, during one, and 5 s
+#                               after the first and after the tenth
+#   capture                     huelark_sniffbench: the program's capture
+#                               alone, beside the XShmGetImage floor and
+#                               plain XGetImage
 #
 # Usage, from the source folder:  bench/run-sniff-bench.sh [WxH ...]
-# Builds the release preset first unless BUILD_DIR names a Release build.
-# HUELARK=another huelark binary measures that instead (an older build
-# whose overlay has no name is found by its size). Environment: STARTS (3),
-# MOVES (400), HOLD (100).
+# (default 1280x720 1920x1080 3840x2160). Builds the release preset first
+# unless BUILD_DIR names a Release build. HUELARK=another huelark binary
+# measures that instead (an older build whose overlay has no name is found
+# by its size). Environment: STARTS (10 of each program), LATER (4), MOVES
+# (1000), HOLD (100), APPROACH (300).
+# Goals: Huelark held and instant each within 1.2x the floor's held click,
+# at most 0.25 ms of program and X server CPU a move, and resident memory
+# back within 5 MB of before.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-starts=${STARTS:-3}
-moves=${MOVES:-400}
+# shellcheck source-path=SCRIPTDIR source=../tests/shell/xserver.sh
+source "$top/tests/shell/xserver.sh"
+starts=${STARTS:-10}
+later=${LATER:-4}
+moves=${MOVES:-1000}
 hold=${HOLD:-100}
+approach=${APPROACH:-300}
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
+[ ${#sizes[@]} -gt 0 ] || sizes=(1280x720 1920x1080 3840x2160)
 
 if [ -z "${BUILD_DIR:-}" ]; then
     (cd "$top" && cmake --preset release >/dev/null &&
         cmake --build --preset release -j "$(nproc)" \
-            --target huelark huelark_sniffbench sniffwatch >/dev/null)
+            --target huelark huelark_sniffbench sniffwatch floorsniff >/dev/null)
     BUILD_DIR=$top/build/release
 fi
 BUILD_DIR=$(readlink -f "$BUILD_DIR")
 huelark=$(readlink -f "${HUELARK:-$BUILD_DIR/app/huelark}")
 capturebench=$BUILD_DIR/bench/huelark_sniffbench
 watch=$BUILD_DIR/bench/sniffwatch
-for program in "$huelark" "$capturebench" "$watch"; do
+floor=$BUILD_DIR/bench/floorsniff
+for program in "$huelark" "$capturebench" "$watch" "$floor"; do
     [ -x "$program" ] || { echo "missing $program (build it first)" >&2; exit 1; }
 done
 title="Huelark Sniff"
@@ -57,135 +74,178 @@ scratch=$(mktemp -d)
 xvfb="" app=""
 cleanup() {
     [ -z "$app" ] || kill "$app" 2>/dev/null || true
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
+    xs_stop_server
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 home=$scratch/home
-mkdir -p "$home" "$scratch/run"
-chmod 700 "$scratch/run"
-export HOME=$home XDG_RUNTIME_DIR=$scratch/run XDG_CONFIG_HOME=$home/.config \
-    XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share \
-    DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
+xs_make_home "$scratch"
+xs_use_home "$scratch"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
 rss() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 # CPU nanoseconds of all threads of a process.
 cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
-median() { sort -n | awk '{ v[n++] = $1 } END { if (n == 0) { print "-"; exit } printf "%.1f", n % 2 ? v[(n-1)/2] : (v[n/2-1] + v[n/2]) / 2 }'; }
-range() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.1f-%.1f", lo, hi }'; }
+# "min median max" of a file of numbers, or "- - -" when it is empty.
+stats() {
+    sort -n "$1" | awk '{ v[n++] = $1 }
+        END { if (n == 0) { print "- - -"; exit }
+              printf "%.1f %.1f %.1f", v[0], n % 2 ? v[(n-1)/2] : (v[n/2-1] + v[n/2]) / 2, v[n-1] }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2fx", a / b }'; }
+# verdict VALUE LIMIT: whether a figure (a ratio such as 1.05x, or a number) meets its goal.
+verdict() { awk -v v="${1%x}" -v l="$2" 'BEGIN { if (v == "-") print "-"; else print (v + 0 <= l + 0 ? "met" : "NOT MET") }'; }
 
-start_app() {
-    rm -f "$home/huelark.cfg"
-    (cd "$home" && exec "$huelark" >>"$scratch/app.log" 2>&1) &
+# start_program huelark|floor: starts it with no settings file, finds its
+# window and where to click.
+start_program() {
+    local name
+    if [ "$1" = huelark ]; then
+        rm -f "$home/huelark.cfg"
+        (cd "$home" && exec "$huelark" >>"$scratch/app.log" 2>&1) &
+        name='^Huelark 2\.1$' overlay_title=$title
+    else
+        "$floor" >>"$scratch/app.log" 2>&1 &
+        name='^Floor sniff$' overlay_title="Floor sniff overlay"
+    fi
     app=$!
-    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Huelark 2\.1$' | head -n1)
+    win=$(timeout 20 xdotool search --sync --onlyvisible --name "$name" | head -n1)
     eval "$(xdotool getwindowgeometry --shell "$win")"
-    # The Sniff button, below the 20-pixel menu bar.
+    # The Sniff button, below the 20-pixel menu bar; the same place in the
+    # floor's window.
     sniff_x=$((X + 300)) sniff_y=$((Y + 45))
+    park
     sleep 1
 }
-stop_app() {
+stop_program() {
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     app=""
 }
-# Opens the overlay, prints the ms to its first paint; fails on wrong content.
-open_overlay() {
-    local line ms verdict
-    line=$("$watch" open "$sniff_x" "$sniff_y" "$title" "${1:-$hold}")
-    read -r ms verdict _ <<<"$line"
-    [ "$verdict" = content-ok ] || echo "warning: the overlay did not show the screen ($line)" >&2
+# The pointer away from every window, where nothing is about to be clicked.
+park() { xdotool mousemove $((W - 40)) $((H - 40)); }
+# sniff HOLD_MS: opens the overlay, prints the ms to its paint; warns when
+# it does not show the screen.
+sniff() {
+    local line ms check
+    line=$("$watch" open "$sniff_x" "$sniff_y" "$overlay_title" "$1" "$approach")
+    read -r ms check _ <<<"$line"
+    [ "$check" = content-ok ] || echo "warning: the overlay did not show the screen ($line)" >&2
     echo "$ms"
 }
-# The release over the overlay takes the colour and ends the sniff.
+# A release over the overlay, away from the window, ends the sniff.
 close_overlay() {
+    park
     xdotool click 1
     sleep 0.3
 }
-# xdotool moves in one process, a walk over the screen crossing both middles.
-walk() {
-    local args=() i
-    for ((i = 0; i < moves; i++)); do
-        args+=(mousemove $((5 + (i * 37) % (W - 10))) $((5 + (i * 23) % (H - 10))))
-    done
-    xdotool "${args[@]}"
-    sleep 0.5
+# paced_walk: "program_ns xserver_ns" spent over MOVES paced moves.
+paced_walk() {
+    local p0 x0
+    p0=$(cpu "$app") x0=$(cpu "$xvfb")
+    "$watch" walk "$moves" 2000 >"$scratch/walk"
+    sleep 0.3
+    echo "$(($(cpu "$app") - p0)) $(($(cpu "$xvfb") - x0))"
+}
+per_move() { awk -v ns="$1" -v n="$moves" 'BEGIN { printf "%.3f", ns / n / 1e6 }'; }
+
+row() { # label program_file floor_file floor_held_file
+    local hs fs fh
+    read -r -a hs <<<"$(stats "$2")"
+    read -r -a fs <<<"$(stats "$3")"
+    read -r -a fh <<<"$(stats "$4")"
+    local r
+    r=$(ratio "${hs[1]}" "${fh[1]}")
+    printf '  %-22s %5s %5s %5s    %5s %5s %5s    %-9s %s\n' "$1" "${hs[@]}" "${fs[@]}" \
+        "$r" "(goal <= 1.20x: $(verdict "$r" 1.2))"
 }
 
-printf '%-10s %-20s %-20s %-20s %-26s %s\n' size "first sniff ms" "later sniffs ms" \
-    "instant clicks ms" "CPU per move ms" "resident MB"
 for size in "${sizes[@]}"; do
     W=${size%x*} H=${size#*x}
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$scratch/display" \
-        2>"$scratch/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$scratch/display")"
+    xs_start_xvfb "$scratch" "$size" || { cat "$scratch/xvfb.log" >&2; exit 1; }
+    xvfb=$XS_SERVER_PID
     "$watch" paint-root
 
     read -r floor_shm floor_plain <<<"$("$watch" floor 20)"
     read -r path cap_first cap_later cap_prepared cap_qt <<<"$("$capturebench")"
 
-    : >"$scratch/first" && : >"$scratch/later" && : >"$scratch/instant"
+    for p in huelark floor; do
+        for kind in first.held first.instant later.held later.instant; do
+            : >"$scratch/$p.$kind"
+        done
+    done
     for ((run = 1; run <= starts; run++)); do
-        start_app
-        before=$(rss "$app")
-        open_overlay >>"$scratch/first"
-        close_overlay
-        if [ "$run" -eq 1 ]; then
-            sleep 5
-            after_first=$(rss "$app")
-            for ((i = 2; i <= 10; i++)); do
-                open_overlay >>"$scratch/later"
-                if [ "$i" -eq 10 ]; then
-                    p0=$(cpu "$app") x0=$(cpu "$xvfb")
-                    walk
-                    p1=$(cpu "$app") x1=$(cpu "$xvfb")
-                    during=$(rss "$app")
+        # Each start once first and once second; first clicks held on odd
+        # starts and instant on even ones.
+        order="huelark floor"
+        [ $((run % 2)) -eq 0 ] && order="floor huelark"
+        first=held first_hold=$hold
+        [ $((run % 2)) -eq 0 ] && first=instant first_hold=0
+        for p in $order; do
+            start_program "$p"
+            sniff "$first_hold" >>"$scratch/$p.first.$first"
+            close_overlay
+            for ((i = 0; i < later; i++)); do
+                if [ $((i % 2)) -eq 0 ]; then
+                    sniff "$hold" >>"$scratch/$p.later.held"
+                else
+                    sniff 0 >>"$scratch/$p.later.instant"
                 fi
                 close_overlay
             done
-            sleep 5
-            after_ten=$(rss "$app")
-            for ((i = 0; i < 5; i++)); do
-                open_overlay 0 >>"$scratch/instant"
-                close_overlay
-            done
-            # The same moves over the bare desktop: what xdotool costs alone.
-            xdotool mousemove $((W - 1)) $((H - 1))
-            b0=$(cpu "$app") y0=$(cpu "$xvfb")
-            walk
-            b1=$(cpu "$app") y1=$(cpu "$xvfb")
-        fi
-        stop_app
+            stop_program
+        done
     done
-    per_move() { awk -v a="$1" -v b="$2" -v n="$moves" 'BEGIN { printf "%.3f", (b - a) / n / 1e6 }'; }
-    prog=$(per_move "$p0" "$p1") xsrv=$(per_move "$x0" "$x1") xbase=$(per_move "$y0" "$y1")
-    net=$(awk -v p="$prog" -v x="$xsrv" -v b="$xbase" 'BEGIN { printf "%.3f", p + x - b }')
-    printf '%-10s %-20s %-20s %-20s %-26s %s\n' "$size" \
-        "$(median <"$scratch/first") ($(range <"$scratch/first"))" \
-        "$(median <"$scratch/later") ($(range <"$scratch/later"))" \
-        "$(median <"$scratch/instant") ($(range <"$scratch/instant"))" \
-        "$net (prog $prog, X $xsrv-$xbase)" \
-        "$before / $during / $after_first / $after_ten"
-    ratio() { awk -v a="$1" -v b="$floor_shm" 'BEGIN { printf "%.2fx", a / b }'; }
-    echo "           capture ($path): prepared $cap_prepared ms = $(ratio "$cap_prepared") the" \
-        "XShmGetImage floor of $floor_shm ms; fresh memory first/later $cap_first/$cap_later ms" \
-        "= $(ratio "$cap_later"); XGetImage $floor_plain ms, Qt grab $cap_qt ms"
-    kill "$xvfb"
-    wait "$xvfb" 2>/dev/null || true
+
+    # Memory and CPU a move: one more start of the program alone.
+    start_program huelark
+    before=$(rss "$app")
+    sniff "$hold" >/dev/null
+    read -r walk_prog walk_x <<<"$(paced_walk)"
+    read -r walk_ms walk_late <<<"$(cat "$scratch/walk")"
+    during=$(rss "$app")
+    close_overlay
+    sleep 5
+    after_first=$(rss "$app")
+    for ((i = 2; i <= 10; i++)); do
+        sniff "$hold" >/dev/null
+        close_overlay
+    done
+    sleep 5
+    after_ten=$(rss "$app")
+    # The same moves over the bare desktop: the X server's cost of the
+    # input itself.
+    read -r _ bare_x <<<"$(paced_walk)"
+    stop_program
+
+    prog=$(per_move "$walk_prog") xsrv=$(per_move "$walk_x") xbare=$(per_move "$bare_x")
+    total=$(awk -v p="$prog" -v x="$xsrv" 'BEGIN { printf "%.3f", p + x }')
+    back=$(awk -v a="$after_ten" -v b="$before" 'BEGIN { printf "%+.1f", a - b }')
+
+    echo "== $size, Xvfb; release -> overlay painted in ms (min median max): the first sniff of"
+    echo "   $starts starts of each (held and instant on alternate starts), then $later later sniffs each"
+    printf '  %-22s %-17s    %-17s    %s\n' "" "Huelark min med max" "floor, same click" "Huelark / floor held"
+    row "first sniff, held" "$scratch/huelark.first.held" "$scratch/floor.first.held" \
+        "$scratch/floor.first.held"
+    row "first sniff, instant" "$scratch/huelark.first.instant" "$scratch/floor.first.instant" \
+        "$scratch/floor.first.held"
+    row "later sniffs, held" "$scratch/huelark.later.held" "$scratch/floor.later.held" \
+        "$scratch/floor.later.held"
+    row "later sniffs, instant" "$scratch/huelark.later.instant" "$scratch/floor.later.instant" \
+        "$scratch/floor.later.held"
+    echo "  CPU per move, one every 2 ms: $total ms (program $prog + X server $xsrv; the X server alone"
+    echo "    over the bare desktop $xbare)  (goal <= 0.25 ms: $(verdict "$total" 0.25));" \
+        "$moves moves in $walk_ms ms, $walk_late late"
+    echo "  resident MB: before $before, during a sniff $during, 5 s after the first $after_first," \
+        "5 s after the tenth $after_ten: $back MB  (goal <= +5 MB: $(verdict "$back" 5))"
+    echo "  capture ($path): prepared $cap_prepared ms = $(ratio "$cap_prepared" "$floor_shm") the" \
+        "XShmGetImage floor of $floor_shm ms; fresh memory first/later $cap_first/$cap_later ms;" \
+        "XGetImage $floor_plain ms, Qt grab $cap_qt ms"
+    xs_stop_server
     xvfb=""
 done
-echo "first sniff: median (range) over $starts starts; later: sniffs 2-10 of the first start;"
-echo "both with the button held $hold ms.  resident MB: before / during the tenth"
-echo "sniff / 5 s after the first / 5 s after the tenth.  CPU per move: program + X server less"
-echo "the X server's cost of the same $moves xdotool moves over the bare desktop."
-echo "Goals: overlay within 16.7 ms at 1920x1080 and 33 ms at 3840x2160; capture within 1.5x the"
-echo "floor; <= 0.25 ms a move; resident after a sniff within 5 MB of before."
+echo "held: the button down $hold ms; instant: press and release sent together; the pointer on the"
+echo "button $approach ms before each click. Ratios are of medians, each against the floor's held click"
+echo "of the same kind (first or later) in the same run."

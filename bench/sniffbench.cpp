@@ -8,6 +8,7 @@
 // XShmGetImage floor of the same X server; run by hand it measures the
 // display in DISPLAY.
 // Prints: PATH FIRST_MS LATER_MEDIAN_MS PREPARED_MEDIAN_MS QT_MEDIAN_MS
+#include "platform/qtscreengrab.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
         return 2;
     }
     ScreenCapture* capture = services().capture;
+    ServerStillImages* stills = capture->serverStillImages();
+    QtScreenGrab qtGrab;
     const double first = timed(capture);
     std::vector<double> later;
     std::vector<double> prepared;
@@ -60,12 +63,13 @@ int main(int argc, char** argv)
     for (int i = 0; i < kRuns; ++i) {
         later.push_back(timed(capture));
         // A press comes about 100 ms before the click.
-        capture->prepare();
+        if (stills)
+            stills->prepare();
         QThread::msleep(100);
         prepared.push_back(timed(capture));
-        qt.push_back(timed(qtScreenGrab()));
+        qt.push_back(timed(&qtGrab));
     }
-    const bool shm = capture->showsStillImages();
+    const bool shm = stills != nullptr;
     std::printf("%s %.2f %.2f %.2f %.2f\n", shm ? "shm" : "qt-grab", first, median(later),
                 median(prepared), median(qt));
     return 0;

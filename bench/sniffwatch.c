@@ -6,16 +6,27 @@
 //   sniffwatch floor RUNS          median ms of XShmGetImage (into one segment
 //                                  kept attached) and of XGetImage of the whole
 //                                  root, the floor of any capture
-//   sniffwatch open X Y TITLE HOLD clicks at X,Y with real (XTest) input, the
-//                                  button held HOLD ms as a hand holds it, and
-//                                  prints the ms from the button release to the
-//                                  overlay painted: a window named TITLE mapped
-//                                  and 90% of its area drawn after the map, as
-//                                  DAMAGE reports it, then checks that the
-//                                  overlay shows what the screen showed. The
-//                                  overlay is left up. TITLE "-" takes the
-//                                  first window of the screen's size, for
-//                                  builds whose overlay has no name.
+//   sniffwatch open X Y TITLE HOLD [APPROACH]
+//                                  moves the pointer to X,Y, waits APPROACH ms
+//                                  (0) as a hand arrives before it clicks, and
+//                                  clicks there with real (XTest) input, the
+//                                  button held HOLD ms; HOLD 0 sends the press
+//                                  and the release together, as a quick click
+//                                  reaches the server. Prints the ms from the
+//                                  button release to the overlay painted: a
+//                                  window named TITLE mapped and 90% of its
+//                                  area drawn after the map, as DAMAGE reports
+//                                  it, then checks that the overlay shows what
+//                                  the screen showed. The overlay is left up.
+//                                  TITLE "-" takes the first window of the
+//                                  screen's size, for builds whose overlay has
+//                                  no name.
+//   sniffwatch walk MOVES INTERVAL_US
+//                                  real pointer moves, one every INTERVAL_US
+//                                  on a fixed clock, along a walk over the
+//                                  whole screen that crosses both middles;
+//                                  prints the ms the walk took and how many
+//                                  moves were sent late
 //
 // The damage is watched on the root window, which reports drawing anywhere on
 // the screen, so nothing drawn between the window's creation and its map can
@@ -134,7 +145,13 @@ static unsigned long pixelAt(Display* d, int x, int y)
     return pixel;
 }
 
-static int openOverlay(Display* d, int x, int y, const char* title, int holdMs)
+static void sleepMs(int ms)
+{
+    const struct timespec pause = {ms / 1000, (long)(ms % 1000) * 1000 * 1000};
+    nanosleep(&pause, NULL);
+}
+
+static int openOverlay(Display* d, int x, int y, const char* title, int holdMs, int approachMs)
 {
     int damageEvent = 0, damageError = 0, op = 0, ev = 0, err = 0, major = 0, minor = 0;
     if (!XDamageQueryExtension(d, &damageEvent, &damageError) ||
@@ -154,12 +171,15 @@ static int openOverlay(Display* d, int x, int y, const char* title, int holdMs)
     XSelectInput(d, root, SubstructureNotifyMask);
     XDamageCreate(d, root, XDamageReportRawRectangles);
     XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XSync(d, False);
+    sleepMs(approachMs);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    if (holdMs > 0) {
+        XSync(d, False);
+        sleepMs(holdMs);
+    }
     // Everything so far (the press, the button's own repaint) is not the
     // overlay: start from a quiet queue.
-    const struct timespec pause = {holdMs / 1000, (long)(holdMs % 1000) * 1000 * 1000};
-    nanosleep(&pause, NULL);
     while (XPending(d)) {
         XEvent skipped;
         XNextEvent(d, &skipped);
@@ -216,6 +236,37 @@ static int openOverlay(Display* d, int x, int y, const char* title, int holdMs)
     return 0;
 }
 
+static int walk(Display* d, int moves, long intervalUs)
+{
+    int ev = 0, err = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(d, &ev, &err, &major, &minor)) {
+        fprintf(stderr, "sniffwatch: needs XTEST\n");
+        return 1;
+    }
+    const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+    struct timespec due;
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    const double start = nowMs();
+    int late = 0;
+    for (int i = 0; i < moves; ++i) {
+        XTestFakeMotionEvent(d, -1, 5 + (i * 37) % (w - 10), 5 + (i * 23) % (h - 10), CurrentTime);
+        XFlush(d);
+        due.tv_nsec += intervalUs * 1000;
+        while (due.tv_nsec >= 1000000000L) {
+            due.tv_nsec -= 1000000000L;
+            ++due.tv_sec;
+        }
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec > due.tv_sec || (now.tv_sec == due.tv_sec && now.tv_nsec > due.tv_nsec))
+            ++late;
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, NULL);
+    }
+    XSync(d, False);
+    printf("%.1f %d\n", nowMs() - start, late);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     Display* d = XOpenDisplay(NULL);
@@ -228,10 +279,14 @@ int main(int argc, char** argv)
         rc = paintRoot(d);
     else if (argc == 3 && strcmp(argv[1], "floor") == 0)
         rc = floorFigures(d, atoi(argv[2]));
-    else if (argc == 6 && strcmp(argv[1], "open") == 0)
-        rc = openOverlay(d, atoi(argv[2]), atoi(argv[3]), argv[4], atoi(argv[5]));
+    else if ((argc == 6 || argc == 7) && strcmp(argv[1], "open") == 0)
+        rc = openOverlay(d, atoi(argv[2]), atoi(argv[3]), argv[4], atoi(argv[5]),
+                         argc == 7 ? atoi(argv[6]) : 0);
+    else if (argc == 4 && strcmp(argv[1], "walk") == 0)
+        rc = walk(d, atoi(argv[2]), atol(argv[3]));
     else
-        fprintf(stderr, "usage: sniffwatch paint-root | floor RUNS | open X Y TITLE HOLD_MS\n");
+        fprintf(stderr, "usage: sniffwatch paint-root | floor RUNS | open X Y TITLE HOLD_MS "
+                        "[APPROACH_MS] | walk MOVES INTERVAL_US\n");
     XCloseDisplay(d);
     return rc;
 }

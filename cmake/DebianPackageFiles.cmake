@@ -4,8 +4,10 @@
 # `cmake --install` has no use for. The manual page is compressed, the licence
 # moves into /usr/share/doc/huelark/copyright, and a changelog names the
 # release. gzip -n leaves out time stamps, and CPack dates every file of the
-# package with SOURCE_DATE_EPOCH, which defaults here to the last commit's
-# time: two builds of one commit give the same package, byte for byte.
+# package with SOURCE_DATE_EPOCH, which defaults here to the commit's time
+# (from git, or in a source tarball from the file git archive fills in): two
+# builds of one commit give the same package, byte for byte, wherever they are
+# built and whether or not from a git checkout.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -17,6 +19,9 @@ if(failed)
 endif()
 if(epoch)
   set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+else()
+  message(WARNING "neither git nor the source tarball gives the commit's time and "
+    "SOURCE_DATE_EPOCH is not set: the package is dated now and is not reproducible")
 endif()
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")

@@ -11,6 +11,17 @@ install(TARGETS huelark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${HUELARK_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# KWin's screenshot service serves the program at the path that this hidden
+# entry names, so the path is filled in at install time from the prefix
+# being installed to: the one given to `cmake --install`, or the package's
+# (CPack stages the tree under DESTDIR with the prefix /usr).
+set(kwin_entry ${PROJECT_BINARY_DIR}/packaging/${HUELARK_APP_ID}.kwin.desktop)
+install(CODE "
+  set(HUELARK_INSTALLED_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/huelark\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/${HUELARK_APP_ID}.kwin.desktop.in\"
+    \"${kwin_entry}\" @ONLY)
+")
+install(FILES ${kwin_entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${HUELARK_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

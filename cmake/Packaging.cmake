@@ -9,12 +9,12 @@ set(CPACK_PACKAGE_VENDOR "The Huelark developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # One line each, as the package's control data shows them.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Huelark is a small colour picker with one window and one current colour,"
-  "edited with red, green and blue sliders, a web colour field, a decimal"
-  "field or the system colour dialog. It takes the colour of any pixel on"
-  "the screen under an eyedropper, keeps ten named colours in a palette,"
-  "copies colours to the clipboard as web code, RGB or TColor text, and"
-  "exports and imports palettes.")
+  "Huelark is a small color picker with one window and one current color,"
+  "edited with red, green and blue sliders, a web color field (#RRGGBB), a"
+  "decimal field or the system color dialog. It takes the color of any pixel"
+  "on the screen under an eyedropper, keeps ten named colors in a palette,"
+  "copies colors to the clipboard as #RRGGBB, (R, G, B) or $BBGGRR text"
+  "(blue first), and exports and imports palettes.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/huelark/huelark")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CONTACT "The Huelark developers <huelark@users.noreply.github.com>")

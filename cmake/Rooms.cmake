@@ -7,10 +7,15 @@
 # room's sources. A room therefore sees another room's headers only through
 # the rooms it links, and the links run one way: a lower room that names a
 # higher room's header does not compile.
+#
+# The room's own folder is on its private path as well, for Qt's moc: the
+# code it makes then includes a header by its bare name (CMake's
+# AUTOMOC_PATH_PREFIX) instead of by its path relative to the build folder,
+# which would reach the debug information and differ with the build folder.
 function(huelark_room target room)
   set(root ${PROJECT_BINARY_DIR}/rooms/${room})
   file(MAKE_DIRECTORY ${root})
   file(REMOVE ${root}/${room})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${room} SYMBOLIC)
-  target_include_directories(${target} PUBLIC ${root})
+  target_include_directories(${target} PUBLIC ${root} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

@@ -14,6 +14,29 @@ void appendHex2(std::string& out, std::int32_t channel)
     out += hexDigits[channel & 0xF];
 }
 
+struct Channels {
+    std::int32_t red = 0;
+    std::int32_t green = 0;
+    std::int32_t blue = 0;
+};
+
+Channels channelsOf(TColor colour)
+{
+    Channels c;
+    MyColorToRGB(colour, c.red, c.green, c.blue);
+    return c;
+}
+
+// A lead character and three channels of two digits each.
+std::string hexForm(char lead, std::int32_t first, std::int32_t second, std::int32_t third)
+{
+    std::string text(1, lead);
+    appendHex2(text, first);
+    appendHex2(text, second);
+    appendHex2(text, third);
+    return text;
+}
+
 } // namespace
 
 void MyColorToRGB(TColor colour, std::int32_t& red, std::int32_t& green, std::int32_t& blue)
@@ -37,52 +60,34 @@ TColor MyRGBToColor(std::int32_t red, std::int32_t green, std::int32_t blue)
 
 TColor InvertColor(TColor colour)
 {
-    std::int32_t red = 0;
-    std::int32_t green = 0;
-    std::int32_t blue = 0;
-    MyColorToRGB(colour, red, green, blue);
-    return MyRGBToColor(255 - red, 255 - green, 255 - blue);
+    const Channels c = channelsOf(colour);
+    return MyRGBToColor(255 - c.red, 255 - c.green, 255 - c.blue);
 }
 
 std::string TColorToWeb(TColor colour)
 {
-    std::int32_t red = 0;
-    std::int32_t green = 0;
-    std::int32_t blue = 0;
-    MyColorToRGB(colour, red, green, blue);
-    std::string web = "#";
-    appendHex2(web, red);
-    appendHex2(web, green);
-    appendHex2(web, blue);
-    return web;
+    const Channels c = channelsOf(colour);
+    return hexForm('#', c.red, c.green, c.blue);
 }
 
 std::string TColorToString(TColor colour)
 {
-    std::int32_t red = 0;
-    std::int32_t green = 0;
-    std::int32_t blue = 0;
-    MyColorToRGB(colour, red, green, blue);
-    std::string text = "$";
-    appendHex2(text, blue);
-    appendHex2(text, green);
-    appendHex2(text, red);
-    return text;
+    const Channels c = channelsOf(colour);
+    return hexForm('$', c.blue, c.green, c.red);
+}
+
+std::string TColorToRGBText(TColor colour)
+{
+    const Channels c = channelsOf(colour);
+    return '(' + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " +
+           std::to_string(c.blue) + ')';
 }
 
 std::string TColorToDec(TColor colour)
 {
-    std::int32_t red = 0;
-    std::int32_t green = 0;
-    std::int32_t blue = 0;
-    MyColorToRGB(colour, red, green, blue);
     // The decimal code is the number whose hexadecimal digits are those of
     // the web form, so it goes through them.
-    std::string digits;
-    appendHex2(digits, red);
-    appendHex2(digits, green);
-    appendHex2(digits, blue);
-    return std::to_string(HexToInt(digits));
+    return std::to_string(HexToInt(TColorToWeb(colour).substr(1)));
 }
 
 TColor DecToTColor(const std::string& text)

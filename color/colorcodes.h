@@ -22,6 +22,8 @@ std::string TColorToDec(TColor colour);
 TColor DecToTColor(const std::string& text);
 // "$BBGGRR", upper-case digits.
 std::string TColorToString(TColor colour);
+// "(red, green, blue)", each channel in decimal digits.
+std::string TColorToRGBText(TColor colour);
 // Hexadecimal digits to a number; checks nothing (callers pass six digits).
 std::uint32_t HexToInt(const std::string& text);
 // Exactly "#" and six digits from 0-9 and A-F.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Any bytes as the settings file: every operation either works or reports
 // EPropStorageError, and a file the store has written always reads back.
+#include "storage/settingskeys.h"
 #include "storage/xmlpropstorage.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     TXMLPropStorage store;
     store.BaseDirectory = fuzzFolder();
-    store.FileName = "huelark.cfg";
+    store.FileName = kSettingsFileName;
     writeInput(store.ResolvedPath(), data, size);
     try {
         store.Restore();

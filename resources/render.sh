@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Renders the SVG drawings in svg/ to the PNG files in png/ and rebuilds the
-# sniff cursor from its PNG. The outputs are kept in the repository, so a build
+# sniff cursor from its PNGs. The outputs are kept in the repository, so a build
 # never needs a renderer; run this after editing a drawing.
 # Needs rsvg-convert (librsvg), ImageMagick's convert and python3. The badge's
 # text is set in DejaVu Sans, so have that font installed to get the same pixels.
@@ -41,6 +41,11 @@ done
 
 render2 "$svg/badge.svg" 88 31 "$png/badge.png"
 
-render "$svg/picker.svg" 32 32 "$png/picker.png"
+# The sniff cursor is 32 x 32, with drawings at two and three times the size
+# for scaled screens, each with the hotspot at the same logical pixel.
 mkdir -p "$here/cursors"
-python3 "$here/make-cursor.py" "$png/picker.png" "$here/cursors/picker.cur"
+for scale in 1 2 3; do
+    suffix=$([ "$scale" = 1 ] || echo "@${scale}x")
+    render "$svg/picker.svg" $((32 * scale)) $((32 * scale)) "$png/picker$suffix.png"
+    python3 "$here/make-cursor.py" "$png/picker$suffix.png" "$here/cursors/picker$suffix.cur"
+done

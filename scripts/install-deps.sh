@@ -21,6 +21,12 @@ for pkg in "${wanted[@]}"; do
 done
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+# Without root and without sudo nothing can be installed from here: say in
+# one line what to run instead, and end before anything else is tried.
+if [ ${#missing[@]} -gt 0 ] && [ -n "$sudo" ] && ! command -v sudo >/dev/null; then
+  echo "Missing Debian packages: ${missing[*]}. There is no sudo here: as root, run apt-get update && apt-get install --no-install-recommends ${missing[*]}; then run this again." >&2
+  exit 1
+fi
 export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

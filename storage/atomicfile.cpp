@@ -53,19 +53,20 @@ bool writeAll(int fd, std::string_view content)
 // Removes the new file unless it has become the target.
 class TempFileRemover {
 public:
-    explicit TempFileRemover(std::string path) : m_path(std::move(path)) {}
+    TempFileRemover(int folder, std::string name) : m_folder(folder), m_name(std::move(name)) {}
     TempFileRemover(const TempFileRemover&) = delete;
     TempFileRemover& operator=(const TempFileRemover&) = delete;
     ~TempFileRemover()
     {
-        if (!m_path.empty()) {
-            ::unlink(m_path.c_str());
+        if (!m_name.empty()) {
+            ::unlinkat(m_folder, m_name.c_str(), 0);
         }
     }
-    void release() { m_path.clear(); }
+    void release() { m_name.clear(); }
 
 private:
-    std::string m_path;
+    int m_folder;
+    std::string m_name;
 };
 
 bool allDigits(std::string_view text, bool hex)
@@ -107,12 +108,17 @@ long tempFileOwner(std::string_view name, const std::string& base)
 // folder: our own regular files of that name pattern whose process is gone,
 // or that are older than any save takes (a reused process id). A file of a
 // save running now in another copy of the program is young and stays.
-void removeStaleTempFiles(const std::string& folder, const std::string& base)
+void removeStaleTempFiles(int folder, const std::string& base)
 {
     // One descriptor, opened close-on-exec, for the listing and the
     // lookups beside it; closed however the scope ends.
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) {
+        return;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(listed), &::closedir);
     if (!listing) {
+        ::close(listed);
         return;
     }
     const int folderFd = ::dirfd(listing.get());
@@ -135,17 +141,16 @@ void removeStaleTempFiles(const std::string& folder, const std::string& base)
 
 } // namespace
 
-bool replaceFileAtomically(const std::string& path, std::string_view content)
+bool replaceFileAtomically(const FileLocation& target, std::string_view content)
 {
-    const std::string folder = parentDirectory(path);
-    const auto slash = path.rfind('/');
-    const std::string base =
-        path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kMaxBaseInTempName);
+    const int folder = target.folder.get();
+    const std::string& name = target.name;
+    const std::string base = name.substr(0, kMaxBaseInTempName);
 
     // Only a regular file is replaced with its metadata kept; a link is
     // replaced as a link, and anything else not at all.
     struct stat old {};
-    const bool hadOld = ::lstat(path.c_str(), &old) == 0;
+    const bool hadOld = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (hadOld && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
         return false;
     }
@@ -153,11 +158,11 @@ bool replaceFileAtomically(const std::string& path, std::string_view content)
     removeStaleTempFiles(folder, base);
 
     FdGuard fd;
-    std::string tempPath;
+    std::string tempName;
     for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-        tempPath = folder + "/." + base + uniqueSuffix();
-        fd.reset(
-            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        tempName = "." + base + uniqueSuffix();
+        fd.reset(::openat(folder, tempName.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666));
         if (!fd.valid() && errno != EEXIST) {
             return false;
         }
@@ -165,7 +170,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view content)
     if (!fd.valid()) {
         return false;
     }
-    TempFileRemover remover(tempPath);
+    TempFileRemover remover(folder, tempName);
 
     if (keepMetadata) {
         // chown clears set-id bits, so the mode comes after it.
@@ -179,7 +184,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view content)
     if (!writeAll(fd.get(), content) || ::fsync(fd.get()) != 0 || !fd.close()) {
         return false;
     }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (::renameat(folder, tempName.c_str(), folder, name.c_str()) != 0) {
         return false;
     }
     remover.release();
@@ -187,7 +192,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view content)
     // Makes the rename itself durable. The new content is in place by now,
     // so a folder that cannot be synced (some file systems refuse) is no
     // reason to report a failed save.
-    const FdGuard folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FdGuard folderFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.valid()) {
         ::fsync(folderFd.get());
     }

@@ -10,6 +10,15 @@ public:
     explicit FdGuard(int fd) : m_fd(fd) {}
     FdGuard(const FdGuard&) = delete;
     FdGuard& operator=(const FdGuard&) = delete;
+    FdGuard(FdGuard&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    FdGuard& operator=(FdGuard&& other) noexcept
+    {
+        if (this != &other) {
+            reset(other.m_fd);
+            other.m_fd = -1;
+        }
+        return *this;
+    }
     ~FdGuard()
     {
         if (m_fd >= 0) {

@@ -53,13 +53,21 @@ struct PaletteValues {
 std::vector<KeyValue> PaletteKeyValues(const PaletteValues& palette);
 // The read side: the palette as the store holds it, each missing key at its
 // factory value. The colours are text as stored; what to do with one that
-// cannot be read is the caller's rule.
+// cannot be read is the caller's rule. A palette the settings file could
+// not hold (window position and all, wherever the window goes) is refused
+// with an EPropStorageError, so that whatever the program takes in, from
+// the settings or an import, its close can write again.
 PaletteValues ReadPalette(const TXMLPropStorage& store);
 // The 23 settings keys in write order: WinPosX, WinPosY, then the palette keys.
 std::vector<KeyValue> SettingsKeyValues(std::int32_t left, std::int32_t top,
                                         const PaletteValues& palette);
 
+// The palette with every box and the web field at its factory value.
+PaletteValues DefaultPalette();
+
 // The close sequence: points the store back at the settings file and
-// replaces it with exactly the 23 keys.
-void WriteSettings(TXMLPropStorage& store, std::int32_t left, std::int32_t top,
+// replaces it with exactly the 23 keys. Another user's file there is left
+// as it is and nothing is written (false), so that the close neither costs
+// that user the file nor fails at every attempt.
+bool WriteSettings(TXMLPropStorage& store, std::int32_t left, std::int32_t top,
                    const PaletteValues& palette);

@@ -110,20 +110,20 @@ std::optional<XmlElement> loadDocument(const TXMLPropStorage& store, const std::
 // Where a save must go, once it is clear that the store may write there.
 // Names the store cannot write as XML names, and files it must leave alone,
 // fail before anything is touched.
-std::string writableTarget(const TXMLPropStorage& store, const std::string& path,
-                           std::string_view key)
+FileLocation writableTarget(const TXMLPropStorage& store, const std::string& path,
+                            std::string_view key)
 {
     if (!isXmlName(store.RootNodePath) || !isXmlName(key)) {
         failCreate(store);
     }
-    const std::optional<std::string> target = saveTarget(path);
+    std::optional<FileLocation> target = saveTarget(path);
     if (!target || isReadOnlyFile(*target)) {
         failCreate(store);
     }
-    return *target;
+    return std::move(*target);
 }
 
-void save(const TXMLPropStorage& store, const std::string& target, const XmlElement& document)
+void save(const TXMLPropStorage& store, const FileLocation& target, const XmlElement& document)
 {
     // Running out of memory here is reported by WriteText and ReplaceAll.
     const std::string bytes = serializeXmlDocument(document);
@@ -161,6 +161,27 @@ std::string TXMLPropStorage::ResolvedPath() const
     return joinPath(folder, FileName);
 }
 
+std::size_t TXMLPropStorage::ReplacedFileSize(const std::vector<KeyValue>& values) const
+{
+    XmlElement document{std::string(kDocumentElement)};
+    XmlElement& root = document.appendChild(RootNodePath);
+    for (const KeyValue& entry : values) {
+        root.setAttribute(entry.key, toXmlText(entry.value));
+    }
+    return serializeXmlDocument(document).size();
+}
+
+bool TXMLPropStorage::IsAnotherUsersFile() const
+{
+    const uid_t self = ::geteuid();
+    if (self == 0) {
+        return false;
+    }
+    const std::optional<FileLocation> target = saveTarget(ResolvedPath());
+    const std::optional<uid_t> owner = target ? ownerOf(*target) : std::nullopt;
+    return owner && *owner != self;
+}
+
 void TXMLPropStorage::Restore() const
 {
     loadDocument(*this, ResolvedPath());
@@ -172,6 +193,20 @@ std::string TXMLPropStorage::ReadText(const std::string& key, const std::string&
     const XmlElement* root = document ? document->firstChild(RootNodePath) : nullptr;
     const std::string* value = root ? root->attribute(key) : nullptr;
     return value ? *value : defaultValue;
+}
+
+std::vector<std::string>
+TXMLPropStorage::ReadTexts(const std::vector<KeyValue>& keysAndDefaults) const
+{
+    const std::optional<XmlElement> document = loadDocument(*this, ResolvedPath());
+    const XmlElement* root = document ? document->firstChild(RootNodePath) : nullptr;
+    std::vector<std::string> values;
+    values.reserve(keysAndDefaults.size());
+    for (const KeyValue& entry : keysAndDefaults) {
+        const std::string* value = root ? root->attribute(entry.key) : nullptr;
+        values.push_back(value ? *value : entry.value);
+    }
+    return values;
 }
 
 std::int32_t TXMLPropStorage::ReadNumber(const std::string& key, std::int32_t defaultValue) const
@@ -204,7 +239,7 @@ void TXMLPropStorage::writeText(const std::string& key, const std::string& value
     if (current != nullptr && *current == clean) {
         return;
     }
-    const std::string target = writableTarget(*this, path, key);
+    const FileLocation target = writableTarget(*this, path, key);
     if (root == nullptr) {
         root = &document->appendChild(RootNodePath);
     }
@@ -240,7 +275,7 @@ void TXMLPropStorage::replaceAll(const std::vector<KeyValue>& values)
     if (!isXmlName(RootNodePath)) {
         failCreate(*this);
     }
-    const std::optional<std::string> target = saveTarget(path);
+    const std::optional<FileLocation> target = saveTarget(path);
     if (!target) {
         failCreate(*this);
     }

@@ -13,8 +13,8 @@
 // The largest settings or palette file the store reads or writes. A real
 // one holds 22 short values in well under 2 KB; 4 MiB leaves room for hints
 // hundreds of times longer than anyone types. A read of a file this large takes
-// about 20 ms and six times its size in memory, so even the 23 reads of
-// start-up stay near half a second.
+// about 20 ms and six times its size in memory, so even the four reads of
+// start-up stay near a tenth of a second.
 inline constexpr std::size_t kMaxStoreFileSize = std::size_t{4} << 20;
 
 // Every failure of the store; what() is the text the user is shown.
@@ -42,6 +42,10 @@ public:
     // Parses the file and fails as a read would; a missing file is fine.
     void Restore() const;
     std::string ReadText(const std::string& key, const std::string& defaultValue) const;
+    // What ReadText gives for each key in turn (a missing one at its
+    // default), from one reading of the file: start-up and import ask for
+    // 21 values at once, and a file of long hints costs one parse, not 21.
+    std::vector<std::string> ReadTexts(const std::vector<KeyValue>& keysAndDefaults) const;
     std::int32_t ReadNumber(const std::string& key, std::int32_t defaultValue) const;
     // Sets one value, keeping the rest of the document; writes only when
     // the value changed.
@@ -51,6 +55,17 @@ public:
     // atomic step. A read-only file is left alone when it already holds
     // these values and is an error otherwise.
     void ReplaceAll(const std::vector<KeyValue>& values);
+
+    // The size of the file ReplaceAll would write for these values.
+    std::size_t ReplacedFileSize(const std::vector<KeyValue>& values) const;
+
+    // True when what stands at the file's name belongs to another user
+    // (the file a followed link leads to, or a link the rule does not
+    // follow) while the store runs as an ordinary user. Replacing it could
+    // cost that user a file they have no other copy of, and in a sticky
+    // folder it cannot be replaced at all. Root's saves keep the owner, so
+    // for root nothing counts as another user's.
+    bool IsAnotherUsersFile() const;
 
     // The path operations use: FileName resolved against BaseDirectory.
     std::string ResolvedPath() const;

@@ -7,18 +7,25 @@
 #
 #   exec -> mapped / painted  median over RUNS starts (startwatch: the time
 #                             from fork to the window's MapNotify and to the
-#                             first Damage report on it)
+#                             first Damage report on it, and the CPU time the
+#                             program had used by then); Huelark with the
+#                             settings file its Quit writes and again with ten
+#                             4,000-character hints in it
 #   resident memory           VmRSS 2 s after the window appeared
 #   idle CPU and wake-ups     over the next IDLE_SECONDS: CPU time summed over
 #                             all threads (/proc/PID/task/*/schedstat) and
 #                             context switches (each one a wake-up)
 #
 # Builds the release preset first (override with BUILD_DIR=an already
-# configured Release build). Environment: RUNS (15), IDLE_SECONDS (10).
+# configured Release build). Environment: RUNS (15), IDLE_SECONDS (10),
+# COMPARE (another huelark binary, an older build say, started in turn with
+# the others and printed beside them).
 # Goals: start-up within 1.3 times the bare window's, resident memory within
 # 10 MB of it, and no wake-ups but the 15 s tip timer's.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../../tests/shell/xserver.sh
+source "$top/tests/shell/xserver.sh"
 runs=${RUNS:-15}
 idle=${IDLE_SECONDS:-10}
 
@@ -29,47 +36,41 @@ if [ -z "${BUILD_DIR:-}" ]; then
   BUILD_DIR=$top/build/release
 fi
 huelark=$BUILD_DIR/app/huelark
+compare=${COMPARE:-}
 bare=$BUILD_DIR/bench/startup/bench_bare_window
 label=$BUILD_DIR/bench/startup/bench_label_window
 startwatch=$BUILD_DIR/bench/startup/startwatch
-for program in "$huelark" "$bare" "$label" "$startwatch"; do
+for program in "$huelark" "$bare" "$label" "$startwatch" $compare; do
   [ -x "$program" ] || { echo "missing $program (build it first)" >&2; exit 1; }
 done
 
 scratch=$(mktemp -d)
-xvfb_pid="" running=""
+running=""
 cleanup() {
   for pid in $running; do kill "$pid" 2>/dev/null || true; done
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  xs_stop_server
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$scratch/display")"
-export DISPLAY
+xs_start_xvfb "$scratch" 1024x768 || { cat "$scratch/xvfb.log" >&2; exit 1; }
 
 # Both programs start in a scratch home with no session bus, so neither waits
 # on services the other does not; Huelark reads and writes huelark.cfg there.
 home=$scratch/home
-mkdir -p "$home" "$scratch/run"
-chmod 700 "$scratch/run"
-export HOME=$home XDG_RUNTIME_DIR=$scratch/run XDG_CONFIG_HOME=$home/.config \
-  XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share \
-  DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
+xs_make_home "$scratch"
+xs_use_home "$scratch"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
 unset LD_LIBRARY_PATH
 cd "$home"
 
-# start PROGRAM TITLE: sets st_pid, st_map and st_paint (ms); the program
-# keeps running until stop.
+# start PROGRAM TITLE: sets st_pid, st_map, st_paint and st_cpu (ms); the
+# program keeps running until stop.
 start() {
   local line
   line=$("$startwatch" "$2" 20 "$1" 2>>"$scratch/programs.log") ||
     { cat "$scratch/programs.log" >&2; exit 1; }
-  read -r st_pid st_map st_paint <<<"$line"
+  read -r st_pid st_map st_paint st_cpu <<<"$line"
   running="$running $st_pid"
 }
 # The programs are startwatch's orphans: gone once they are dead, reaped or not.
@@ -90,26 +91,37 @@ sleep 0.3
 xdotool key --clearmodifiers q
 for _ in $(seq 100); do alive "$st_pid" || break; sleep 0.05; done
 stop "$st_pid"
-[ -f "$home/huelark.cfg" ] || echo "note: Huelark wrote no huelark.cfg; starts measured without one" >&2
+[ -f "$home/huelark.cfg" ] || { echo "Huelark wrote no huelark.cfg on Quit" >&2; exit 1; }
+cp "$home/huelark.cfg" "$scratch/short.cfg"
+# The same file with every box's hint 4,000 characters long.
+hint=$(printf 'a long colour name %.0s' $(seq 220) | head -c 4000)
+awk -v hint="$hint" '{ for (i = 1; i <= 10; i++) gsub("Color" i "Name=\"[^\"]*\"", "Color" i "Name=\"" hint "\""); print }' \
+  "$scratch/short.cfg" >"$scratch/long.cfg"
 start "$bare" "Bare Qt window"
 stop "$st_pid"
 start "$label" "Label and menu window"
 stop "$st_pid"
 
-: >"$scratch/h.map"; : >"$scratch/h.paint"; : >"$scratch/b.map"; : >"$scratch/b.paint"
-: >"$scratch/l.map"; : >"$scratch/l.paint"
-# Alternating, so that a busy moment of the machine falls on both.
+# measure PREFIX PROGRAM TITLE [SETTINGS]: one start, its times appended
+# to PREFIX.map and PREFIX.paint. Each close rewrites the settings file, so
+# each start gets its own copy.
+measure() {
+  [ -z "${4:-}" ] || cp "$4" "$home/huelark.cfg"
+  start "$2" "$3"
+  stop "$st_pid"
+  echo "$st_map" >>"$scratch/$1.map"; echo "$st_paint" >>"$scratch/$1.paint"
+  echo "$st_cpu" >>"$scratch/$1.cpu"
+}
+# Alternating, so that a busy moment of the machine falls on all of them.
 for _ in $(seq "$runs"); do
-  start "$huelark" "Huelark 2.1"
-  stop "$st_pid"
-  echo "$st_map" >>"$scratch/h.map"; echo "$st_paint" >>"$scratch/h.paint"
-  start "$bare" "Bare Qt window"
-  stop "$st_pid"
-  echo "$st_map" >>"$scratch/b.map"; echo "$st_paint" >>"$scratch/b.paint"
-  start "$label" "Label and menu window"
-  stop "$st_pid"
-  echo "$st_map" >>"$scratch/l.map"; echo "$st_paint" >>"$scratch/l.paint"
+  measure h "$huelark" "Huelark 2.1" "$scratch/short.cfg"
+  [ -z "$compare" ] || measure c "$compare" "Huelark 2.1" "$scratch/short.cfg"
+  measure b "$bare" "Bare Qt window"
+  measure l "$label" "Label and menu window"
+  measure hl "$huelark" "Huelark 2.1" "$scratch/long.cfg"
+  [ -z "$compare" ] || measure cl "$compare" "Huelark 2.1" "$scratch/long.cfg"
 done
+cp "$scratch/short.cfg" "$home/huelark.cfg"
 
 median() { sort -n "$1" | awk '{ v[n++] = $1 } END { printf "%.1f", n % 2 ? v[(n-1)/2] : (v[n/2-1] + v[n/2]) / 2 }'; }
 range() { sort -n "$1" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo, hi }'; }
@@ -171,6 +183,29 @@ printf '%-30s %-22s %-22s %s\n' "exec -> mapped, median" "" \
   "$lm ms ($(range "$scratch/l.map"))" "$(ratio "$hm" "$lm")  (goal <= 1.10x)"
 printf '%-30s %-22s %-22s %s\n' "exec -> painted, median" "" \
   "$lp ms ($(range "$scratch/l.paint"))" "$(ratio "$hp" "$lp")  (goal <= 1.10x)"
+hlp=$(median "$scratch/hl.paint")
+printf '%-30s %-22s %-22s %s\n' "  with ten 4,000-char hints" "$hlp ms ($(range "$scratch/hl.paint"))" "" \
+  "$(ratio "$hlp" "$lp")  (goal <= 1.10x)"
+hc_=$(median "$scratch/h.cpu") lc=$(median "$scratch/l.cpu") hlc=$(median "$scratch/hl.cpu")
+printf '%-30s %-22s %-22s %s\n' "CPU exec -> painted, median" "$hc_ ms ($(range "$scratch/h.cpu"))" \
+  "$lc ms ($(range "$scratch/l.cpu"))" "$(ratio "$hc_" "$lc")"
+printf '%-30s %-22s %-22s %s\n' "  with ten 4,000-char hints" "$hlc ms ($(range "$scratch/hl.cpu"))" "" \
+  "$(ratio "$hlc" "$lc")"
+if [ -n "$compare" ]; then
+  cm=$(median "$scratch/c.map") cp_=$(median "$scratch/c.paint") clp=$(median "$scratch/cl.paint")
+  printf '%-30s %s\n' "COMPARE" "$compare"
+  printf '%-30s %-22s %-22s %s\n' "exec -> mapped, median" "$cm ms ($(range "$scratch/c.map"))" "" \
+    "$(ratio "$cm" "$lm") the label-and-menu window"
+  printf '%-30s %-22s %-22s %s\n' "exec -> painted, median" "$cp_ ms ($(range "$scratch/c.paint"))" "" \
+    "$(ratio "$cp_" "$lp") the label-and-menu window; Huelark / COMPARE $(ratio "$hp" "$cp_")"
+  printf '%-30s %-22s %-22s %s\n' "  with ten 4,000-char hints" "$clp ms ($(range "$scratch/cl.paint"))" "" \
+    "$(ratio "$clp" "$lp") the label-and-menu window; Huelark / COMPARE $(ratio "$hlp" "$clp")"
+  cc=$(median "$scratch/c.cpu") clc=$(median "$scratch/cl.cpu")
+  printf '%-30s %-22s %-22s %s\n' "CPU exec -> painted, median" "$cc ms ($(range "$scratch/c.cpu"))" "" \
+    "$(ratio "$cc" "$lc") the label-and-menu window; Huelark / COMPARE $(ratio "$hc_" "$cc")"
+  printf '%-30s %-22s %-22s %s\n' "  with ten 4,000-char hints" "$clc ms ($(range "$scratch/cl.cpu"))" "" \
+    "$(ratio "$clc" "$lc") the label-and-menu window; Huelark / COMPARE $(ratio "$hlc" "$clc")"
+fi
 printf '%-30s %-22s %-22s %s\n' "resident memory, idle" "$hr MB" "$br MB" "$(diff_mb "$hr" "$br")  (goal <= +10 MB)"
 printf '%-30s %-22s %-22s\n' "CPU over ${idle} s idle" "$(pct "$hc")" "$(pct "$bc")"
 printf '%-30s %-22s %-22s %s\n' "wake-ups over ${idle} s idle" "$hw (main thread $hmw)" "$bw (main thread $bmw)" \

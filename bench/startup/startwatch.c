@@ -6,10 +6,12 @@
 // SubstructureNotify on the root window (the benchmark runs with no window
 // manager, so they stay children of the root); the first Damage report on the
 // window after its map marks the first paint. The program is left running, and its
-// pid is printed for the caller to measure and to end.
+// pid is printed for the caller to measure and to end. The CPU time the
+// program's threads had used by the first paint is printed too: on a busy
+// machine it wanders much less than the time on the clock.
 //
 // Usage: startwatch TITLE TIMEOUT_SECONDS PROGRAM [ARGS...]
-// Prints: PID MAP_MS PAINT_MS
+// Prints: PID MAP_MS PAINT_MS CPU_MS
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,6 +19,7 @@
 
 #include "xwatch.h"
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -24,6 +27,34 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+
+// CPU milliseconds of all threads of a process so far (schedstat's first
+// field, nanoseconds on the CPU), or -1 when it cannot be read.
+static double cpuMs(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    double ns = 0;
+    const struct dirent* task;
+    while ((task = readdir(tasks)) != NULL) {
+        if (task->d_name[0] == '.')
+            continue;
+        char file[384];
+        snprintf(file, sizeof file, "%s/%s/schedstat", path, task->d_name);
+        FILE* stat = fopen(file, "r");
+        double onCpu = 0;
+        if (stat) {
+            if (fscanf(stat, "%lf", &onCpu) == 1)
+                ns += onCpu;
+            fclose(stat);
+        }
+    }
+    closedir(tasks);
+    return ns / 1e6;
+}
 
 int main(int argc, char** argv)
 {
@@ -96,7 +127,8 @@ int main(int argc, char** argv)
         }
         poll(&fd, 1, (int)left + 1);
     }
+    const double cpu = cpuMs(pid);
     XCloseDisplay(display);
-    printf("%d %.2f %.2f\n", (int)pid, mapped - start, painted - start);
+    printf("%d %.2f %.2f %.2f\n", (int)pid, mapped - start, painted - start, cpu);
     return 0;
 }

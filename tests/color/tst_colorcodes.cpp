@@ -55,6 +55,8 @@ class TestColorCodes : public QObject {
 private slots:
     void textForms_data();
     void textForms();
+    void rgbText_data();
+    void rgbText();
     void topByteIsIgnored_data();
     void topByteIsIgnored();
     void roundTrips();
@@ -115,6 +117,24 @@ void TestColorCodes::textForms()
     QCOMPARE(qb(TColorToDec(colour)), dec);
 }
 
+void TestColorCodes::rgbText_data()
+{
+    QTest::addColumn<TColor>("colour");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("black") << TColor(0) << QByteArray("(0, 0, 0)");
+    QTest::newRow("white") << white << QByteArray("(255, 255, 255)");
+    QTest::newRow("orange") << orange << QByteArray("(255, 102, 0)");
+    QTest::newRow("one, two and three digits") << rgb(7, 42, 200) << QByteArray("(7, 42, 200)");
+}
+
+void TestColorCodes::rgbText()
+{
+    QFETCH(TColor, colour);
+    QFETCH(QByteArray, text);
+    QCOMPARE(qb(TColorToRGBText(colour)), text);
+}
+
 void TestColorCodes::topByteIsIgnored_data()
 {
     QTest::addColumn<TColor>("plain");
@@ -134,6 +154,7 @@ void TestColorCodes::topByteIsIgnored()
 
     QCOMPARE(qb(TColorToWeb(reference)), qb(TColorToWeb(plain)));
     QCOMPARE(qb(TColorToString(reference)), qb(TColorToString(plain)));
+    QCOMPARE(qb(TColorToRGBText(reference)), qb(TColorToRGBText(plain)));
     QCOMPARE(qb(TColorToDec(reference)), qb(TColorToDec(plain)));
     QCOMPARE(InvertColor(reference), InvertColor(plain));
 

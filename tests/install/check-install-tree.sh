@@ -25,6 +25,7 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
 expected=$(sort <<LIST
 bin/huelark
 share/applications/$app_id.desktop
+share/applications/$app_id.kwin.desktop
 share/doc/huelark/LICENSE
 share/icons/hicolor/128x128/apps/$app_id.png
 share/icons/hicolor/16x16/apps/$app_id.png
@@ -70,10 +71,28 @@ case "$(entry Exec)" in
 esac
 [ "$(entry Categories)" = "Graphics;" ] ||
   fail "desktop entry Categories is '$(entry Categories)', not the one main category Graphics"
-for keyword in "colour picker" eyedropper palette; do
+for keyword in "color picker" "colour picker" eyedropper palette; do
   entry Keywords | tr ';' '\n' | grep -qx "$keyword" ||
     fail "desktop entry lacks the keyword '$keyword'"
 done
+# The texts a desktop shows spell "color" as the window does; "colour" is
+# only a search word.
+shown=$(grep -E '^(Name|GenericName|Comment)=' "$desktop")
+! grep -qi colour <<<"$shown" || fail "the desktop entry shows 'colour': $shown"
+
+# The hidden entry through which KWin lets the program take screenshots: KWin
+# matches its Exec against the calling program's path, whole, so it must be
+# the installed program's absolute path and nothing more.
+kwin_entry=$prefix/share/applications/$app_id.kwin.desktop
+if ! out=$(desktop-file-validate "$kwin_entry" 2>&1) || [ -n "$out" ]; then
+  fail "desktop-file-validate of the KWin entry: $out"
+fi
+kwin() { sed -n "s/^$1=//p" "$kwin_entry"; }
+[ "$(kwin Exec)" = "$prefix/bin/huelark" ] ||
+  fail "the KWin entry's Exec '$(kwin Exec)' is not the installed $prefix/bin/huelark"
+[ "$(kwin NoDisplay)" = true ] || fail "the KWin entry shows in menus (NoDisplay '$(kwin NoDisplay)')"
+[ "$(kwin X-KDE-DBUS-Restricted-Interfaces)" = org.kde.KWin.ScreenShot2 ] ||
+  fail "the KWin entry asks for '$(kwin X-KDE-DBUS-Restricted-Interfaces)', not org.kde.KWin.ScreenShot2"
 
 # AppStream metainfo: exit status and no error or warning lines.
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
@@ -87,6 +106,8 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
   fail "metainfo does not launch $app_id.desktop"
 grep -q "<summary>$description</summary>" "$metainfo" ||
   fail "metainfo summary is not the program's description"
+shown=$(grep -v '<keyword>' "$metainfo")
+! grep -qiE 'colour|TColor' <<<"$shown" || fail "the metainfo shows 'colour' or 'TColor': $(grep -iE 'colour|TColor' <<<"$shown")"
 # The first release listed is the newest, and it must be this version.
 newest=$(grep -o '<release [^>]*version="[^"]*"' "$metainfo" | head -n1 | sed 's/.*version="//; s/"$//')
 [ "$newest" = "$version" ] ||

@@ -14,11 +14,11 @@ app_id=io.github.huelark.Huelark
 
 scratch=$(mktemp -d)
 app_pid=""
-# shellcheck source-path=SCRIPTDIR source=xvfb.sh
-. "$here/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=../shell/xserver.sh
+. "$here/../shell/xserver.sh"
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" || true; fi
-  stop_xvfb
+  xs_stop_server
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -43,6 +43,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Maintainer)" = "The Huelark developers <huelark@users.noreply.github.com>" ] ||
   fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Description)" ] || fail "no Description"
+# One spelling, the window's, and the code forms as a web developer writes them.
+! field Description | grep -qiE 'colour|TColor' ||
+  fail "the Description says 'colour' or 'TColor': $(field Description)"
+field Description | grep -qF "\$BBGGRR" || fail "the Description does not name \$BBGGRR: $(field Description)"
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
 for lib in libc6 libexpat1 libqt6widgets6; do
   grep -qx "$lib" <<<"$depends" || fail "Depends lacks $lib: $(field Depends)"
@@ -52,6 +56,7 @@ done
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$scratch/files"
 for path in /usr/bin/huelark \
   "/usr/share/applications/$app_id.desktop" \
+  "/usr/share/applications/$app_id.kwin.desktop" \
   "/usr/share/metainfo/$app_id.metainfo.xml" \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,128x128}/apps/$app_id.png \
   "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
@@ -66,9 +71,13 @@ fi
 
 # -- extract it; Debian's own files must be in order
 root=$scratch/root home=$scratch/home elsewhere=$scratch/elsewhere
-mkdir -p "$root" "$home" "$elsewhere" "$scratch/run"
-chmod 700 "$scratch/run"
+mkdir -p "$root" "$elsewhere"
+xs_make_home "$scratch"
 dpkg-deb -x "$deb" "$root"
+# KWin lets the program take screenshots only through an entry that names
+# it where the package puts it.
+grep -qx 'Exec=/usr/bin/huelark' "$root/usr/share/applications/$app_id.kwin.desktop" ||
+  fail "the packaged KWin entry does not start /usr/bin/huelark"
 if ! zcat "$root/usr/share/man/man1/huelark.1.gz" | groff -man -Tutf8 -ww -z 2>"$scratch/page.err" ||
   [ -s "$scratch/page.err" ]; then
   fail "the packaged manual page does not render cleanly: $(cat "$scratch/page.err")"
@@ -81,14 +90,12 @@ zcat "$root/usr/share/doc/huelark/changelog.gz" | head -n1 | grep -qF "huelark (
   fail "the changelog does not start with release $version"
 
 # -- start it through its desktop entry
-start_xvfb "$scratch"
+xs_start_xvfb "$scratch" 1024x768 || { cat "$scratch/xvfb.log" >&2; exit 1; }
 
 # The launcher starts from an unrelated folder; the entry must move to $HOME.
 # The system's hicolor index.theme comes after the package's own icons. A bus
 # address that leads nowhere keeps GLib from starting a session bus.
-(cd "$elsewhere" && env -u LD_LIBRARY_PATH \
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$scratch/run" \
+(cd "$elsewhere" && xs_use_home "$scratch" && env -u LD_LIBRARY_PATH \
   XDG_DATA_DIRS="$root/usr/share:/usr/share" PATH="$root/usr/bin:$PATH" \
   DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" GSETTINGS_BACKEND=memory \
   QT_QPA_PLATFORM=xcb \

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package twice from the current commit, as a packager
-# would: a release build in two unrelated folders, with SOURCE_DATE_EPOCH
-# left to its default. The two packages must be identical byte for byte, the
-# packaged program must pass hardening-check and carry no library search path,
-# and lintian must find no hardening fault in the package. Uncommitted changes
-# are not part of the commit and so not of this test.
+# Builds the Debian package three times from the current commit, as
+# packagers would, with SOURCE_DATE_EPOCH left to its default: in a clone with
+# the build folder inside it, from the same clone into a folder outside it,
+# and from a `git archive` source tarball (no git, fresh file times) into a
+# third, differently named folder. The three packages must be identical byte
+# for byte, the packaged program must pass hardening-check and carry no
+# library search path, and lintian must find no hardening fault in the
+# package. Uncommitted changes are not part of the commit and so not of this
+# test.
 # Usage: check-release-package.sh SOURCE_DIR VERSION
 set -euo pipefail
 source=$1 version=$2
 
 top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true)
 if [ -z "$top" ] || [ "$(cd "$top" && pwd -P)" != "$(cd "$source" && pwd -P)" ]; then
-  echo "SKIP: the source folder is not a git checkout, so it has no commit to build twice"
+  echo "SKIP: the source folder is not a git checkout, so it has no commit to build"
   exit 77
 fi
 commit=$(git -C "$source" rev-parse HEAD)
@@ -26,38 +29,51 @@ fail() {
 }
 deb_name=huelark_${version}_$(dpkg --print-architecture).deb
 
-# build_package DIR: a checkout of the commit in DIR, built and packaged there.
+# build_package SOURCE BUILD: a release build of SOURCE in BUILD, packaged
+# into BUILD/out.
 build_package() {
-  local dir=$1
-  mkdir -p "$(dirname "$dir")"
-  git clone -q --no-checkout --shared "$source" "$dir"
-  git -C "$dir" -c advice.detachedHead=false checkout -q "$commit"
+  local src=$1 build=$2
+  mkdir -p "$(dirname "$build")"
   (
     unset SOURCE_DATE_EPOCH
-    cmake -S "$dir" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
-      cmake --build "$dir/build" -j "$(nproc)" --target huelark &&
-      cpack --config "$dir/build/CPackConfig.cmake" -G DEB -B "$dir/out"
-  ) >"$dir.log" 2>&1 || { tail -n 40 "$dir.log" >&2; exit 1; }
-  [ -f "$dir/out/$deb_name" ] || { echo "FAIL: no $deb_name in $dir/out" >&2; exit 1; }
+    cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
+      cmake --build "$build" -j "$(nproc)" --target huelark &&
+      cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/out"
+  ) >"$build.log" 2>&1 || { tail -n 40 "$build.log" >&2; exit 1; }
+  [ -f "$build/out/$deb_name" ] || { echo "FAIL: no $deb_name in $build/out" >&2; exit 1; }
 }
 
 # Different depths and names, so no folder name can hide in the result.
-first=$scratch/a/huelark
-second=$scratch/build-two/elsewhere/src
-build_package "$first"
-build_package "$second"
-deb=$first/out/$deb_name
+clone=$scratch/a/huelark
+git clone -q --no-checkout --shared "$source" "$clone"
+git -C "$clone" -c advice.detachedHead=false checkout -q "$commit"
+tarball=$scratch/t/huelark-$version
+mkdir -p "$(dirname "$tarball")"
+git -C "$source" archive --format=tar --prefix="huelark-$version/" "$commit" |
+  tar -x -C "$(dirname "$tarball")"
+# An unpacking that keeps no file times must not matter either.
+find "$tarball" -exec touch {} +
+[ ! -e "$tarball/.git" ] || fail "the source tarball holds a .git"
 
-if cmp -s "$deb" "$second/out/$deb_name"; then
-  echo "reproducible: two builds of $commit give $(sha256sum <"$deb" | cut -c1-16)... ($(stat -c %s "$deb") bytes)"
-else
-  fail "two builds of $commit give different packages"
-  for d in "$first" "$second"; do
-    mkdir -p "$d/x" && dpkg-deb -R "$d/out/$deb_name" "$d/x"
-  done
-  diff -r "$first/x" "$second/x" >&2 || true
-  diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$second/out/$deb_name") >&2 || true
-fi
+builds=("$clone/build" "$scratch/build-two/elsewhere" "$scratch/third-place/out")
+build_package "$clone" "${builds[0]}"
+build_package "$clone" "${builds[1]}"
+build_package "$tarball" "${builds[2]}"
+deb=${builds[0]}/out/$deb_name
+
+for build in "${builds[@]:1}"; do
+  if cmp -s "$deb" "$build/out/$deb_name"; then
+    echo "reproducible: ${build#"$scratch"/} gives the same package as ${builds[0]#"$scratch"/}"
+  else
+    fail "${build#"$scratch"/} and ${builds[0]#"$scratch"/} give different packages of $commit"
+    for d in "${builds[0]}" "$build"; do
+      rm -rf "$d/x" && mkdir -p "$d/x" && dpkg-deb -R "$d/out/$deb_name" "$d/x"
+    done
+    diff -r "${builds[0]}/x" "$build/x" >&2 || true
+    diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$build/out/$deb_name") >&2 || true
+  fi
+done
+echo "package of $commit: $(sha256sum <"$deb" | cut -c1-16)... ($(stat -c %s "$deb") bytes)"
 
 # The packaged program: hardened, and no RUNPATH.
 root=$scratch/root

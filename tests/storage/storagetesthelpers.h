@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/filebytes.h"
+#include "storage/settingskeys.h"
 #include "storage/xmlpropstorage.h"
 
 #include <QByteArray>
@@ -33,7 +34,8 @@ inline QByteArray bytesOf(const std::string& text)
 }
 
 // A store on dir/name, as the program points it at its settings file.
-inline TXMLPropStorage storeIn(const QTemporaryDir& dir, const std::string& name = "huelark.cfg")
+inline TXMLPropStorage storeIn(const QTemporaryDir& dir,
+                               const std::string& name = kSettingsFileName)
 {
     TXMLPropStorage store;
     store.BaseDirectory = dir.path().toStdString();

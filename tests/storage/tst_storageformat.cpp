@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The written layout, escaping and which parts of a document survive a write.
+#include "common/settingsfile.h"
 #include "storage/xmlpropstorage.h"
 #include "storagetesthelpers.h"
 
 #include <QtTest>
 
 using namespace storagetest;
-
-namespace {
-
-const QByteArray kHead = "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n";
-const QByteArray kTail = "</CONFIG>\r\n";
-
-QByteArray settingsFile(const QByteArray& rootLine)
-{
-    return kHead + "  " + rootLine + "\r\n" + kTail;
-}
-
-} // namespace
 
 class TestStorageFormat : public QObject {
     Q_OBJECT
@@ -44,9 +33,10 @@ void TestStorageFormat::attributeOrderComesFromTheDocument()
     for (const char* key : {"bb", "Zz", "a", "Color10", "WinPosX", "Color9", "Color"}) {
         store.WriteText(key, key);
     }
-    QCOMPARE(readBytes(dir.filePath("huelark.cfg")),
-             settingsFile("<root a=\"a\" Zz=\"Zz\" bb=\"bb\" Color=\"Color\" Color9=\"Color9\" "
-                          "Color10=\"Color10\" WinPosX=\"WinPosX\"/>"));
+    QCOMPARE(
+        readBytes(dir.filePath("huelark.cfg")),
+        settingsDocument({"<root a=\"a\" Zz=\"Zz\" bb=\"bb\" Color=\"Color\" Color9=\"Color9\" "
+                          "Color10=\"Color10\" WinPosX=\"WinPosX\"/>"}));
 }
 
 void TestStorageFormat::numbersAreDecimalText_data()
@@ -67,7 +57,7 @@ void TestStorageFormat::numbersAreDecimalText()
     TXMLPropStorage store = storeIn(dir);
     store.WriteNumber("WinPosX", value);
     QCOMPARE(readBytes(dir.filePath("huelark.cfg")),
-             settingsFile("<root WinPosX=\"" + text + "\"/>"));
+             settingsDocument({"<root WinPosX=\"" + text + "\"/>"}));
     QCOMPARE(store.ReadNumber("WinPosX", 200), value);
 }
 
@@ -96,7 +86,7 @@ void TestStorageFormat::escapesRoundTrip()
     TXMLPropStorage store = storeIn(dir);
     store.WriteText("Color1Name", value.toStdString());
     QCOMPARE(readBytes(dir.filePath("huelark.cfg")),
-             settingsFile("<root Color1Name=\"" + written + "\"/>"));
+             settingsDocument({"<root Color1Name=\"" + written + "\"/>"}));
     const TXMLPropStorage reader = storeIn(dir);
     QCOMPARE(bytesOf(reader.ReadText("Color1Name", "default")), value);
 }
@@ -127,7 +117,7 @@ void TestStorageFormat::textXmlCannotCarryBecomesReplacementCharacter()
     TXMLPropStorage store = storeIn(dir);
     store.WriteText("Color1Name", value.toStdString());
     QCOMPARE(readBytes(dir.filePath("huelark.cfg")),
-             settingsFile("<root Color1Name=\"" + stored + "\"/>"));
+             settingsDocument({"<root Color1Name=\"" + stored + "\"/>"}));
     QCOMPARE(bytesOf(store.ReadText("Color1Name", "")), stored);
 
     // The same text again is no change, because it is compared as stored.
@@ -165,7 +155,7 @@ void TestStorageFormat::writeAppendsMissingRoot()
     QCOMPARE(store.ReadText("Color", "#000000"), std::string("#000000"));
     store.WriteText("Color", "#ABCDEF");
     QCOMPARE(readBytes(dir.filePath("huelark.cfg")),
-             kHead + "  <other x=\"1\"/>\r\n  <root Color=\"#ABCDEF\"/>\r\n" + kTail);
+             settingsDocument({"<other x=\"1\"/>", "<root Color=\"#ABCDEF\"/>"}));
 }
 
 void TestStorageFormat::rootNodePathNamesTheElement()
@@ -174,7 +164,8 @@ void TestStorageFormat::rootNodePathNamesTheElement()
     TXMLPropStorage store = storeIn(dir);
     store.RootNodePath = "palette";
     store.WriteText("Color", "#111111");
-    QCOMPARE(readBytes(dir.filePath("huelark.cfg")), settingsFile("<palette Color=\"#111111\"/>"));
+    QCOMPARE(readBytes(dir.filePath("huelark.cfg")),
+             settingsDocument({"<palette Color=\"#111111\"/>"}));
     QCOMPARE(store.ReadText("Color", ""), std::string("#111111"));
     const TXMLPropStorage plain = storeIn(dir);
     QCOMPARE(plain.ReadText("Color", "none"), std::string("none"));
@@ -190,27 +181,28 @@ void TestStorageFormat::onlyTheFirstRootIsReadAndWritten()
     QCOMPARE(store.ReadText("Color", ""), std::string("first"));
     QCOMPARE(store.ReadText("Color1", "default"), std::string("default"));
     store.WriteText("Color", "changed");
-    QCOMPARE(readBytes(dir.filePath("huelark.cfg")),
-             kHead + "  <root Color=\"changed\"/>\r\n  <root Color=\"second\" Color1=\"x\"/>\r\n" +
-                 kTail);
+    QCOMPARE(
+        readBytes(dir.filePath("huelark.cfg")),
+        settingsDocument({"<root Color=\"changed\"/>", "<root Color=\"second\" Color1=\"x\"/>"}));
 }
 
 void TestStorageFormat::keysAreCaseSensitive()
 {
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("huelark.cfg"), settingsFile("<root Color1=\"#FF0000\"/>")));
+    QVERIFY(
+        writeBytes(dir.filePath("huelark.cfg"), settingsDocument({"<root Color1=\"#FF0000\"/>"})));
     TXMLPropStorage store = storeIn(dir);
     QCOMPARE(store.ReadText("color1", "#00FF00"), std::string("#00FF00"));
     QCOMPARE(store.ReadText("COLOR1", "#00FF00"), std::string("#00FF00"));
     store.WriteText("color1", "#0000FF");
     QCOMPARE(readBytes(dir.filePath("huelark.cfg")),
-             settingsFile("<root Color1=\"#FF0000\" color1=\"#0000FF\"/>"));
+             settingsDocument({"<root Color1=\"#FF0000\" color1=\"#0000FF\"/>"}));
 }
 
 void TestStorageFormat::emptyValueIsNotTheDefault()
 {
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("huelark.cfg"), settingsFile("<root Color1Name=\"\"/>")));
+    QVERIFY(writeBytes(dir.filePath("huelark.cfg"), settingsDocument({"<root Color1Name=\"\"/>"})));
     const TXMLPropStorage store = storeIn(dir);
     QCOMPARE(store.ReadText("Color1Name", "#00FF00 Green"), std::string());
 }

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The bounds of the store: files too large or too complex to be settings
-// are refused before they cost time or memory and never written, and the
+// are refused before they cost time or memory and never written, a palette
+// is taken in only where the settings file can hold it again, and the
 // temporary files of saves that were killed do not pile up beside the
 // settings.
+#include "common/settingsfile.h"
+#include "storage/settingskeys.h"
 #include "storage/xmlpropstorage.h"
 #include "storage/xmlreader.h"
 #include "storagetesthelpers.h"
 
 #include <QtTest>
+
+#include <limits>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,8 +22,7 @@ using namespace storagetest;
 
 namespace {
 
-const QByteArray kHead = "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root Color=\"#123456\"";
-const QByteArray kTail = "/>\r\n</CONFIG>\r\n";
+const WrittenAttributes kColor{{"Color", "#123456"}};
 
 // A process id that no process has: a child that has already been reaped.
 pid_t deadPid()
@@ -48,40 +52,61 @@ void TestStorageLimits::fileLimits_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<qint64>("sparseSize"); // > 0: an empty file of that size
     QTest::addColumn<QByteArray>("reason"); // empty: the file reads
-    const auto padded = [](qsizetype size) {
-        const QByteArray start = kHead + " Color1Name=\"";
-        const QByteArray end = "\"" + kTail;
-        return start + QByteArray(size - start.size() - end.size(), 'x') + end;
+    QTest::addColumn<bool>("paletteFits");  // its palette may be taken in
+    // A file with Color and a Color1Name of that many letters.
+    const auto named = [](qsizetype nameSize) {
+        WrittenAttributes attributes = kColor;
+        attributes.append({"Color1Name", QByteArray(nameSize, 'x')});
+        return settingsFile(attributes);
     };
+    // The same, padded to a file of that size.
+    const auto padded = [&](qsizetype size) { return named(size - named(0).size()); };
     const qsizetype limit = static_cast<qsizetype>(kMaxStoreFileSize);
-    QTest::newRow("at the size limit") << padded(limit) << qint64(0) << QByteArray();
-    QTest::newRow("a byte over it")
-        << padded(limit + 1) << qint64(0) << QByteArray("(line 1 pos 1): file is too large");
+    QTest::newRow("at the size limit") << padded(limit) << qint64(0) << QByteArray() << false;
+    // Import's case: with the window position the settings would not fit.
+    QTest::newRow("a palette file a byte under the limit")
+        << padded(limit - 1) << qint64(0) << QByteArray() << false;
+    // The longest Color1Name the settings file holds with the widest
+    // position: the default file's bytes with both positions at
+    // -2147483648 (eight digits more each) and this name for the default's.
+    const QByteArray defaults = readBytes(QFINDTESTDATA("fixtures/default.cfg"));
+    QVERIFY(defaults.contains("WinPosX=\"200\" WinPosY=\"200\"") &&
+            defaults.contains("Color1Name=\"#00FF00 Green\""));
+    const qsizetype longestName =
+        limit - (defaults.size() + 2 * 8 - qsizetype(sizeof "#00FF00 Green" - 1));
+    QTest::newRow("a palette the settings just hold")
+        << named(longestName) << qint64(0) << QByteArray() << true;
+    QTest::newRow("a palette a byte longer")
+        << named(longestName + 1) << qint64(0) << QByteArray() << false;
+    QTest::newRow("a byte over it") << padded(limit + 1) << qint64(0)
+                                    << QByteArray("(line 1 pos 1): file is too large") << false;
     QTest::newRow("3 GB, sparse") << QByteArray() << (qint64(3) << 30)
-                                  << QByteArray("(line 1 pos 1): file is too large");
-    QTest::newRow("200 GB, sparse")
-        << QByteArray() << (qint64(200) << 30) << QByteArray("(line 1 pos 1): file is too large");
+                                  << QByteArray("(line 1 pos 1): file is too large") << false;
+    QTest::newRow("200 GB, sparse") << QByteArray() << (qint64(200) << 30)
+                                    << QByteArray("(line 1 pos 1): file is too large") << false;
     const auto items = static_cast<int>(kMaxDocumentItems);
     QTest::newRow("as many elements as allowed")
-        << kHead + kTail.left(4) + QByteArray("<a/>").repeated(items - 3) + "</CONFIG>" << qint64(0)
-        << QByteArray();
+        << settingsDocument({elementLine("root", kColor), QByteArray("<a/>").repeated(items - 3)})
+        << qint64(0) << QByteArray() << true;
     QTest::newRow("many small elements")
-        << kHead + kTail.left(4) + QByteArray("<a/>").repeated(items) + "</CONFIG>" << qint64(0)
-        << QByteArray("too many elements and attributes");
-    QByteArray attributes;
+        << settingsDocument({elementLine("root", kColor), QByteArray("<a/>").repeated(items)})
+        << qint64(0) << QByteArray("too many elements and attributes") << false;
+    WrittenAttributes attributes = kColor;
     for (int i = 0; i < items; ++i)
-        attributes += " a" + QByteArray::number(i) + "=\"\"";
-    QTest::newRow("many attributes") << kHead + attributes + kTail << qint64(0)
-                                     << QByteArray("too many elements and attributes");
+        attributes.append({"a" + QByteArray::number(i), QByteArray()});
+    QTest::newRow("many attributes") << settingsFile(attributes) << qint64(0)
+                                     << QByteArray("too many elements and attributes") << false;
 }
 
 // Every operation refuses such a file with the parse-error form, the file
-// stays as it was, and one within the bounds reads as usual.
+// stays as it was, and one within the bounds reads as usual. Its palette is
+// taken in only where the settings file could hold it again.
 void TestStorageLimits::fileLimits()
 {
     QFETCH(QByteArray, content);
     QFETCH(qint64, sparseSize);
     QFETCH(QByteArray, reason);
+    QFETCH(bool, paletteFits);
     QTemporaryDir dir;
     const QString path = dir.filePath("huelark.cfg");
     QVERIFY(writeBytes(path, content));
@@ -90,6 +115,17 @@ void TestStorageLimits::fileLimits()
     TXMLPropStorage store = storeIn(dir);
     if (reason.isEmpty()) {
         QCOMPARE(store.ReadText("Color", ""), std::string("#123456"));
+        PaletteValues palette;
+        const std::string error = errorOf([&] { palette = ReadPalette(store); });
+        QCOMPARE(error, paletteFits
+                            ? std::string()
+                            : std::string("The colors and names in \"huelark.cfg\" are "
+                                          "too long: the settings file could not hold them"));
+        // What was taken in can be written back, the window anywhere.
+        const std::int32_t widest = std::numeric_limits<std::int32_t>::min();
+        if (paletteFits)
+            QCOMPARE(errorOf([&] { WriteSettings(store, widest, widest, palette); }),
+                     std::string());
         return;
     }
     const QByteArray url = "In 'file://" + QFile::encodeName(path) + "' (line ";

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Which file a save writes when something other than a plain file stands at
-// its name: links are followed only when they all belong to the saving user
-// or to root and end at a regular file or nothing, any other link is itself
-// replaced, and a device, FIFO or folder makes the save fail unchanged.
-// Each case runs as root and as an ordinary user, in a sticky folder that
-// anyone may write to, as /tmp is.
+// Which file a read takes and a save writes when something other than a
+// plain file stands at its name or on its way: links, at the name or among
+// the folders, are followed only when they belong to the saving user or to
+// root, and a save follows those at the name only to a regular file or
+// nothing; any other link at the name is itself replaced, one among the
+// folders makes the save fail, and a device, FIFO or folder makes the save
+// fail unchanged. The close leaves another user's file in the user's own
+// folder as it is. Each case runs as root and as an ordinary user, in a
+// sticky folder that anyone may write to, as /tmp is.
+#include "storage/settingskeys.h"
 #include "storage/xmlpropstorage.h"
 #include "storagetesthelpers.h"
 
@@ -44,12 +48,24 @@ enum class Fixture {
     Fifo,
     Device,
     Directory,
+    OwnLinkThroughOthersFolderLink, // own link to dirlink/f, dirlink another user's
+    FolderThroughOthersLink,        // the store's folder is another user's link
+    OthersFile,                     // another user's 0600 file in the user's folder
+    OthersHardLink,                 // a hard link to another user's read-only file
 };
 
 enum class Outcome {
     Followed,     // the link stays and the file it names gets the values
     LinkReplaced, // a regular file of the saving user takes the link's place
     Refused,      // the save fails and nothing changes
+    LeftAlone,    // the save writes nothing and reports nothing
+    Rewritten,    // the file gets the values and keeps its owner
+};
+
+enum class ReadOutcome {
+    Value,   // the file's own value
+    Default, // no file there
+    Refused, // "Unable to open file"
 };
 
 struct Identity {
@@ -66,6 +82,7 @@ QByteArray name(const QString& path)
 
 Q_DECLARE_METATYPE(Fixture)
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(ReadOutcome)
 
 class TestStorageLinks : public QObject {
     Q_OBJECT
@@ -108,33 +125,60 @@ void TestStorageLinks::save_data()
 {
     QTest::addColumn<bool>("asRoot");
     QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<bool>("close"); // the close's WriteSettings, else a plain save
     QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<ReadOutcome>("read");
+    using R = ReadOutcome;
     const struct {
         const char* name;
         Fixture fixture;
+        bool close;
         Outcome asRoot;
         Outcome asUser;
+        ReadOutcome readAsRoot;
+        ReadOutcome readAsUser;
     } cases[] = {
-        {"own link", Fixture::OwnLink, Outcome::Followed, Outcome::Followed},
+        {"own link", Fixture::OwnLink, false, Outcome::Followed, Outcome::Followed, R::Value,
+         R::Value},
         // The sticky folder lets only root replace another user's link.
-        {"another user's link", Fixture::OthersLink, Outcome::LinkReplaced, Outcome::Refused},
-        {"own dangling link", Fixture::OwnDanglingLink, Outcome::Followed, Outcome::Followed},
-        {"another user's dangling link", Fixture::OthersDanglingLink, Outcome::LinkReplaced,
-         Outcome::Refused},
-        {"chain of own links", Fixture::OwnLinkChain, Outcome::Followed, Outcome::Followed},
-        {"chain through another user's link", Fixture::ChainThroughOthersLink,
-         Outcome::LinkReplaced, Outcome::LinkReplaced},
-        {"own link to a device node", Fixture::LinkToDevice, Outcome::LinkReplaced,
-         Outcome::LinkReplaced},
-        {"own link to a FIFO", Fixture::LinkToFifo, Outcome::LinkReplaced, Outcome::LinkReplaced},
-        {"FIFO", Fixture::Fifo, Outcome::Refused, Outcome::Refused},
-        {"device node", Fixture::Device, Outcome::Refused, Outcome::Refused},
-        {"directory", Fixture::Directory, Outcome::Refused, Outcome::Refused},
+        {"another user's link", Fixture::OthersLink, false, Outcome::LinkReplaced, Outcome::Refused,
+         R::Refused, R::Refused},
+        {"own dangling link", Fixture::OwnDanglingLink, false, Outcome::Followed, Outcome::Followed,
+         R::Default, R::Default},
+        {"another user's dangling link", Fixture::OthersDanglingLink, false, Outcome::LinkReplaced,
+         Outcome::Refused, R::Refused, R::Refused},
+        {"chain of own links", Fixture::OwnLinkChain, false, Outcome::Followed, Outcome::Followed,
+         R::Value, R::Value},
+        {"chain through another user's link", Fixture::ChainThroughOthersLink, false,
+         Outcome::LinkReplaced, Outcome::LinkReplaced, R::Refused, R::Refused},
+        {"own link to a device node", Fixture::LinkToDevice, false, Outcome::LinkReplaced,
+         Outcome::LinkReplaced, R::Refused, R::Refused},
+        {"own link to a FIFO", Fixture::LinkToFifo, false, Outcome::LinkReplaced,
+         Outcome::LinkReplaced, R::Refused, R::Refused},
+        {"FIFO", Fixture::Fifo, false, Outcome::Refused, Outcome::Refused, R::Refused, R::Refused},
+        {"device node", Fixture::Device, false, Outcome::Refused, Outcome::Refused, R::Refused,
+         R::Refused},
+        {"directory", Fixture::Directory, false, Outcome::Refused, Outcome::Refused, R::Default,
+         R::Default},
+        {"own link through another user's folder link", Fixture::OwnLinkThroughOthersFolderLink,
+         false, Outcome::LinkReplaced, Outcome::LinkReplaced, R::Refused, R::Refused},
+        {"folder through another user's link", Fixture::FolderThroughOthersLink, false,
+         Outcome::Refused, Outcome::Refused, R::Refused, R::Refused},
+        // The close in the user's own folder: root's keeps the owner; an
+        // ordinary user's leaves another user's file as it is.
+        {"close, another user's file", Fixture::OthersFile, true, Outcome::Rewritten,
+         Outcome::LeftAlone, R::Value, R::Refused},
+        // For root a file without write bits is read-only, as for anyone.
+        {"close, another user's read-only hard link", Fixture::OthersHardLink, true,
+         Outcome::Refused, Outcome::LeftAlone, R::Value, R::Value},
+        {"close, another user's link", Fixture::OthersLink, true, Outcome::LinkReplaced,
+         Outcome::LeftAlone, R::Refused, R::Refused},
     };
     for (const bool asRoot : {true, false}) {
         for (const auto& entry : cases) {
             QTest::addRow("%s, as %s", entry.name, asRoot ? "root" : "user")
-                << asRoot << entry.fixture << (asRoot ? entry.asRoot : entry.asUser);
+                << asRoot << entry.fixture << entry.close << (asRoot ? entry.asRoot : entry.asUser)
+                << (asRoot ? entry.readAsRoot : entry.readAsUser);
         }
     }
 }
@@ -143,28 +187,36 @@ void TestStorageLinks::save()
 {
     QFETCH(bool, asRoot);
     QFETCH(Fixture, fixture);
+    QFETCH(bool, close);
     QFETCH(Outcome, outcome);
+    QFETCH(ReadOutcome, read);
     if (asRoot && !m_root)
         QSKIP("needs root");
     if (!asRoot && !m_user)
         QSKIP("no ordinary user to run as");
-    const bool needsRoot = fixture == Fixture::OthersLink ||
-                           fixture == Fixture::OthersDanglingLink ||
-                           fixture == Fixture::ChainThroughOthersLink ||
-                           fixture == Fixture::LinkToDevice || fixture == Fixture::Device;
+    const bool needsRoot =
+        fixture == Fixture::OthersLink || fixture == Fixture::OthersDanglingLink ||
+        fixture == Fixture::ChainThroughOthersLink || fixture == Fixture::LinkToDevice ||
+        fixture == Fixture::Device || fixture == Fixture::OwnLinkThroughOthersFolderLink ||
+        fixture == Fixture::FolderThroughOthersLink || fixture == Fixture::OthersFile ||
+        fixture == Fixture::OthersHardLink;
     if (needsRoot && !m_root)
         QSKIP("planting another user's link or a device node needs root");
     const Identity actor = asRoot ? Identity{0, 0} : *m_user;
 
     // top/home belongs to the saving user; top/shared is sticky and open to
-    // all; top/dev holds the device node.
+    // all; top/open is open to all but not sticky; top/dev holds the device
+    // node.
     QTemporaryDir top;
     QVERIFY(top.isValid());
     QCOMPARE(::chmod(name(top.path()).constData(), 0755), 0);
     const QString home = top.filePath("home");
     const QString shared = top.filePath("shared");
-    QVERIFY(QDir().mkpath(home) && QDir().mkpath(shared) && QDir().mkpath(top.filePath("dev")));
+    const QString open = top.filePath("open");
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(shared) && QDir().mkpath(top.filePath("dev")) &&
+            QDir().mkpath(open));
     QCOMPARE(::chmod(name(shared).constData(), 01777), 0);
+    QCOMPARE(::chmod(name(open).constData(), 0777), 0);
     const auto own = [&](const QString& path, const Identity& who) {
         if (m_root)
             QCOMPARE(::lchown(name(path).constData(), who.uid, who.gid), 0);
@@ -179,14 +231,28 @@ void TestStorageLinks::save()
         own(path, actor);
     };
     const Identity other{kOtherUid, kOtherGid};
-    const QString path = shared + "/huelark.cfg";
+    // The folder the store is pointed at.
+    QString folder = shared;
+    switch (fixture) {
+    case Fixture::FolderThroughOthersLink:
+        folder = shared + "/dirlink";
+        break;
+    case Fixture::OthersFile:
+    case Fixture::OthersHardLink:
+        folder = home;
+        break;
+    default:
+        break;
+    }
+    const QString path = folder + "/huelark.cfg";
     const QString real = home + "/real.cfg";
     const QString fifo = home + "/fifo";
     const QString device = top.filePath("dev/null-device");
-    const QByteArray old = "old content\n";
+    const QByteArray old = "<CONFIG><root Color=\"#222222\"/></CONFIG>\n";
 
     QString followedTo; // where a followed save writes
     QString untouched;  // what the save must leave exactly as it was
+    QString absent;     // where the save must not create a file
     switch (fixture) {
     case Fixture::OwnLink:
     case Fixture::OthersLink:
@@ -229,14 +295,40 @@ void TestStorageLinks::save()
         QVERIFY(QDir().mkdir(path));
         untouched = path;
         break;
+    case Fixture::OwnLinkThroughOthersFolderLink:
+        regular(open + "/f", old);
+        own(open + "/f", other);
+        link(name(open), shared + "/dirlink", other);
+        link(name(shared + "/dirlink/f"), path, actor);
+        untouched = open + "/f";
+        break;
+    case Fixture::FolderThroughOthersLink:
+        link(name(open), shared + "/dirlink", other);
+        untouched = open;
+        absent = open + "/huelark.cfg";
+        break;
+    case Fixture::OthersFile:
+        regular(path, old);
+        own(path, other);
+        QCOMPARE(::chmod(name(path).constData(), 0600), 0);
+        untouched = path;
+        break;
+    case Fixture::OthersHardLink:
+        regular(open + "/f", old);
+        own(open + "/f", other);
+        QCOMPARE(::chmod(name(open + "/f").constData(), 0444), 0);
+        QCOMPARE(::link(name(open + "/f").constData(), name(path).constData()), 0);
+        untouched = open + "/f";
+        break;
     }
     const struct stat pathBefore = statOf(path);
     const struct stat untouchedBefore = statOf(untouched);
     const QByteArray untouchedBytes =
         S_ISREG(untouchedBefore.st_mode) ? readBytes(untouched) : QByteArray();
 
-    // The save runs in a child with the saving user's identity; its error
-    // text comes back through a pipe.
+    // The read and then the save run in a child with the saving user's
+    // identity; what the read gave and the save's error text come back
+    // through a pipe, one line each.
     int channel[2];
     QCOMPARE(::pipe(channel), 0);
     const pid_t child = ::fork();
@@ -249,11 +341,22 @@ void TestStorageLinks::save()
             ::_exit(2);
         }
         TXMLPropStorage store;
-        store.BaseDirectory = shared.toStdString();
+        store.BaseDirectory = folder.toStdString();
         store.FileName = "huelark.cfg";
-        const std::string error = errorOf([&] { store.ReplaceAll(kValues); });
-        const bool sent =
-            ::write(channel[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
+        std::string value;
+        std::string readError = errorOf([&] { value = store.ReadText("Color", "default"); });
+        std::string report = (readError.empty() ? value : readError) + "\n";
+        report += errorOf([&] {
+            if (close) {
+                PaletteValues palette = DefaultPalette();
+                palette.webText = "#111111";
+                WriteSettings(store, 200, 200, palette);
+            } else {
+                store.ReplaceAll(kValues);
+            }
+        });
+        const bool sent = ::write(channel[1], report.data(), report.size()) ==
+                          static_cast<ssize_t>(report.size());
         ::_exit(sent ? 0 : 3);
     }
     ::close(channel[1]);
@@ -261,11 +364,27 @@ void TestStorageLinks::save()
     char buffer[256];
     for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
         error.append(buffer, got);
+    const qsizetype lineEnd = error.indexOf('\n');
+    QVERIFY(lineEnd >= 0);
+    const QByteArray readGave = error.left(lineEnd);
+    error = error.mid(lineEnd + 1);
     ::close(channel[0]);
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
+
+    switch (read) {
+    case ReadOutcome::Value:
+        QCOMPARE(readGave, QByteArray("#222222"));
+        break;
+    case ReadOutcome::Default:
+        QCOMPARE(readGave, QByteArray("default"));
+        break;
+    case ReadOutcome::Refused:
+        QCOMPARE(readGave, QByteArray("Unable to open file \"huelark.cfg\""));
+        break;
+    }
 
     const struct stat pathAfter = statOf(path);
     switch (outcome) {
@@ -286,8 +405,22 @@ void TestStorageLinks::save()
         QCOMPARE(pathAfter.st_ino, pathBefore.st_ino);
         QCOMPARE(pathAfter.st_mode, pathBefore.st_mode);
         break;
+    case Outcome::LeftAlone:
+        QCOMPARE(error, QByteArray());
+        QCOMPARE(pathAfter.st_ino, pathBefore.st_ino);
+        QCOMPARE(pathAfter.st_mode, pathBefore.st_mode);
+        QCOMPARE(pathAfter.st_uid, pathBefore.st_uid);
+        break;
+    case Outcome::Rewritten:
+        QCOMPARE(error, QByteArray());
+        QVERIFY(S_ISREG(pathAfter.st_mode));
+        QCOMPARE(pathAfter.st_uid, pathBefore.st_uid);
+        QVERIFY(readBytes(path).contains("Color=\"#111111\""));
+        break;
     }
-    if (outcome != Outcome::Followed) {
+    if (!absent.isEmpty())
+        QVERIFY2(!QFileInfo::exists(absent), qPrintable(absent));
+    if (outcome != Outcome::Followed && !(outcome == Outcome::Rewritten && untouched == path)) {
         const struct stat untouchedAfter = statOf(untouched);
         QCOMPARE(untouchedAfter.st_ino, untouchedBefore.st_ino);
         QCOMPARE(untouchedAfter.st_mode, untouchedBefore.st_mode);
@@ -296,8 +429,10 @@ void TestStorageLinks::save()
             QCOMPARE(readBytes(untouched), untouchedBytes);
     }
     // No temporary file is left beside the name.
-    for (const QString& entry : entriesOf(shared))
-        QVERIFY2(!entry.endsWith(".tmp"), qPrintable(entry));
+    for (const QString& place : {shared, home, open}) {
+        for (const QString& entry : entriesOf(place))
+            QVERIFY2(!entry.endsWith(".tmp"), qPrintable(entry));
+    }
 }
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading values and numbers, and every error a read or a write can report.
+#include "common/settingsfile.h"
 #include "storage/xmlpropstorage.h"
 #include "storagetesthelpers.h"
 
@@ -14,12 +15,8 @@ using namespace storagetest;
 
 namespace {
 
+// For the broken files; whole ones come from settingsFile.
 const QByteArray kDeclaration = "<?xml version=\"1.0\"?>\r\n";
-
-QByteArray oneRoot(const QByteArray& attributes)
-{
-    return kDeclaration + "<CONFIG>\r\n  <root " + attributes + "/>\r\n</CONFIG>\r\n";
-}
 
 // Every operation that reads the file, each reporting through errorOf.
 QList<std::function<void(TXMLPropStorage&)>> allOperations()
@@ -28,6 +25,9 @@ QList<std::function<void(TXMLPropStorage&)>> allOperations()
         [](TXMLPropStorage& s) { s.Restore(); },
         [](TXMLPropStorage& s) { s.ReadText("Color", "#000000"); },
         [](TXMLPropStorage& s) { s.ReadNumber("WinPosX", 200); },
+        [](TXMLPropStorage& s) {
+            s.ReadTexts({{"Color", "#000000"}, {"Color1", ""}});
+        },
         [](TXMLPropStorage& s) { s.WriteText("Color", "#123456"); },
         [](TXMLPropStorage& s) { s.WriteNumber("WinPosX", 7); },
     };
@@ -40,6 +40,7 @@ class TestStorageReading : public QObject {
 private slots:
     void readNumber_data();
     void readNumber();
+    void readTextsGivesWhatEachReadTextGives();
     void missingFileReadsDefaultsAndCreatesNothing();
     void directoryCountsAsNoFile();
     void relativeNameFollowsTheCurrentDirectory();
@@ -97,6 +98,30 @@ void TestStorageReading::readNumber()
     QCOMPARE(store.ReadNumber("WinPosY", -3), -3);
 }
 
+void TestStorageReading::readTextsGivesWhatEachReadTextGives()
+{
+    QTemporaryDir dir;
+    TXMLPropStorage store = storeIn(dir);
+    QVERIFY(writeBytes(
+        dir.filePath("huelark.cfg"),
+        settingsFile(
+            {{"Color", "#12AB34"}, {"Color1Name", ""}, {"WinPosX", "7"}, {"Hint", "a &amp; b"}})));
+    // Stored, stored empty, stored with a reference, missing, and asked twice.
+    const std::vector<KeyValue> asked{{"Color1Name", "unused"}, {"Hint", "unused"},
+                                      {"Color", "#000000"},     {"Missing", "fallback"},
+                                      {"WinPosX", "0"},         {"Color", "other"}};
+    const std::vector<std::string> values = store.ReadTexts(asked);
+    QCOMPARE(values.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        QCOMPARE(values[i], store.ReadText(asked[i].key, asked[i].value));
+    QCOMPARE(values,
+             (std::vector<std::string>{"", "a & b", "#12AB34", "fallback", "7", "#12AB34"}));
+
+    QVERIFY(QFile::remove(dir.filePath("huelark.cfg")));
+    QCOMPARE(store.ReadTexts(asked),
+             (std::vector<std::string>{"unused", "unused", "#000000", "fallback", "0", "other"}));
+}
+
 void TestStorageReading::missingFileReadsDefaultsAndCreatesNothing()
 {
     QTemporaryDir dir;
@@ -131,7 +156,7 @@ void TestStorageReading::relativeNameFollowsTheCurrentDirectory()
     QCOMPARE(store.ReadText("Color", "none"), std::string("none"));
     QCOMPARE(store.ResolvedPath(), second.filePath("huelark.cfg").toStdString());
     QVERIFY(QDir::setCurrent(before));
-    QCOMPARE(readBytes(first.filePath("huelark.cfg")), oneRoot("Color=\"first\""));
+    QCOMPARE(readBytes(first.filePath("huelark.cfg")), settingsFile({{"Color", "first"}}));
 
     store.BaseDirectory = second.path().toStdString();
     QCOMPARE(store.ResolvedPath(), second.filePath("huelark.cfg").toStdString());
@@ -324,13 +349,11 @@ void TestStorageReading::deepNestingIsRefused()
 void TestStorageReading::hugeAttributeValueIsRead()
 {
     // As long as fits within the size limit.
-    QByteArray value(static_cast<qsizetype>(kMaxStoreFileSize) - 4096, 'x');
-    value[0] = '<';
-    value[value.size() - 1] = '"';
-    QByteArray escaped = value;
-    escaped.replace("<", "&lt;").replace("\"", "&quot;");
+    const QByteArray middle(static_cast<qsizetype>(kMaxStoreFileSize) - 4098, 'x');
+    const QByteArray value = '<' + middle + '"';
+    const QByteArray escaped = "&lt;" + middle + "&quot;";
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("huelark.cfg"), oneRoot("Color1Name=\"" + escaped + "\"")));
+    QVERIFY(writeBytes(dir.filePath("huelark.cfg"), settingsFile({{"Color1Name", escaped}})));
     TXMLPropStorage store = storeIn(dir);
     QCOMPARE(bytesOf(store.ReadText("Color1Name", "")), value);
     store.WriteText("Color", "#000000");

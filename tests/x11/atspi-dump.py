@@ -2,7 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Prints the accessibility tree of a running program as a screen reader sees
 # it through AT-SPI: one line per object,
-# "depth|role|name|description|showing or hidden", indented by depth. Waits (bounded) for the program to register on the bus.
+# "depth|role|name|description|showing or hidden|focused or nothing|
+# the names of the objects that label it|its action names", lists joined by
+# commas, indented by depth. Waits (bounded) for the program to register on
+# the bus.
 # Usage: atspi-dump.py APPLICATION_NAME [SECONDS]
 import sys
 import time
@@ -24,10 +27,24 @@ def find_application(name, seconds):
 
 def dump(node, depth, out):
     clean = lambda text: (text or "").replace("\n", " ").replace("|", "/")
-    showing = node.getState().contains(pyatspi.STATE_SHOWING)
-    out.append("%s%d|%s|%s|%s|%s" % ("  " * depth, depth, node.getRoleName(),
-                                     clean(node.name), clean(node.description),
-                                     "showing" if showing else "hidden"))
+    state = node.getState()
+    showing = state.contains(pyatspi.STATE_SHOWING)
+    focused = state.contains(pyatspi.STATE_FOCUSED)
+    labels = [clean(target.name)
+              for relation in node.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))
+              if target is not None]
+    try:
+        action = node.queryAction()
+        actions = [clean(action.getName(i)) for i in range(action.nActions)]
+    except NotImplementedError:
+        actions = []
+    out.append("%s%d|%s|%s|%s|%s|%s|%s|%s" % ("  " * depth, depth, node.getRoleName(),
+                                              clean(node.name), clean(node.description),
+                                              "showing" if showing else "hidden",
+                                              "focused" if focused else "",
+                                              ",".join(labels), ",".join(actions)))
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:

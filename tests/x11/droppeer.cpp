@@ -8,6 +8,8 @@
 //                       of application/x-color only from the four 16-bit
 //                       channels red, green, blue, alpha, so TYPE QColor
 //                       shows that form arrived
+//   copy-color #AARRGGBB  the same for the second well, which, like a GTK
+//                       colour button, takes a drop only as a copy
 //   drag-result ACTION  what became of a drag started here (ignore, copy...)
 #include <QApplication>
 #include <QDrag>
@@ -64,6 +66,39 @@ protected:
     }
 };
 
+// Takes a colour only when the drag offers to copy it, and then as a copy.
+class CopyOnlyWell : public QLabel {
+public:
+    explicit CopyOnlyWell(QWidget* parent) : QLabel(QStringLiteral("copy-only well"), parent)
+    {
+        setAcceptDrops(true);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { takeAsCopy(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { takeAsCopy(event); }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (!takeAsCopy(event))
+            return;
+        report(QStringLiteral("copy-color ") +
+               qvariant_cast<QColor>(event->mimeData()->colorData()).name(QColor::HexArgb));
+    }
+
+private:
+    static bool takeAsCopy(QDropEvent* event)
+    {
+        if (!event->mimeData()->hasFormat(kColorMime) ||
+            !(event->possibleActions() & Qt::CopyAction)) {
+            event->ignore();
+            return false;
+        }
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return true;
+    }
+};
+
 class Source : public QLabel {
 public:
     explicit Source(QWidget* parent) : QLabel(QStringLiteral("drag #ABCDEF from here"), parent) {}
@@ -96,10 +131,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Huelark drop peer"));
-    window.setGeometry(640, 200, 300, 240);
+    window.setGeometry(640, 200, 300, 310);
     (new Field(&window))->setGeometry(10, 10, 280, 30);
     (new ColorWell(&window))->setGeometry(10, 50, 280, 80);
     (new Source(&window))->setGeometry(10, 140, 280, 80);
+    (new CopyOnlyWell(&window))->setGeometry(10, 230, 280, 70);
     window.show();
     report(QStringLiteral("ready"));
     return app.exec();

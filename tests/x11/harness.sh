@@ -10,6 +10,8 @@
 # Optional arguments are read as $1 with a default: SC2119/SC2120 are noise.
 # shellcheck disable=SC2119,SC2120
 set -u
+# shellcheck source-path=SCRIPTDIR source=../shell/xserver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/xserver.sh"
 
 HX_MENU_BAR_HEIGHT=20
 HX_MAIN_TITLE='^Huelark 2\.1$'
@@ -34,9 +36,7 @@ hx_init()
     HX_WORK=$(mktemp -d "${TMPDIR:-/tmp}/huelark-x11.XXXXXX")
     # The program and its dialogs keep state under the home and XDG folders:
     # point them all into the scratch area so no real user state is touched.
-    mkdir -p "$HX_WORK/home/.config" "$HX_WORK/home/.cache" "$HX_WORK/home/.local/share" \
-        "$HX_WORK/runtime"
-    chmod 700 "$HX_WORK/runtime"
+    xs_make_home "$HX_WORK"
     trap hx_cleanup EXIT
     trap 'exit 130' INT TERM
 }
@@ -79,16 +79,14 @@ hx_cleanup()
     [ -n "$HX_WORK" ] && [ -e "$HX_WORK/failed" ] && rc=1
     local pid
     for pid in $HX_TRACKED; do
-        hx__stop_pid "$pid"
+        xs_stop_pid "$pid"
     done
     if [ -n "$HX_APP_PID" ]; then
-        hx__stop_pid "$HX_APP_PID"
+        xs_stop_pid "$HX_APP_PID"
         HX_APP_PID=""
     fi
-    if [ -n "$HX_XVFB_PID" ]; then
-        hx__stop_pid "$HX_XVFB_PID"
-        HX_XVFB_PID=""
-    fi
+    xs_stop_server
+    HX_XVFB_PID=""
     if [ "$rc" -ne 0 ]; then
         HX_KEEP_WORK=1
     fi
@@ -104,83 +102,28 @@ hx_cleanup()
 # stopped by the cleanup.
 hx_track() { HX_TRACKED="$HX_TRACKED $1"; }
 
-# Ends one of our own children: TERM, a bounded wait, then KILL.
-hx__stop_pid()
-{
-    local pid=$1 i
-    hx__alive "$pid" || { wait "$pid" 2>/dev/null; return 0; }
-    kill -TERM "$pid" 2>/dev/null
-    for i in $(seq 1 30); do
-        hx__alive "$pid" || break
-        sleep 0.1
-    done
-    hx__alive "$pid" && kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
-}
+# True while the process runs (the scripts' own name for it).
+hx__alive() { xs_alive "$1"; }
 
-# True while the process runs; an ended child that is not yet reaped counts as ended.
-hx__alive()
-{
-    local state
-    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
-    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
-}
-
-# hx__claim_display N: waits until the server just started as HX_XVFB_PID
-# holds display :N and answers there, then exports DISPLAY; otherwise stops
-# that server and fails.
-hx__claim_display()
-{
-    local n=$1 i lockpid
-    for i in $(seq 1 100); do
-        hx__alive "$HX_XVFB_PID" || break
-        # The lock must name our server: another test may have won the race.
-        lockpid=$( { tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null)
-        if [ "$lockpid" = "$HX_XVFB_PID" ] &&
-            xdpyinfo -display ":$n" >/dev/null 2>&1; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-        sleep 0.1
-    done
-    hx__stop_pid "$HX_XVFB_PID"
-    HX_XVFB_PID=""
-    return 1
-}
-
-# hx_start_xvfb [WxH]: a private X server on the first free display from :90.
-# -noreset: the server must keep the root background and selections when a
-# short-lived client such as xsetroot or xdpyinfo disconnects.
+# hx_start_xvfb [WxH]: a private X server, 1280x1024 unless given.
 hx_start_xvfb()
 {
     hx_init
-    local size=${1:-1280x1024} n
-    command -v Xvfb >/dev/null || hx_fail "Xvfb is not installed"
-    for n in $(seq 90 189); do
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
-            continue
-        fi
-        Xvfb ":$n" -nolisten tcp -noreset -screen 0 "${size}x24" -nocursor \
-            >"$HX_WORK/xvfb.log" 2>&1 &
-        HX_XVFB_PID=$!
-        if hx__claim_display "$n"; then
-            hx_log "Xvfb on $DISPLAY ($size), pid $HX_XVFB_PID"
-            return 0
-        fi
-    done
-    hx_fail "no free X display between :90 and :189 (see $HX_WORK/xvfb.log)"
+    local size=${1:-1280x1024}
+    xs_start_xvfb "$HX_WORK" "$size" -nocursor ||
+        hx_fail "Xvfb did not start: $(tail -n 5 "$HX_WORK/xvfb.log" 2>/dev/null)"
+    HX_XVFB_PID=$XS_SERVER_PID
+    hx_log "Xvfb on $DISPLAY ($size), pid $HX_XVFB_PID"
 }
 
 # hx_start_two_monitors: a private Xorg with the dummy driver and two
-# monitors of 1920x1080 side by side, DUMMY0 at 0,0 and DUMMY1 at 1920,0,
-# on the first free display from :90. Exits with 77 (skipped) where this
-# machine cannot run Xorg or has no dummy driver.
+# monitors of 1920x1080 side by side, DUMMY0 at 0,0 and DUMMY1 at 1920,0.
+# Exits with 77 (skipped) where this machine cannot run Xorg or has no
+# dummy driver.
 HX_SKIP=77
 hx_start_two_monitors()
 {
     hx_init
-    local n
     command -v Xorg >/dev/null || { hx_log "SKIP: Xorg is not installed"; exit "$HX_SKIP"; }
     command -v xrandr >/dev/null || { hx_log "SKIP: xrandr is not installed"; exit "$HX_SKIP"; }
     cat >"$HX_WORK/xorg.conf" <<'CONF'
@@ -210,23 +153,12 @@ Section "Screen"
     EndSubSection
 EndSection
 CONF
-    for n in $(seq 90 189); do
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
-            continue
-        fi
-        Xorg ":$n" -config "$HX_WORK/xorg.conf" -noreset -nolisten tcp -novtswitch \
-            -logfile "$HX_WORK/xorg.log" >"$HX_WORK/xorg.out" 2>&1 &
-        HX_XVFB_PID=$!
-        hx__claim_display "$n" && break
-        # A server that cannot start at all will not start on the next display.
-        if grep -q -E 'Failed to load module "dummy"|no screens found|Only console users' \
-            "$HX_WORK/xorg.log" "$HX_WORK/xorg.out" 2>/dev/null; then
-            hx_log "SKIP: Xorg with the dummy driver does not start here:"
-            tail -n 5 "$HX_WORK/xorg.out" >&2
-            exit "$HX_SKIP"
-        fi
-    done
-    [ -n "$HX_XVFB_PID" ] || { hx_log "SKIP: no display for Xorg between :90 and :189"; exit "$HX_SKIP"; }
+    if ! xs_start_xorg "$HX_WORK" "$HX_WORK/xorg.conf"; then
+        hx_log "SKIP: Xorg with the dummy driver does not start here:"
+        tail -n 5 "$HX_WORK/xorg.out" >&2
+        exit "$HX_SKIP"
+    fi
+    HX_XVFB_PID=$XS_SERVER_PID
     timeout 5 xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 &&
         timeout 5 xrandr --addmode DUMMY1 1920x1080 &&
         timeout 5 xrandr --output DUMMY1 --mode 1920x1080 --pos 1920x0 ||
@@ -264,11 +196,7 @@ hx_launch()
         # A Wayland desktop around this X server would take the sniff to its portal.
         unset WAYLAND_DISPLAY XDG_SESSION_TYPE
         export QT_QPA_PLATFORM=xcb
-        export HOME="$HX_WORK/home"
-        export XDG_CONFIG_HOME="$HX_WORK/home/.config"
-        export XDG_CACHE_HOME="$HX_WORK/home/.cache"
-        export XDG_DATA_HOME="$HX_WORK/home/.local/share"
-        export XDG_RUNTIME_DIR="$HX_WORK/runtime"
+        xs_use_home "$HX_WORK"
         # No session bus, unless the test started a private one (HX_SESSION_BUS):
         # the program must not reach a desktop outside this display.
         export DBUS_SESSION_BUS_ADDRESS="${HX_SESSION_BUS:-disabled:}"

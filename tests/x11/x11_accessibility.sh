@@ -4,6 +4,10 @@
 # caption, each palette box after its hint (and says it can be dragged and has
 # a menu), the preview panel after the current colour, and the sniff overlay
 # has a name. The names follow changes of the colour and of a box's hint.
+# The main window is a frame, and nothing in the tree is left without a name
+# but the containers a reader passes through. In the About window each
+# caption labels its value and is read once, and the homepage link is a link
+# that Tab reaches and Enter or Space opens (in a stand-in browser).
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -12,9 +16,11 @@ hx_start_xvfb
 # A private session bus; the accessibility bus is started from it on demand.
 # Debian's own Python has python3-pyatspi, whatever python3 is first on PATH.
 : >"$HX_WORK/bus.address"
-HOME=$HX_WORK/home XDG_RUNTIME_DIR=$HX_WORK/runtime \
-    dbus-daemon --session --nofork --print-address=3 3>"$HX_WORK/bus.address" \
-    >"$HX_WORK/bus.log" 2>&1 &
+(
+    xs_use_home "$HX_WORK"
+    exec dbus-daemon --session --nofork --print-address=3 3>"$HX_WORK/bus.address" \
+        >"$HX_WORK/bus.log" 2>&1
+) &
 hx_track $!
 for _ in $(seq 1 300); do
     [ -s "$HX_WORK/bus.address" ] && break
@@ -23,8 +29,14 @@ done
 [ -s "$HX_WORK/bus.address" ] || hx_fail "the private session bus did not start"
 HX_SESSION_BUS=$(head -n 1 "$HX_WORK/bus.address")
 export HX_SESSION_BUS DBUS_SESSION_BUS_ADDRESS=$HX_SESSION_BUS
-export XDG_RUNTIME_DIR=$HX_WORK/runtime
+xs_use_home "$HX_WORK"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+# The browser the program hands addresses to: one line per address.
+mkdir -p "$HX_WORK/bin"
+printf '#!/bin/sh\necho "$1" >>"%s"\n' "$HX_WORK/opened" >"$HX_WORK/bin/xdg-open"
+chmod +x "$HX_WORK/bin/xdg-open"
+export PATH="$HX_WORK/bin:$PATH"
 
 hx_start_app
 
@@ -37,8 +49,11 @@ dump()
     echo "$file"
 }
 
-# description LINE: the description field of a dump line.
+# description LINE: the description field of a dump line; labels LINE: the
+# names of the objects that label it; actions LINE: its action names.
 description() { cut -d'|' -f4 <<<"$1"; }
+labels() { cut -d'|' -f7 <<<"$1"; }
+actions() { cut -d'|' -f8 <<<"$1"; }
 
 # expect_object FILE ROLE NAME [DESCRIPTION-WORD...]: exactly one object of
 # that role and name, whose description holds each word.
@@ -54,6 +69,17 @@ expect_object()
             hx_fail "$(basename "$file"): '$role' '$name' has the description '$(description "$line")', without '$word'"
     done
     hx_log "ok: $role '$name'"
+}
+
+# expect_all_named FILE: nothing in the tree without a name, shown or
+# hidden, but the containers a reader passes through.
+expect_all_named()
+{
+    local nameless
+    nameless=$(grep -v -E '^ *[0-9]+\|(filler|scroll bar|menu bar|popup menu|separator)\|' "$1" |
+        grep -E '^ *[0-9]+\|[^|]*\|\|' || true)
+    [ -z "$nameless" ] || hx_fail "$(basename "$1"): objects without a name: $nameless"
+    hx_log "ok: nothing in $(basename "$1") without a name"
 }
 
 first=$(dump start)
@@ -73,9 +99,14 @@ hx_log "ok: the ten palette boxes named after their hints"
 grep -q -F "|Current colour #000000|" "$first" || hx_fail "no preview panel named 'Current colour #000000'"
 # No control on show is left without a name (the client area is a bare
 # container, depth 2, and holds them all).
-nameless=$(grep -E '\|(spin button|slider|text|push button|filler|frame|label)\|\|.*\|showing$' "$first" |
+nameless=$(grep -E '\|(spin button|slider|text|push button|filler|frame|label)\|\|[^|]*\|showing\|' "$first" |
     grep -v '^ *2|filler|' || true)
 [ -z "$nameless" ] || hx_fail "objects without a name: $nameless"
+expect_all_named "$first"
+grep -q -E '^  1\|frame\|Huelark 2\.1\|' "$first" ||
+    hx_fail "the main window is not a frame named 'Huelark 2.1': $(grep -E '^  1\|' "$first")"
+hx_log "ok: the main window is a frame"
+
 
 # The names follow the colour and a box's new hint.
 hx_click 208 144
@@ -96,6 +127,60 @@ grep -q -E '^ *1\|[^|]*\|Huelark Sniff\|' "$sniff" || hx_fail "the sniff overlay
 hx_log "ok: the sniff overlay is named"
 hx_click_screen 5 5
 hx_shot after-sniff
+
+# opened_count: how many addresses the stand-in browser has had.
+opened_count() { if [ -f "$HX_WORK/opened" ]; then wc -l <"$HX_WORK/opened"; else echo 0; fi; }
+wait_opened()
+{
+    for _ in $(seq 1 100); do
+        [ "$(opened_count)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    hx_fail "$2: the browser was handed $(opened_count) addresses, expected $1"
+}
+
+# The About window from the keyboard: Tab leaves the text for the link,
+# Enter and Space open the homepage, and the window stays open.
+hx_key alt+h
+sleep 0.3
+hx_key a
+about_win=$(hx_wait_window '^About Huelark$' 60)
+hx_focus "$about_win"
+sleep 0.3
+hx_key Tab
+shown=$(dump about-tab)
+grep -q -E '\|link\|https://github\.com/huelark/huelark\|[^|]*\|showing\|focused\|' "$shown" ||
+    hx_fail "Tab did not take the focus to the link: $(grep -F '|link|' "$shown")"
+hx_shot about-link-focused
+# Each caption of the About window is read once, as the label of its value;
+# the link is a link that can be pressed.
+expect_all_named "$shown"
+about=$(sed -n '/^  1|dialog|About Huelark|/,/^  1|/p' "$shown")
+[ -n "$about" ] || hx_fail "no About window in the tree"
+for row in "Licence:|MIT License|label" "Author:|The Huelark team|label" \
+    "Homepage:|https://github.com/huelark/huelark|link"; do
+    IFS='|' read -r caption value role <<<"$row"
+    count=$(cut -d'|' -f3 <<<"$about" | grep -c -F -- "$caption" || true)
+    [ "$count" = 1 ] || hx_fail "'$caption' is in $count names of the About window, expected 1"
+    line=$(grep -F "|$role|$value|" <<<"$about") || hx_fail "no $role named '$value' in the About window"
+    [ "$(labels "$line")" = "$caption" ] ||
+        hx_fail "'$value' is labelled by '$(labels "$line")', not by '$caption'"
+done
+link=$(grep -F '|link|' <<<"$about")
+grep -qi -w press <<<"$(actions "$link")" || hx_fail "the link has the actions '$(actions "$link")', no press"
+grep -q -F '|image|Licence badge|' <<<"$about" || hx_fail "the badge is not an image named 'Licence badge'"
+hx_log "ok: the About window's captions, link and badge"
+hx_key Return
+wait_opened 1 "Enter on the link"
+hx_key space
+wait_opened 2 "Space on the link"
+hx_expect_eq "$(sort -u "$HX_WORK/opened")" "https://github.com/huelark/huelark" "the addresses Enter and Space opened"
+hx_key Escape
+for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^About Huelark$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+hx_log "ok: Tab reaches the link, Enter and Space open it"
 
 hx_quit
 hx_pass

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Ending the session: SIGTERM, SIGHUP and SIGINT close the main window the
-# normal way, whatever is open at that moment, so the close writes the
-# settings. A second signal while the close is stuck ends the program at
+# normal way, whatever is open at that moment (the start-up's error report
+# included), so the close writes the settings. A second signal while the close is stuck ends the program at
 # once; a signal ignored when the program started stays ignored.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
@@ -72,6 +72,19 @@ kill -s TERM "$HX_APP_PID"
 hx_wait_exit 30
 hx_expect_eq "$HX_APP_STATUS" 0 "exit status after SIGTERM, started with SIGHUP ignored"
 hx_expect_eq "$(hx_cfg_attr Color)" "$colour" "Color in huelark.cfg after SIGTERM, SIGHUP ignored"
+
+# SIGTERM while the start-up's error report is showing (a malformed file):
+# the report ends as its OK would, the window opens and closes the normal
+# way, and the close replaces the bad file with the designed values.
+printf '<CONFIG\r\n' >"$HX_WORK/malformed.cfg"
+hx_launch "$HX_WORK/malformed.cfg"
+hx_wait_window '^Huelark$' 60 >/dev/null
+hx_shot startup-report
+kill -s TERM "$HX_APP_PID"
+hx_wait_exit 30
+hx_expect_eq "$HX_APP_STATUS" 0 "exit status after SIGTERM during the start-up report"
+hx_expect_eq "$(hx_cfg_attr WinPosX),$(hx_cfg_attr Color3)" "484,#FF4C00" \
+    "designed values in huelark.cfg after SIGTERM during the start-up report"
 
 # A folder where huelark.cfg would go: the close fails and reports it, the
 # window stays open, and a second SIGTERM ends the program at once.

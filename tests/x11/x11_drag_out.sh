@@ -2,7 +2,8 @@
 # Drags between Huelark and another program on the same display (a small Qt
 # program of the tests, droppeer.cpp). A palette box dropped on the other
 # program's text field gives "#RRGGBB", the preview panel dropped on its
-# colour well gives the colour as application/x-color; inside Huelark the
+# colour well gives the colour as application/x-color, and so does a well
+# that takes a drop only as a copy (as a GTK colour button); inside Huelark the
 # text that now rides along changes nothing, and whatever the other program
 # drags onto Huelark is refused.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
@@ -53,6 +54,12 @@ read -r px py < <(main_point 300 120)
 read -r wx wy < <(peer_point 150 90)
 hx_drag_screen "$px" "$py" "$wx" "$wy" 12
 hx_expect_eq "$(peer_report color)" "QColor #ff123456" "application/x-color dropped on the peer's well"
+
+# -- box Color3 onto the well that takes only a copy
+read -r cx cy < <(peer_point 150 265)
+hx_drag_screen "$bx" "$by" "$cx" "$cy" 12
+hx_shot box-on-copy-well
+hx_expect_eq "$(peer_report copy-color)" "#ffff6600" "Color3 dropped on the peer's copy-only well"
 
 # -- inside Huelark the text that rides along changes nothing: Color3 onto
 # the web field, the decimal field and a spin box

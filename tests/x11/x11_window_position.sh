@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The stored window position is in the screen's own pixels at every scale
 # factor: the window opens with its corner on the stored pixel, and the
-# close writes back the pixel the window stands on, moved there or not.
+# close writes back the pixel the window stands on, moved there or not, and
+# a position no window can take unchanged when the window was not moved.
 # Without a window manager the frame is the window itself.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
@@ -37,5 +38,15 @@ for scale in 1 1.25 2; do
     timeout 5 xdotool windowmove --sync "$HX_WIN" 420 310 || hx_fail "windowmove failed"
     sleep 0.3
     expect_position 420 310 "scale $scale, moved"
+
+    # Beyond what X11 can place a window at (16 bits): the window goes as
+    # far as it can, and the close writes back what it read.
+    for extreme in "2147483647 2147483647" "-2147483648 40000"; do
+        read -r x y <<<"$extreme"
+        hx_start_app "$(seed "$x" "$y")"
+        hx_quit
+        hx_expect_eq "$(hx_cfg_attr WinPosX),$(hx_cfg_attr WinPosY)" "$x,$y" \
+            "stored position, scale $scale, unmoved at $x,$y"
+    done
 done
 hx_pass

@@ -30,6 +30,10 @@ bool AutoDrag::move(QWidget* source, const QMouseEvent* event, const QColor& col
     data->setText(colour.name(QColor::HexRgb).toUpper());
     data->setColorData(colour);
     drag->setMimeData(data);
-    drag->exec(Qt::MoveAction);
+    // Copy is offered too, for receivers that take nothing else (a GTK colour
+    // button); nothing is ever removed from the source, so what the receiver
+    // chose does not matter, and inside this window the move stays the
+    // default the pointer shows.
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     return true;
 }

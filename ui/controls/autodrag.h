@@ -4,7 +4,8 @@
 // Receivers in this window find it as QDropEvent::source(). The drag also
 // carries the control's colour as text ("#RRGGBB") and as a colour, so that
 // other programs (text editors, colour wells) take it when it leaves the
-// window; this window itself reads only the control.
+// window, whether they want it copied or moved; this window itself reads only
+// the control.
 #pragma once
 
 #include <QPoint>

@@ -14,7 +14,16 @@ Control* place(QWidget* parent, const char* name, int left, int top, int width, 
     return control;
 }
 
-// A plain caption that grows to its text when the system font is wider
-// than the designed one, and never shrinks below the designed width.
-QLabel* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
-                     const QString& caption);
+// What captionLabel makes of a label placed at its designed geometry.
+void setUpCaption(QLabel* control, const QString& caption);
+
+// A plain caption at its designed geometry; the window's font fit widens
+// it when the desktop's font needs more.
+template <class Label = QLabel>
+Label* captionLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                    const QString& caption)
+{
+    auto* control = place<Label>(parent, name, left, top, width, height);
+    setUpCaption(control, caption);
+    return control;
+}

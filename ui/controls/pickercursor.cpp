@@ -2,14 +2,18 @@
 #include "controls/pickercursor.h"
 
 #include <QFile>
-#include <QImage>
+#include <QGuiApplication>
 #include <QPixmap>
+
+#include <cmath>
 
 namespace {
 
 constexpr qsizetype kDirHeaderSize = 6;
 constexpr qsizetype kDirEntrySize = 16;
 constexpr quint16 kTypeCursor = 2;
+// The cursor's side in logical pixels, at every scale.
+constexpr int kLogicalSize = 32;
 
 quint16 readU16(const QByteArray& data, qsizetype at)
 {
@@ -45,18 +49,58 @@ std::optional<QPoint> cursorHotspot(const QByteArray& curFile)
     return QPoint(x, y);
 }
 
-QCursor loadPickerCursor()
+std::optional<PickerPicture> pickerPicture(qreal devicePixelRatio)
 {
-    QFile file(QStringLiteral(":/cursors/picker.cur"));
+    // A ratio below 1 (or not a number) keeps the 32 x 32 picture: a
+    // smaller cursor would be hard to see.
+    const qreal ratio = devicePixelRatio > 1 ? devicePixelRatio : 1;
+    const int scale = ratio <= 1 ? 1 : ratio <= 2 ? 2 : 3;
+    QFile file(scale == 1 ? QStringLiteral(":/cursors/picker.cur")
+                          : QStringLiteral(":/cursors/picker@%1x.cur").arg(scale));
     if (!file.open(QIODevice::ReadOnly))
-        return QCursor(Qt::CrossCursor);
+        return std::nullopt;
     const QByteArray data = file.readAll();
 
     // Qt's image reader gives the pixels but not the hotspot, so that comes
     // from the file's directory entry.
     const std::optional<QPoint> hotspot = cursorHotspot(data);
     const QImage image = QImage::fromData(data, "CUR");
-    if (!hotspot || image.isNull())
+    if (!hotspot || image.size() != QSize(kLogicalSize, kLogicalSize) * scale)
+        return std::nullopt;
+
+    PickerPicture picture{image, *hotspot, QPoint(hotspot->x() / scale, hotspot->y() / scale),
+                          ratio};
+    if (ratio != scale) {
+        const int side = qRound(kLogicalSize * ratio);
+        picture.image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (picture.image.isNull())
+            return std::nullopt;
+        picture.hotspot = QPoint(int(std::floor(picture.logicalHotspot.x() * ratio)),
+                                 int(std::floor(picture.logicalHotspot.y() * ratio)));
+    }
+    return picture;
+}
+
+CursorHotspotUnit platformHotspotUnit()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb")
+               ? CursorHotspotUnit::DevicePixels
+               : CursorHotspotUnit::LogicalPixels;
+}
+
+QCursor pickerCursor(const PickerPicture& picture, CursorHotspotUnit unit)
+{
+    QPixmap pixmap = QPixmap::fromImage(picture.image);
+    if (unit == CursorHotspotUnit::DevicePixels)
+        return QCursor(pixmap, picture.hotspot.x(), picture.hotspot.y());
+    pixmap.setDevicePixelRatio(picture.devicePixelRatio);
+    return QCursor(pixmap, picture.logicalHotspot.x(), picture.logicalHotspot.y());
+}
+
+QCursor loadPickerCursor(qreal devicePixelRatio)
+{
+    const std::optional<PickerPicture> picture = pickerPicture(devicePixelRatio);
+    if (!picture)
         return QCursor(Qt::CrossCursor);
-    return QCursor(QPixmap::fromImage(image), hotspot->x(), hotspot->y());
+    return pickerCursor(*picture, platformHotspotUnit());
 }

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/capturebackend.h"
 
+#include "platform/kwinscreenshot.h"
 #include "platform/portalscreencapture.h"
-#include "platform/screencapture.h"
+#include "platform/qtscreengrab.h"
 #include "platform/sessioninfo.h"
 #include "platform/waylandscreencapture.h"
+#include "platform/x11shmcapture.h"
 
 CaptureBackend chooseCaptureBackend(const SessionInfo& session)
 {
     if (session.waylandClient())
-        return CaptureBackend::WaylandOutputs;
+        return session.kdeDesktop() ? CaptureBackend::KWinScreenshot
+                                    : CaptureBackend::WaylandOutputs;
     return session.waylandDesktop() ? CaptureBackend::Portal : CaptureBackend::QtGrab;
 }
 
@@ -32,8 +35,14 @@ ScreenCapture* chooseScreenCapture(const SessionInfo& session)
         static WaylandScreenCapture outputs(portal());
         return &outputs;
     }
+    case CaptureBackend::KWinScreenshot: {
+        static KWinScreenCapture kwin(portal());
+        return &kwin;
+    }
     case CaptureBackend::QtGrab:
         break;
     }
-    return x11ScreenCapture();
+    static QtScreenGrab qtGrab;
+    static X11ShmCapture shm(qtGrab);
+    return &shm;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The one place that decides how the screen is copied.
+// The one place that names the capture back ends and decides among them.
 #pragma once
 
 class ScreenCapture;
@@ -11,15 +11,17 @@ enum class CaptureBackend {
     // Each output on its own where the compositor offers it (wlroots), else
     // the portal
     WaylandOutputs,
+    // KWin's own screenshot service, else the portal (KDE Plasma)
+    KWinScreenshot,
 };
 
 // Qt's grab on a plain X11 desktop (and on anything that is no desktop, such
 // as the offscreen platform). On a Wayland desktop a Wayland client copies
-// the outputs one by one, or asks the portal; an X11 client running there
-// asks the portal alone, as its screens are Xwayland's and carry no
-// output's name. The session alone decides: the program takes no
-// configuration from the environment, and tests put their own capture into
-// services() instead.
+// the outputs one by one, or asks the portal; on KDE Plasma, whose KWin
+// offers no screencopy, it asks KWin first, whose pictures hold no pointer; an X11 client running
+// there asks the portal alone, as its screens are Xwayland's and carry no output's name. The
+// session alone decides: the program takes no configuration from the environment, and tests put
+// their own capture into services() instead.
 CaptureBackend chooseCaptureBackend(const SessionInfo& session);
 
 // The back end for the session; called once the application object

@@ -10,5 +10,8 @@ DesktopAbilities desktopAbilities(const SessionInfo& session)
             .pointerKnownBeforeMove = !wayland,
             .overlayFullScreen = wayland,
             .windowPositionReported = session.reportsWindowPosition(),
+            .farthestWindowPosition = session.platformName() == QLatin1String("xcb")
+                                          ? 32767
+                                          : std::numeric_limits<int>::max(),
             .displayTeardownSafe = !wayland};
 }

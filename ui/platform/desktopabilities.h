@@ -3,6 +3,8 @@
 // that no window asks which kind of desktop it runs on.
 #pragma once
 
+#include <limits>
+
 class SessionInfo;
 
 struct DesktopAbilities {
@@ -20,6 +22,9 @@ struct DesktopAbilities {
     // The windowing system tells the program where its windows are, so the
     // close can store where the user left the main window.
     bool windowPositionReported = true;
+    // How far from the desktop's corner a window can be placed, in device
+    // pixels, in any direction: X11 keeps positions in 16 bits.
+    int farthestWindowPosition = std::numeric_limits<int>::max();
     // Qt can take its display connection down when the program ends. Qt
     // 6.4's Wayland client can deadlock there (its event thread waits for a
     // read that never comes), so a Wayland client ends without it.

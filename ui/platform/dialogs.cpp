@@ -30,7 +30,7 @@ std::optional<QColor> QtDialogService::chooseColor(QWidget* parent,
         QColorDialog::setCustomColor(i, settings.CustomColors[i]);
     QColorDialog dialog(settings.Color, parent);
     dialog.setWindowTitle(settings.Title);
-    if (dialog.exec() != QDialog::Accepted)
+    if (exec(dialog, QDialog::Rejected) != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
 }
@@ -38,17 +38,18 @@ std::optional<QColor> QtDialogService::chooseColor(QWidget* parent,
 QString QtDialogService::inputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                                     const QString& value)
 {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
-    return ok ? answer : value;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    return exec(dialog, QDialog::Rejected) == QDialog::Accepted ? dialog.textValue() : value;
 }
 
 namespace {
-std::optional<QString> runFileDialog(QWidget* parent, const TFileDialogSettings& settings,
-                                     QFileDialog::AcceptMode mode)
+void setUpFileDialog(QFileDialog& dialog, const TFileDialogSettings& settings,
+                     QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, settings.Title);
+    dialog.setWindowTitle(settings.Title);
     dialog.setAcceptMode(mode);
     // A save replaces without asking; an open accepts a name that does not exist.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -57,22 +58,29 @@ std::optional<QString> runFileDialog(QWidget* parent, const TFileDialogSettings&
     dialog.setDefaultSuffix(settings.DefaultExt);
     if (!settings.FileName.isEmpty())
         dialog.selectFile(settings.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+}
+} // namespace
+
+std::optional<QString>
+QtDialogService::runFileDialog(QWidget* parent, const TFileDialogSettings& settings, bool save)
+{
+    QFileDialog dialog(parent);
+    setUpFileDialog(dialog, settings, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (exec(dialog, QDialog::Rejected) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
-} // namespace
 
 std::optional<QString> QtDialogService::saveFileName(QWidget* parent,
                                                      const TFileDialogSettings& settings)
 {
-    return runFileDialog(parent, settings, QFileDialog::AcceptSave);
+    return runFileDialog(parent, settings, true);
 }
 
 std::optional<QString> QtDialogService::openFileName(QWidget* parent,
                                                      const TFileDialogSettings& settings)
 {
-    return runFileDialog(parent, settings, QFileDialog::AcceptOpen);
+    return runFileDialog(parent, settings, false);
 }
 
 bool QtDialogService::errorReport(QWidget* parent, const QString& title, const QString& text)
@@ -80,5 +88,22 @@ bool QtDialogService::errorReport(QWidget* parent, const QString& title, const Q
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
     box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok;
+    return exec(box, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+int QtDialogService::exec(QDialog& dialog, int dismissedResult)
+{
+    m_open.append({&dialog, dismissedResult});
+    const int result = dialog.exec();
+    m_open.removeIf([&](const OpenDialog& open) { return open.dialog == &dialog; });
+    return result;
+}
+
+void QtDialogService::dismissOpen()
+{
+    // Innermost first: each nested loop ends once the one inside it has.
+    for (auto open = m_open.crbegin(); open != m_open.crend(); ++open) {
+        if (open->dialog != nullptr)
+            open->dialog->done(open->dismissedResult);
+    }
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QColor>
+#include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -39,6 +41,12 @@ public:
                                                 const TFileDialogSettings& settings) = 0;
     // The error report: true when the user chose OK, false for Cancel.
     virtual bool errorReport(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Ends every dialog open through this service, as a request to close
+    // the program needs: each gives its cancelled answer, except the error
+    // report, which gives OK, because its Cancel would end the program
+    // without the close that saves. Each call above then returns once its
+    // nested loop ends.
+    virtual void dismissOpen() = 0;
 };
 
 // The desktop's own dialogs. They get what they show from the settings
@@ -57,4 +65,18 @@ public:
     std::optional<QString> openFileName(QWidget* parent,
                                         const TFileDialogSettings& settings) override;
     bool errorReport(QWidget* parent, const QString& title, const QString& text) override;
+    void dismissOpen() override;
+
+private:
+    // A dialog while it is open, and the result that dismisses it.
+    struct OpenDialog {
+        QPointer<QDialog> dialog;
+        int dismissedResult;
+    };
+    // Runs the dialog modally, known to dismissOpen meanwhile.
+    int exec(QDialog& dialog, int dismissedResult);
+    std::optional<QString> runFileDialog(QWidget* parent, const TFileDialogSettings& settings,
+                                         bool save);
+
+    QList<OpenDialog> m_open;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/portalscreencapture.h"
 
+#include "platform/devicegeometry.h"
 #include "platform/portalpicture.h"
 #include "platform/screenshotpermission.h"
 
@@ -216,16 +217,6 @@ QString PortalScreenCapture::failureText() const
     return {};
 }
 
-QImage PortalScreenCapture::grabPrimaryScreen()
-{
-    const QImage desktop = grabDesktop();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (desktop.isNull() || !screen)
-        return desktop;
-    return screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
-                      screen->devicePixelRatio());
-}
-
 QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
 {
     // A screen unplugged while the portal is asked for the picture has none.
@@ -236,7 +227,7 @@ QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
         pictures.append(desktop.isNull() || !screen
                             ? QImage()
                             : screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
-                                         screen->devicePixelRatio()));
+                                         screenDeviceRect(*screen).size()));
     return pictures;
 }
 
@@ -248,7 +239,7 @@ QString portalRequestPath(const QString& uniqueName, const QString& token)
 }
 
 QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRect& screenGeometry,
-                  qreal devicePixelRatio)
+                  QSize device)
 {
     if (desktop.isNull() || virtualGeometry.isEmpty() || screenGeometry.isEmpty())
         return desktop;
@@ -260,10 +251,8 @@ QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRe
     const int right = int(std::lround((offset.x() + screenGeometry.width()) * scaleX));
     const int bottom = int(std::lround((offset.y() + screenGeometry.height()) * scaleY));
     QImage part = desktop.copy(QRect(left, top, right - left, bottom - top) & desktop.rect());
-    const QSize device(
-        int(std::lround(screenGeometry.width() * std::min<double>(devicePixelRatio, scaleX))),
-        int(std::lround(screenGeometry.height() * std::min<double>(devicePixelRatio, scaleY))));
-    if (!part.isNull() && part.size() != device)
+    if (!part.isNull() && part.size() != device && part.width() >= device.width() &&
+        part.height() >= device.height())
         part = part.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return part;
 }

@@ -35,11 +35,9 @@ public:
     // A test may bound the wait; the request is then withdrawn.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
-    // The primary screen's part of the portal's picture, at device pixels.
-    // Waits for the answer in a local event loop that leaves out user input,
-    // so the windows keep painting but take no clicks meanwhile.
-    QImage grabPrimaryScreen() override;
-    // One picture of the desktop, cut per screen.
+    // One picture of the desktop, cut per screen, each at its device
+    // pixels. Waits for the answer in a local event loop that leaves out
+    // user input, so the windows keep painting but take no clicks meanwhile.
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
     // What the user is told when the last grab failed.
     QString failureText() const override;
@@ -63,12 +61,13 @@ private:
 QString portalRequestPath(const QString& uniqueName, const QString& token);
 
 // One screen's part of a picture of the whole desktop (geometries in Qt's
-// device-independent pixels). The picture's own scale follows from its
-// size. A portal may draw a desktop of mixed screens at the densest one's
-// scale: then the part comes down to the screen's pixels, nearest
-// neighbour, so colours stay exact. A part is never enlarged: where the
-// picture has fewer pixels per logical one than Qt's ratio says (mutter
-// lays its screens out in device pixels and reports each at its scale),
-// the picture's pixels are the screen's.
+// device-independent pixels), at the screen's `device` size. The picture's
+// own scale follows from its size. A portal may draw a desktop of mixed
+// screens at the densest one's scale: then the part comes down to the
+// screen's pixels, nearest neighbour, so colours stay exact. A part is
+// never enlarged: where the picture has fewer pixels than `device` (mutter
+// lays its monitors out in device pixels and reports each at its scale, so
+// Qt's logical size scaled back is twice too large), the picture's pixels
+// are the screen's.
 QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRect& screenGeometry,
-                  qreal devicePixelRatio);
+                  QSize device);

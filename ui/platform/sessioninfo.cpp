@@ -4,16 +4,18 @@
 #include <QGuiApplication>
 #include <utility>
 
-SessionInfo::SessionInfo(QString platformName, QString sessionType, QString waylandDisplay)
+SessionInfo::SessionInfo(QString platformName, QString sessionType, QString waylandDisplay,
+                         QString currentDesktop)
     : m_platformName(std::move(platformName)), m_sessionType(std::move(sessionType)),
-      m_waylandDisplay(std::move(waylandDisplay))
+      m_waylandDisplay(std::move(waylandDisplay)), m_currentDesktop(std::move(currentDesktop))
 {
 }
 
 SessionInfo SessionInfo::current()
 {
     return SessionInfo(QGuiApplication::platformName(), qEnvironmentVariable("XDG_SESSION_TYPE"),
-                       qEnvironmentVariable("WAYLAND_DISPLAY"));
+                       qEnvironmentVariable("WAYLAND_DISPLAY"),
+                       qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 }
 
 bool SessionInfo::waylandClient() const
@@ -36,4 +38,11 @@ bool SessionInfo::waylandDesktop() const
     if (m_platformName != QLatin1String("xcb"))
         return false;
     return m_sessionType == QLatin1String("wayland") || !m_waylandDisplay.isEmpty();
+}
+
+bool SessionInfo::kdeDesktop() const
+{
+    // A colon-separated list of names, most specific first ("KDE").
+    return m_currentDesktop.split(QLatin1Char(':'))
+        .contains(QLatin1String("KDE"), Qt::CaseInsensitive);
 }

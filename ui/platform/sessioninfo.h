@@ -9,10 +9,12 @@
 
 class SessionInfo {
 public:
-    SessionInfo(QString platformName, QString sessionType, QString waylandDisplay);
+    SessionInfo(QString platformName, QString sessionType, QString waylandDisplay,
+                QString currentDesktop = {});
 
     // Qt's platform plugin (the application object must exist) and the
-    // XDG_SESSION_TYPE and WAYLAND_DISPLAY of this process.
+    // XDG_SESSION_TYPE, WAYLAND_DISPLAY and XDG_CURRENT_DESKTOP of this
+    // process.
     static SessionInfo current();
 
     const QString& platformName() const { return m_platformName; }
@@ -31,8 +33,13 @@ public:
     // or an X11 client through Xwayland.
     bool waylandDesktop() const;
 
+    // A KDE Plasma desktop, whose compositor KWin copies its outputs for
+    // the programs it authorises.
+    bool kdeDesktop() const;
+
 private:
     QString m_platformName;
     QString m_sessionType;
     QString m_waylandDisplay;
+    QString m_currentDesktop;
 };

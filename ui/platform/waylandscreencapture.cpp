@@ -17,15 +17,6 @@ WaylandScreenCapture::WaylandScreenCapture(ScreenCapture& fallback, OutputCopier
 {
 }
 
-QImage WaylandScreenCapture::grabPrimaryScreen()
-{
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return {};
-    const QList<QImage> pictures = grabScreens({primary});
-    return pictures.value(0);
-}
-
 QList<QImage> WaylandScreenCapture::grabScreens(const QList<QScreen*>& screens)
 {
     QStringList names;

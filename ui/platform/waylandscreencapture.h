@@ -19,7 +19,6 @@ public:
     explicit WaylandScreenCapture(ScreenCapture& fallback);
     WaylandScreenCapture(ScreenCapture& fallback, OutputCopier copyOutputs);
 
-    QImage grabPrimaryScreen() override;
     // Qt names each screen after its output.
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
     QString failureText() const override;

@@ -7,6 +7,7 @@
 #include <wayland-client.h>
 
 #include <QDeadlineTimer>
+#include <QTransform>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,6 +49,7 @@ struct Frame {
     int height = 0;
     int stride = 0;
     bool yInverted = false;
+    int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
     State state = State::Waiting;
 };
 
@@ -270,7 +272,8 @@ bool roundtrip(wl_display* display, QDeadlineTimer deadline)
     return false;
 }
 
-// The frame's memory as a picture that keeps the memory until it goes.
+// The frame's memory as a picture that keeps the memory until it goes,
+// turned as the output shows it.
 QImage pictureOf(Frame& frame)
 {
     auto* pixels = static_cast<uchar*>(frame.memory->data);
@@ -283,8 +286,8 @@ QImage pictureOf(Frame& frame)
     // Rows that come bottom first are turned over, which takes a copy; the
     // compositor's memory then goes at once.
     if (frame.yInverted)
-        return picture.mirrored(false, true);
-    return picture;
+        picture = picture.mirrored(false, true);
+    return outputAsShown(std::move(picture), frame.transform);
 }
 
 } // namespace
@@ -316,11 +319,11 @@ QList<QImage> copyWaylandOutputs(const QStringList& outputNames, std::chrono::mi
     for (const QString& name : outputNames) {
         const auto output = std::find_if(copy.outputs.begin(), copy.outputs.end(),
                                          [&](const auto& o) { return o->name == name; });
-        // A rotated output's buffer is not laid out as the screen shows it.
-        if (output == copy.outputs.end() || (*output)->transform != WL_OUTPUT_TRANSFORM_NORMAL)
+        if (output == copy.outputs.end())
             return {};
         auto frame = std::make_unique<Frame>();
         frame->copy = &copy;
+        frame->transform = (*output)->transform;
         frame->frame =
             zwlr_screencopy_manager_v1_capture_output(copy.manager, 0, (*output)->output);
         zwlr_screencopy_frame_v1_add_listener(frame->frame, &frameListener, frame.get());
@@ -366,4 +369,29 @@ bool makeRgb32InPlace(uchar* pixels, int width, int height, int stride, std::uin
         }
     }
     return true;
+}
+
+QImage outputAsShown(QImage buffer, std::int32_t transform)
+{
+    if (transform == WL_OUTPUT_TRANSFORM_NORMAL || buffer.isNull())
+        return buffer;
+    // The buffer is laid out as the output scans it out; what the screen
+    // shows is the buffer turned clockwise by the transform's angle, then
+    // mirrored left to right where the transform is flipped.
+    switch (transform & ~WL_OUTPUT_TRANSFORM_FLIPPED) {
+    case WL_OUTPUT_TRANSFORM_90:
+        buffer = buffer.transformed(QTransform().rotate(90));
+        break;
+    case WL_OUTPUT_TRANSFORM_180:
+        buffer = buffer.transformed(QTransform().rotate(180));
+        break;
+    case WL_OUTPUT_TRANSFORM_270:
+        buffer = buffer.transformed(QTransform().rotate(270));
+        break;
+    default:
+        break;
+    }
+    if (transform & WL_OUTPUT_TRANSFORM_FLIPPED)
+        buffer = buffer.mirrored(true, false);
+    return buffer;
 }

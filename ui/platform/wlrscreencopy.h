@@ -14,9 +14,10 @@
 // One picture per output name, in the order given, all copied from the same
 // frame of the compositor named by WAYLAND_DISPLAY, through a connection of
 // their own. Empty when the compositor offers no screencopy, an output is
-// not there, a copy fails or takes longer than `timeout`, or an output is
-// rotated: then another way must be taken for all of them. Each picture is
-// Format_RGB32 over the memory that the compositor wrote into.
+// not there, or a copy fails or takes longer than `timeout`: then another
+// way must be taken for all of them. Each picture is Format_RGB32, turned
+// as its output shows it; one of an output that is neither rotated nor
+// flipped lies over the memory that the compositor wrote into.
 QList<QImage> copyWaylandOutputs(const QStringList& outputNames,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
@@ -24,3 +25,8 @@ QList<QImage> copyWaylandOutputs(const QStringList& outputNames,
 // (opaque 0xffRRGGBB); false for a format other than the four 32-bit ones
 // without padding between colours (ARGB, XRGB, ABGR, XBGR 8888).
 bool makeRgb32InPlace(uchar* pixels, int width, int height, int stride, std::uint32_t shmFormat);
+
+// A copied output's buffer as the output shows it, for a wl_output
+// transform: turned clockwise by its angle, then mirrored left to right
+// where the transform is flipped. Every pixel is kept; nothing is resampled.
+QImage outputAsShown(QImage buffer, std::int32_t transform);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11shmcapture.h"
 
+#include "platform/devicegeometry.h"
+#include "x11connection.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -17,41 +19,113 @@
 #include <unistd.h>
 #include <vector>
 
-// One block of memory that the program and the server both map. It has no
-// name in any namespace, so nothing is left behind if either side dies.
-struct StillSegment {
-    xcb_connection_t* connection;
-    xcb_shm_seg_t id;
-    void* address;
-    std::size_t bytes;
-};
-
-// Memory attached for the next grab, with the server's copy into it still
-// under way; neither answer has been read yet.
-struct PreparedSegment {
-    StillSegment* segment;
-    xcb_void_cookie_t attach;
-    unsigned warmUp;
-};
-
 namespace {
 
 constexpr std::uint8_t kDepth = 24;
 
-xcb_connection_t* appConnection()
-{
-    if (!qGuiApp)
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+} // namespace
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+// One block of memory that the program and the server both map. It has no
+// name in any namespace, so nothing is left behind if either side dies;
+// the server's mapping goes with the object, the program's too.
+class SharedSegment {
+public:
+    // New memory, with the server's attach sent but not yet checked
+    // (attached()); null when the memory cannot be had.
+    static std::shared_ptr<SharedSegment> create(xcb_connection_t* connection, std::size_t bytes)
+    {
+        const int fd = memfd_create("huelark-still", MFD_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        void* address = MAP_FAILED;
+        if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (address == MAP_FAILED) {
+            close(fd);
+            return nullptr;
+        }
+        // The request takes the descriptor and closes it once sent: from
+        // then on the memory lives exactly as long as the two mappings.
+        const xcb_shm_seg_t id = xcb_generate_id(connection);
+        const xcb_void_cookie_t attach = xcb_shm_attach_fd_checked(connection, id, fd, 0);
+        return std::make_shared<SharedSegment>(connection, id, address, bytes, attach);
+    }
 
-template <typename T> Reply<T> reply(T* raw)
-{
-    return Reply<T>(raw, &std::free);
-}
+    // Takes over memory mapped at address whose attach has been sent.
+    SharedSegment(xcb_connection_t* connection, xcb_shm_seg_t id, void* address, std::size_t bytes,
+                  xcb_void_cookie_t attach)
+        : m_connection(connection), m_id(id), m_address(address), m_bytes(bytes), m_attach(attach)
+    {
+    }
+
+    ~SharedSegment()
+    {
+        // After the application object has gone, so has its connection,
+        // and with it the server's mapping.
+        if (x11Connection() == m_connection && attached()) {
+            xcb_shm_detach(m_connection, m_id);
+            xcb_flush(m_connection);
+        }
+        munmap(m_address, m_bytes);
+    }
+    SharedSegment(const SharedSegment&) = delete;
+    SharedSegment& operator=(const SharedSegment&) = delete;
+
+    // Waits for the server's answer to the attach, once.
+    bool attached()
+    {
+        if (m_attached == Attach::Pending)
+            m_attached =
+                xcbReply(xcb_request_check(m_connection, m_attach)) ? Attach::Failed : Attach::Done;
+        return m_attached == Attach::Done;
+    }
+
+    xcb_connection_t* connection() const { return m_connection; }
+    xcb_shm_seg_t id() const { return m_id; }
+    void* address() const { return m_address; }
+    std::size_t bytes() const { return m_bytes; }
+
+private:
+    enum class Attach { Pending, Done, Failed };
+
+    xcb_connection_t* m_connection;
+    xcb_shm_seg_t m_id;
+    void* m_address;
+    std::size_t m_bytes;
+    xcb_void_cookie_t m_attach;
+    Attach m_attached = Attach::Pending;
+};
+
+// Memory attached for the next grab, with the server's copy into it still
+// under way; the copy's answer is only waited for when the memory is
+// taken or given back.
+class PreparedSegment {
+public:
+    PreparedSegment(std::shared_ptr<SharedSegment> segment, unsigned warmUp)
+        : m_segment(std::move(segment)), m_warmUp(warmUp)
+    {
+    }
+    ~PreparedSegment()
+    {
+        if (m_segment && x11Connection() == m_segment->connection())
+            xcb_discard_reply(m_segment->connection(), m_warmUp);
+    }
+    PreparedSegment(const PreparedSegment&) = delete;
+    PreparedSegment& operator=(const PreparedSegment&) = delete;
+
+    const SharedSegment& segment() const { return *m_segment; }
+    std::shared_ptr<SharedSegment> take()
+    {
+        xcb_discard_reply(m_segment->connection(), m_warmUp);
+        return std::move(m_segment);
+    }
+
+private:
+    std::shared_ptr<SharedSegment> m_segment;
+    unsigned m_warmUp;
+};
+
+namespace {
 
 // Memory shared with the server only works where both run on one machine,
 // and a file descriptor can only be passed over a local socket: anything
@@ -63,23 +137,6 @@ bool localConnection(xcb_connection_t* connection)
     const int fd = xcb_get_file_descriptor(connection);
     return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
            address.ss_family == AF_UNIX;
-}
-
-// The screen of DISPLAY, which is the one Qt opened.
-const xcb_screen_t* displayScreen(xcb_connection_t* connection)
-{
-    char* host = nullptr;
-    int display = 0;
-    int number = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &number))
-        number = 0;
-    std::free(host);
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (; it.rem; --number, xcb_screen_next(&it)) {
-        if (number == 0)
-            return it.data;
-    }
-    return nullptr;
 }
 
 // The pixels come as they lie in the server's memory: they are the
@@ -111,39 +168,6 @@ bool rgb32Layout(xcb_connection_t* connection, const xcb_screen_t& screen)
     return false;
 }
 
-// The segments of the still images alive now, so that an image can be
-// shown from the memory it wraps. GUI thread only.
-std::vector<StillSegment*>& liveSegments()
-{
-    static std::vector<StillSegment*> segments;
-    return segments;
-}
-
-void releaseSegment(void* info)
-{
-    auto* segment = static_cast<StillSegment*>(info);
-    auto& live = liveSegments();
-    live.erase(std::remove(live.begin(), live.end(), segment), live.end());
-    // After the application object has gone, so has its connection, and
-    // with it the server's mapping.
-    if (appConnection() == segment->connection) {
-        xcb_shm_detach(segment->connection, segment->id);
-        xcb_flush(segment->connection);
-    }
-    munmap(segment->address, segment->bytes);
-    delete segment;
-}
-
-StillSegment* segmentOf(const QImage& image)
-{
-    for (StillSegment* segment : liveSegments()) {
-        if (segment->address == image.constBits() &&
-            static_cast<std::size_t>(image.sizeInBytes()) == segment->bytes)
-            return segment;
-    }
-    return nullptr;
-}
-
 // The overlay's background in the server: a pixmap over the still image's
 // own shared memory where the server allows it, else a copy made there.
 class X11StillBackground final : public StillBackground {
@@ -158,7 +182,7 @@ public:
     {
         // The window keeps its background until it goes; the pixmap's name
         // is freed now, and with the window the server frees the rest.
-        if (appConnection() != m_connection)
+        if (x11Connection() != m_connection)
             return;
         xcb_free_gc(m_connection, m_gc);
         xcb_free_pixmap(m_connection, m_pixmap);
@@ -196,30 +220,9 @@ private:
 
 } // namespace
 
-QRect primaryScreenDeviceRect()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screenDeviceRect(*screen) : QRect();
-}
-
-QRect screenDeviceRect(const QScreen& screen)
-{
-    // A screen alone is the whole root window, whose size the server
-    // knows exactly; Qt's logical size, rounded, may be a pixel short.
-    xcb_connection_t* connection = appConnection();
-    if (connection && QGuiApplication::screens().size() == 1) {
-        if (const xcb_screen_t* root = displayScreen(connection))
-            return {0, 0, root->width_in_pixels, root->height_in_pixels};
-    }
-    const QRect logical = screen.geometry();
-    const qreal ratio = screen.devicePixelRatio();
-    return {logical.topLeft(),
-            QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio))};
-}
-
 const X11ShmCapture::Server* X11ShmCapture::server()
 {
-    xcb_connection_t* connection = appConnection();
+    xcb_connection_t* connection = x11Connection();
     if (m_server && m_server->connection == connection)
         return connection ? &*m_server : nullptr;
     m_server = Server{};
@@ -228,12 +231,12 @@ const X11ShmCapture::Server* X11ShmCapture::server()
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!shm || !shm->present)
         return nullptr;
-    const auto version =
-        reply(xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
+    const auto version = xcbReply(
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
     if (!version || (version->major_version == 1 && version->minor_version < 2) ||
         version->major_version < 1)
         return nullptr;
-    const xcb_screen_t* screen = displayScreen(connection);
+    const xcb_screen_t* screen = x11DisplayScreen(connection);
     if (!screen || !rgb32Layout(connection, *screen))
         return nullptr;
     m_server->connection = connection;
@@ -249,15 +252,9 @@ bool X11ShmCapture::sharesMemory()
     return server() != nullptr;
 }
 
-bool X11ShmCapture::showsStillImages()
+ServerStillImages* X11ShmCapture::serverStillImages()
 {
-    return sharesMemory();
-}
-
-QImage X11ShmCapture::grabPrimaryScreen()
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? grabScreens({screen}).value(0) : QImage();
+    return sharesMemory() ? this : nullptr;
 }
 
 QList<QImage> X11ShmCapture::grabScreens(const QList<QScreen*>& screens)
@@ -265,47 +262,20 @@ QList<QImage> X11ShmCapture::grabScreens(const QList<QScreen*>& screens)
     QList<QImage> pictures;
     for (QScreen* screen : screens) {
         const QImage still = grabRoot(screenDeviceRect(*screen));
-        pictures.append(still.isNull() ? qtScreenGrab()->grabScreens({screen}).value(0) : still);
+        pictures.append(still.isNull() ? m_fallback.grabScreens({screen}).value(0) : still);
     }
     return pictures;
 }
 
 namespace {
 
-// New memory attached by the server; the attach is not yet checked.
-StillSegment* attachSegment(xcb_connection_t* c, std::size_t bytes, xcb_void_cookie_t& attach)
-{
-    const int fd = memfd_create("huelark-still", MFD_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    void* address = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
-        address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED) {
-        close(fd);
-        return nullptr;
-    }
-    // The request takes the descriptor and closes it once sent: from then
-    // on the memory lives exactly as long as the two mappings.
-    const xcb_shm_seg_t id = xcb_generate_id(c);
-    attach = xcb_shm_attach_fd_checked(c, id, fd, 0);
-    return new StillSegment{c, id, address, bytes};
-}
-
-// Memory whose attach failed: the server holds nothing of it.
-void forgetSegment(StillSegment* segment)
-{
-    munmap(segment->address, segment->bytes);
-    delete segment;
-}
-
-xcb_shm_get_image_cookie_t getImage(const StillSegment& segment, xcb_window_t root,
+xcb_shm_get_image_cookie_t getImage(const SharedSegment& segment, xcb_window_t root,
                                     const QRect& rect)
 {
     return xcb_shm_get_image(
-        segment.connection, root, static_cast<std::int16_t>(rect.x()),
+        segment.connection(), root, static_cast<std::int16_t>(rect.x()),
         static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
-        static_cast<std::uint16_t>(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id, 0);
+        static_cast<std::uint16_t>(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id(), 0);
 }
 
 std::size_t bytesFor(const QRect& rect)
@@ -313,72 +283,54 @@ std::size_t bytesFor(const QRect& rect)
     return static_cast<std::size_t>(rect.width()) * 4 * static_cast<std::size_t>(rect.height());
 }
 
+// An image's hold on its memory, given back by the image's clean-up.
+void releaseHold(void* hold)
+{
+    std::unique_ptr<std::shared_ptr<SharedSegment>>(
+        static_cast<std::shared_ptr<SharedSegment>*>(hold));
+}
+
 } // namespace
 
-X11ShmCapture::X11ShmCapture() = default;
+X11ShmCapture::X11ShmCapture(ScreenCapture& fallback) : m_fallback(fallback) {}
 
-X11ShmCapture::~X11ShmCapture()
-{
-    dropPrepared();
-}
+X11ShmCapture::~X11ShmCapture() = default;
 
 void X11ShmCapture::prepare()
 {
     dropPrepared();
     const Server* s = server();
-    const QRect rect = primaryScreenDeviceRect();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect rect = primary ? screenDeviceRect(*primary) : QRect();
     if (!s || rect.isEmpty())
         return;
-    xcb_void_cookie_t attach{};
-    StillSegment* segment = attachSegment(s->connection, bytesFor(rect), attach);
+    std::shared_ptr<SharedSegment> segment = SharedSegment::create(s->connection, bytesFor(rect));
     if (!segment)
         return;
     const unsigned warmUp = getImage(*segment, s->root, rect).sequence;
     xcb_flush(s->connection);
-    m_prepared.reset(new PreparedSegment{segment, attach, warmUp});
+    m_prepared = std::make_unique<PreparedSegment>(std::move(segment), warmUp);
 }
 
 void X11ShmCapture::dropPrepared()
 {
-    if (!m_prepared)
-        return;
-    const std::unique_ptr<PreparedSegment> prepared = std::move(m_prepared);
-    StillSegment* segment = prepared->segment;
-    if (appConnection() != segment->connection) {
-        forgetSegment(segment);
-        return;
-    }
-    xcb_discard_reply(segment->connection, prepared->warmUp);
-    if (const auto error = reply(xcb_request_check(segment->connection, prepared->attach))) {
-        forgetSegment(segment);
-        return;
-    }
-    liveSegments().push_back(segment);
-    releaseSegment(segment);
+    m_prepared.reset();
 }
 
-StillSegment* X11ShmCapture::segmentFor(const Server& s, std::size_t bytes)
+std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, std::size_t bytes)
 {
-    xcb_connection_t* c = s.connection;
-    StillSegment* segment = nullptr;
-    xcb_void_cookie_t attach{};
-    if (m_prepared && m_prepared->segment->bytes == bytes && m_prepared->segment->connection == c) {
-        const std::unique_ptr<PreparedSegment> prepared = std::move(m_prepared);
+    std::shared_ptr<SharedSegment> segment;
+    if (m_prepared && m_prepared->segment().bytes() == bytes &&
+        m_prepared->segment().connection() == s.connection) {
         // The copy into it was only there to bring the pages in.
-        xcb_discard_reply(c, prepared->warmUp);
-        segment = prepared->segment;
-        attach = prepared->attach;
+        segment = m_prepared->take();
+        m_prepared.reset();
     } else {
         dropPrepared();
-        segment = attachSegment(c, bytes, attach);
-        if (!segment)
-            return nullptr;
+        segment = SharedSegment::create(s.connection, bytes);
     }
-    if (const auto error = reply(xcb_request_check(c, attach))) {
-        forgetSegment(segment);
+    if (!segment || !segment->attached())
         return nullptr;
-    }
-    liveSegments().push_back(segment);
     return segment;
 }
 
@@ -388,39 +340,55 @@ QImage X11ShmCapture::grabRoot(const QRect& deviceRect)
     if (!s || deviceRect.isEmpty())
         return {};
     xcb_connection_t* c = s->connection;
-    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, s->root), nullptr));
+    const auto geometry =
+        xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, s->root), nullptr));
     if (!geometry || !QRect(0, 0, geometry->width, geometry->height).contains(deviceRect))
         return {};
 
     const std::size_t bytes = bytesFor(deviceRect);
-    StillSegment* segment = segmentFor(*s, bytes);
+    std::shared_ptr<SharedSegment> segment = segmentFor(*s, bytes);
     if (!segment)
         return {};
     const auto image =
-        reply(xcb_shm_get_image_reply(c, getImage(*segment, s->root, deviceRect), nullptr));
-    if (!image || image->depth != kDepth || image->size != bytes) {
-        releaseSegment(segment);
+        xcbReply(xcb_shm_get_image_reply(c, getImage(*segment, s->root, deviceRect), nullptr));
+    if (!image || image->depth != kDepth || image->size != bytes)
         return {};
-    }
-    return QImage(static_cast<uchar*>(segment->address), deviceRect.width(), deviceRect.height(),
+    m_stills.erase(
+        std::remove_if(m_stills.begin(), m_stills.end(),
+                       [](const std::weak_ptr<SharedSegment>& still) { return still.expired(); }),
+        m_stills.end());
+    m_stills.push_back(segment);
+    auto hold = std::make_unique<std::shared_ptr<SharedSegment>>(segment);
+    return QImage(static_cast<uchar*>(segment->address()), deviceRect.width(), deviceRect.height(),
                   static_cast<qsizetype>(deviceRect.width()) * 4, QImage::Format_RGB32,
-                  &releaseSegment, segment);
+                  &releaseHold, hold.release());
+}
+
+std::shared_ptr<SharedSegment> X11ShmCapture::segmentOf(const QImage& image)
+{
+    for (const std::weak_ptr<SharedSegment>& still : m_stills) {
+        std::shared_ptr<SharedSegment> segment = still.lock();
+        if (segment && segment->address() == image.constBits() &&
+            static_cast<std::size_t>(image.sizeInBytes()) == segment->bytes())
+            return segment;
+    }
+    return nullptr;
 }
 
 std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& still,
                                                                 QWindow* window)
 {
     const Server* s = server();
-    StillSegment* segment = s ? segmentOf(still) : nullptr;
-    if (!segment || !window || segment->connection != s->connection)
+    const std::shared_ptr<SharedSegment> segment = s ? segmentOf(still) : nullptr;
+    if (!segment || !window || segment->connection() != s->connection)
         return nullptr;
     xcb_connection_t* c = s->connection;
     const auto id = static_cast<xcb_window_t>(window->winId());
     // The background must match the window pixel for pixel: same size,
     // same depth and the root's visual, whose pixels the image holds.
-    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    const auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
     const auto attributes =
-        reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+        xcbReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
     if (!geometry || !attributes || geometry->depth != kDepth ||
         attributes->visual != s->rootVisual || geometry->width != still.width() ||
         geometry->height != still.height())
@@ -431,16 +399,16 @@ std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& st
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     if (s->sharedPixmaps) {
-        xcb_shm_create_pixmap(c, pixmap, id, width, height, kDepth, segment->id, 0);
+        xcb_shm_create_pixmap(c, pixmap, id, width, height, kDepth, segment->id(), 0);
         xcb_create_gc(c, gc, id, 0, nullptr);
     } else {
         xcb_create_pixmap(c, kDepth, pixmap, id, width, height);
         xcb_create_gc(c, gc, id, 0, nullptr);
         xcb_shm_put_image(c, pixmap, gc, width, height, 0, 0, width, height, 0, 0, kDepth,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->id, 0);
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->id(), 0);
     }
     const std::uint32_t background = pixmap;
-    const auto check = reply(xcb_request_check(
+    const auto check = xcbReply(xcb_request_check(
         c, xcb_change_window_attributes_checked(c, id, XCB_CW_BACK_PIXMAP, &background)));
     if (check) {
         xcb_free_gc(c, gc);

@@ -9,29 +9,22 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
-struct PreparedSegment;
-struct StillSegment;
+class SharedSegment;
+class PreparedSegment;
 
-class X11ShmCapture final : public ScreenCapture {
+class X11ShmCapture final : public ScreenCapture, private ServerStillImages {
 public:
-    X11ShmCapture();
+    // `fallback` grabs whatever the server will not share memory for.
+    explicit X11ShmCapture(ScreenCapture& fallback);
     ~X11ShmCapture() override;
 
-    // The primary screen's part of the root window; Qt's grab when the
-    // server shares no memory with this program.
-    QImage grabPrimaryScreen() override;
-    // Each screen's part of the root window, the same way.
+    // Each screen's part of the root window, at its device rectangle.
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
-    // Shares memory of the primary screen's size with the server and has
-    // the server copy the screen into it once, so that both sides' pages
-    // are in place when the grab comes: fresh memory costs more than the
-    // copy itself.
-    void prepare() override;
-    void dropPrepared() override;
-    bool showsStillImages() override;
-    std::unique_ptr<StillBackground> stillBackground(const QImage& still, QWindow* window) override;
+    // Itself, where the server shares memory with this program.
+    ServerStillImages* serverStillImages() override;
 
     // A rectangle of the root window, in device pixels, as Format_RGB32
     // over shared memory that is given back when the image goes (the
@@ -45,6 +38,14 @@ public:
     bool sharesMemory();
 
 private:
+    // Shares memory of the primary screen's size with the server and has
+    // the server copy the screen into it once, so that both sides' pages
+    // are in place when the grab comes: fresh memory costs more than the
+    // copy itself.
+    void prepare() override;
+    void dropPrepared() override;
+    std::unique_ptr<StillBackground> stillBackground(const QImage& still, QWindow* window) override;
+
     struct Server {
         xcb_connection_t* connection = nullptr;
         unsigned root = 0;
@@ -54,15 +55,15 @@ private:
     // Asked once: the answers do not change while the connection lives.
     const Server* server();
     // Memory for a rectangle: the prepared one if it fits, else new.
-    StillSegment* segmentFor(const Server& server, std::size_t bytes);
+    std::shared_ptr<SharedSegment> segmentFor(const Server& server, std::size_t bytes);
+    // The memory under an image that this capture returned and that is
+    // still alive.
+    std::shared_ptr<SharedSegment> segmentOf(const QImage& image);
 
+    ScreenCapture& m_fallback;
     std::optional<Server> m_server;
     std::unique_ptr<PreparedSegment> m_prepared;
+    // Not owned: each image owns its memory, so that it lives as long as
+    // the image, wherever the image goes.
+    std::vector<std::weak_ptr<SharedSegment>> m_stills;
 };
-
-// The primary screen's rectangle in device pixels of the root window.
-QRect primaryScreenDeviceRect();
-// Any screen's: the whole root window for a screen alone; otherwise Qt
-// keeps a screen's top-left corner in device pixels and scales only its
-// size.
-QRect screenDeviceRect(const QScreen& screen);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "uabout/timage.h"
 
+#include "controls/accessiblerole.h"
+
 #include <QPainter>
 
 TImage::TImage(QWidget* parent) : QWidget(parent)
@@ -9,6 +11,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent)
     // window behind it.
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleRole("TImage", QAccessible::Graphic);
 }
 
 void TImage::SetPicture(const QPixmap& picture)

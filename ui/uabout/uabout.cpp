@@ -7,6 +7,7 @@
 #include "platform/errorreport.h"
 #include "platform/services.h"
 #include "platform/urlopener.h"
+#include "uabout/aboutfit.h"
 #include "uabout/timage.h"
 #include "uabout/weblinks.h"
 
@@ -55,7 +56,10 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("About Huelark"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(::windowIcon());
+    // The program's icon is loaded once, at start; only a window made
+    // without it loads its own.
+    const QIcon programIcon = QGuiApplication::windowIcon();
+    setWindowIcon(programIcon.isNull() ? ::windowIcon() : programIcon);
     setFixedSize(kClientWidth, kClientHeight);
     buildLayout();
     Label5->installEventFilter(this);
@@ -68,23 +72,27 @@ void TFrmAbout::buildLayout()
     // than one, so the badge is drawn from enough pixels.
     Image1->SetPicture(QIcon(QStringLiteral(":/about/badge.png"))
                            .pixmap(QSize(88, 31), qGuiApp->devicePixelRatio()));
+    Image1->setAccessibleName(QStringLiteral("Licence badge"));
 
     Label1 = captionLabel(this, "Label1", 8, 34, 41, 16, QStringLiteral("Author:"));
     Label2 = captionLabel(this, "Label2", 8, 58, 63, 16, QStringLiteral("Homepage:"));
     Label7 = captionLabel(this, "Label7", 8, 10, 44, 16, QStringLiteral("Licence:"));
     Label3 = captionLabel(this, "Label3", 80, 10, 121, 16, QString::fromLatin1(kLicenceName));
     Label4 = captionLabel(this, "Label4", 80, 34, 70, 16, QString::fromLatin1(kAuthorName));
-    Label5 = captionLabel(this, "Label5", 80, 58, 125, 16, QString::fromLatin1(kHomePage));
+    Label5 =
+        captionLabel<LinkLabel>(this, "Label5", 80, 58, 125, 16, QString::fromLatin1(kHomePage));
     // A link by its colour only: no underline, no pointing hand.
     QPalette linkPalette = Label5->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(kLinkColor));
     Label5->setPalette(linkPalette);
-    // Each value is read out with its caption, and the link says what it does.
-    Label3->setAccessibleName(Label7->text() + QLatin1Char(' ') + Label3->text());
-    Label4->setAccessibleName(Label1->text() + QLatin1Char(' ') + Label4->text());
-    Label5->setAccessibleName(Label2->text() + QLatin1Char(' ') + Label5->text());
-    Label5->setAccessibleDescription(
-        QStringLiteral("Click to open the homepage in the web browser"));
+    // Each caption labels its value, so that a screen reader reads the
+    // caption once, as the value's label; the link says what it does.
+    Label7->setBuddy(Label3);
+    Label1->setBuddy(Label4);
+    Label2->setBuddy(Label5);
+    Label5->setFocusPolicy(Qt::TabFocus);
+    Label5->setAccessibleDescription(QStringLiteral("Opens the homepage in the web browser"));
+    connect(Label5, &LinkLabel::activated, this, [this] { Guarded([&] { Label5Click(Label5); }); });
 
     Memo1 = place<QPlainTextEdit>(this, "Memo1", 8, 85, 304, 74);
     Memo1->setReadOnly(true);
@@ -95,6 +103,9 @@ void TFrmAbout::buildLayout()
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(AboutMemoLines().join(QLatin1Char('\n')));
     Memo1->setAccessibleName(QStringLiteral("About Huelark"));
+    // Tab leaves the text for the link; the text is read-only anyway.
+    Memo1->setTabChangesFocus(true);
+    FitToFont(*this);
 }
 
 void TFrmAbout::FormCreate(QObject*)

@@ -4,6 +4,8 @@
 // modally by Help > About.
 #pragma once
 
+#include "uabout/linklabel.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -29,7 +31,7 @@ public:
     QLabel* Label7 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr; // the homepage link
+    LinkLabel* Label5 = nullptr; // the homepage link
     QPlainTextEdit* Memo1 = nullptr;
 
     void FormCreate(QObject* Sender);

@@ -50,9 +50,16 @@ void TFrmMain::connectHandlers()
     // The click comes with the release, well after the press: the capture
     // gets its memory ready meanwhile. What the click has not taken (the
     // release was off the button) goes once the release has been handled.
-    connect(BtnPick, &QPushButton::pressed, this, [] { services().capture->prepare(); });
-    connect(BtnPick, &QPushButton::released, this,
-            [this] { QTimer::singleShot(0, this, [] { services().capture->dropPrepared(); }); });
+    connect(BtnPick, &QPushButton::pressed, this, [] {
+        if (ServerStillImages* stills = services().capture->serverStillImages())
+            stills->prepare();
+    });
+    connect(BtnPick, &QPushButton::released, this, [this] {
+        QTimer::singleShot(0, this, [] {
+            if (ServerStillImages* stills = services().capture->serverStillImages())
+                stills->dropPrepared();
+        });
+    });
     bind(MnuImport, &QAction::triggered, &TFrmMain::MnuImportClick);
     bind(MnuExport, &QAction::triggered, &TFrmMain::MnuExportClick);
     bind(MnuQuit, &QAction::triggered, &TFrmMain::MnuQuitClick);

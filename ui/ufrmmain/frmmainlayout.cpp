@@ -9,7 +9,8 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "controls/typinglimit.h"
-#include "ufrmmain/fontfit.h"
+#include "storage/settingskeys.h"
+#include "ufrmmain/frmmainfit.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
@@ -168,6 +169,7 @@ void TFrmMain::buildLayout()
     Memo1 = place<QPlainTextEdit>(c, "Memo1", 328, 200, 358, 90);
     Memo1->setPlainText(kTips.join(QLatin1Char('\n')));
     Memo1->setVisible(false);
+    Memo1->setAccessibleName(QStringLiteral("Tips"));
 
     // Tab order: SpinRed, TrackRed, BtnPick, SpinGreen, TrackGreen,
     // BtnChooseColor, SpinBlue, TrackBlue, TxtDec, TxtWeb.
@@ -256,7 +258,7 @@ void TFrmMain::setUpComponents()
     OpenDialog1 = {QStringLiteral("Open Huelark Color file"), filter, QStringLiteral("hlk"), {}};
     SaveDialog1 = {QStringLiteral("Save Huelark Color file"), filter, QStringLiteral("hlk"), {}};
 
-    XMLPropStorage1.FileName = "huelark.cfg";
+    XMLPropStorage1.FileName = kSettingsFileName;
     XMLPropStorage1.RootNodePath = "root";
 
     Timer1 = new QTimer(this);

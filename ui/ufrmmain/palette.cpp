@@ -122,11 +122,8 @@ void TFrmMain::MnuCopyAsWebColorClick(QObject*)
 
 void TFrmMain::MnuCopyAsRGBClick(QObject*)
 {
-    if (!SelectedBox)
-        return;
-    std::int32_t r = 0, g = 0, b = 0;
-    MyColorToRGB(SelectedBox->BrushColor(), r, g, b);
-    copySelectedColor(QStringLiteral("(%1, %2, %3)").arg(r).arg(g).arg(b));
+    if (SelectedBox)
+        copySelectedColor(FromText(TColorToRGBText(SelectedBox->BrushColor())));
 }
 
 void TFrmMain::MnuCopyAsTColorClick(QObject*)

@@ -96,7 +96,8 @@ void TFrmMain::BtnPickClick(QObject*)
     const QList<QScreen*> screens = sniffedScreens();
     // The server shows one screen's still image as its overlay's background;
     // over several screens the overlays paint their images themselves.
-    const bool serverStill = screens.size() == 1 && capture->showsStillImages();
+    ServerStillImages* stills = capture->serverStillImages();
+    const bool serverStill = screens.size() == 1 && stills;
     if (desktop.overlayBeforeCapture) {
         for (QScreen* screen : screens) {
             TFrmPick* overlay = makeOverlay(*screen, prepared.empty() ? static_cast<QWidget*>(this)
@@ -145,7 +146,7 @@ void TFrmMain::BtnPickClick(QObject*)
         sniffed.area = {screen->geometry(), scale, sniffed.still->size()};
         QWindow* window = overlay->windowHandle();
         if (serverStill && window)
-            overlay->SetStillBackground(capture->stillBackground(*sniffed.still, window));
+            overlay->SetStillBackground(stills->stillBackground(*sniffed.still, window));
         TPickImage* image = overlay->ImgPick;
         image->setGeometry(QRect(QPoint(0, 0), overlayGeometry(*screen).size()));
         image->SetPicture(*sniffed.still);

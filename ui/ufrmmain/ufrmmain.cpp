@@ -3,6 +3,7 @@
 #include "ufrmmain/ufrmmain.h"
 
 #include "bridge/qtbridge.h"
+#include "controls/accessiblerole.h"
 #include "controls/scalefordpi.h"
 #include "controls/tpanel.h"
 #include "controls/tshape.h"
@@ -13,6 +14,7 @@
 #include "ufrmmain/pixelreader.h"
 #include "ufrmmain/screenpixels.h"
 #include "ufrmmain/tfrmpick.h"
+#include "ufrmmain/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -28,6 +30,7 @@ TFrmMain* FrmMain = nullptr;
 
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
 {
+    setAccessibleRole("TFrmMain", QAccessible::Window);
     buildLayout();
     // Until the settings are read, the designed position stands for them.
     m_placedPosition = pos();
@@ -48,13 +51,29 @@ void TFrmMain::FormCreate(QObject*)
     // whatever folder a file dialog moves to later.
     XMLPropStorage1.BaseDirectory = ToText(QDir::currentPath());
     XMLPropStorage1.FileName = kSettingsFileName;
-    XMLPropStorage1.Restore();
+    // Another user's file is neither read nor written: the window starts
+    // as on a first start, and the close leaves that file as it is.
+    const bool anotherUsers = XMLPropStorage1.IsAnotherUsersFile();
+    if (anotherUsers)
+        ReportError(QStringLiteral("\"%1\" belongs to another user: it is left as it is, and "
+                                   "the settings are not saved when the window closes")
+                        .arg(QString::fromUtf8(kSettingsFileName)));
+    else
+        XMLPropStorage1.Restore();
 
-    m_restoredPosition.setX(XMLPropStorage1.ReadNumber(kKeyWinPosX, kDefaultWinPos));
-    m_restoredPosition.setY(XMLPropStorage1.ReadNumber(kKeyWinPosY, kDefaultWinPos));
-    move(FromScreenPixels(m_restoredPosition));
+    const auto readNumber = [&](const char* key, std::int32_t defaultValue) {
+        return anotherUsers ? defaultValue : XMLPropStorage1.ReadNumber(key, defaultValue);
+    };
+    const QPoint stored(readNumber(kKeyWinPosX, kDefaultWinPos),
+                        readNumber(kKeyWinPosY, kDefaultWinPos));
+    // Read before anything is applied: a palette too large to be saved
+    // again stops the start here, as a file too large to read would.
+    const PaletteValues palette = anotherUsers ? DefaultPalette() : ReadPalette(XMLPropStorage1);
+    m_restoredPosition = stored;
+    move(FromScreenPixels(
+        PlaceablePosition(m_restoredPosition, services().desktop.farthestWindowPosition)));
     m_placedPosition = pos();
-    ShowPalette(ReadPalette(XMLPropStorage1), [](std::size_t box, const std::string& text) {
+    ShowPalette(palette, [](std::size_t box, const std::string& text) {
         try {
             return ConvCol(text);
         } catch (const EConvertError& error) {

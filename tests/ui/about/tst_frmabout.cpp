@@ -2,6 +2,8 @@
 // The About window, its homepage link and the two Help commands.
 #include "controls/scalefordpi.h"
 #include "controls/windowicon.h"
+#include "support/aboutlayout.h"
+#include "support/desktopfont.h"
 #include "support/fakeservices.h"
 #include "support/testwindow.h"
 #include "uabout/timage.h"
@@ -70,6 +72,8 @@ private slots:
     void memoLines_data();
     void memoLines();
     void memoIsReadOnlyWithAVerticalScrollBar();
+    void desktopFont_data();
+    void desktopFont();
 
     void rescalesAt120Dpi_data();
     void rescalesAt120Dpi();
@@ -150,7 +154,8 @@ void TestFrmAbout::controls()
         QVERIFY(label->width() >= label->sizeHint().width());
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        // Only the link is reached from the keyboard, and only by Tab.
+        QCOMPARE(label->focusPolicy(), name == "Label5" ? Qt::TabFocus : Qt::NoFocus);
     } else {
         QCOMPARE(widget->width(), geometry.width());
     }
@@ -243,6 +248,33 @@ void TestFrmAbout::memoIsReadOnlyWithAVerticalScrollBar()
     QVERIFY(memo->textCursor().atEnd());
     QVERIFY(memo->verticalScrollBar()->isVisible());
     w.about.hide();
+}
+
+void TestFrmAbout::desktopFont_data()
+{
+    QTest::addColumn<int>("points");
+    for (int points = 8; points <= 14; ++points)
+        QTest::addRow("%d pt", points) << points;
+}
+
+void TestFrmAbout::desktopFont()
+{
+    QFETCH(int, points);
+    const DesktopFont font(points);
+    Windows w;
+    TFrmAbout& about = w.about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+
+    const QStringList faults = aboutLayoutFaults(about);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    // Still a fixed-size window, never smaller than designed.
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    QVERIFY(about.width() >= 320 && about.height() >= 167);
+    // The badge keeps its size and its place at the right edge.
+    QCOMPARE(about.Image1->size(), QSize(88, 31));
+    QCOMPARE(about.width() - (about.Image1->x() + about.Image1->width()), 8);
+    about.hide();
 }
 
 void TestFrmAbout::rescalesAt120Dpi_data()

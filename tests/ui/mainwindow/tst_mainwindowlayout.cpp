@@ -5,6 +5,7 @@
 #include "controls/tpanel.h"
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
+#include "support/desktopfont.h"
 #include "support/testwindow.h"
 #include "support/windowviews.h"
 
@@ -99,31 +100,6 @@ bool showsUnscrolled(QLineEdit* field, const QString& text)
     return end - start == field->fontMetrics().horizontalAdvance(text) &&
            cursorRect(field).right() <= field->width();
 }
-
-// The application's font at the given size while it lives, menus included,
-// as a desktop sets it.
-class DesktopFont {
-public:
-    explicit DesktopFont(int points)
-        : m_font(QApplication::font()), m_menuFont(QApplication::font("QMenuBar"))
-    {
-        QFont font = m_font;
-        font.setPointSize(points);
-        QApplication::setFont(font);
-        QApplication::setFont(font, "QMenuBar");
-    }
-    ~DesktopFont()
-    {
-        QApplication::setFont(m_font);
-        QApplication::setFont(m_menuFont, "QMenuBar");
-    }
-    DesktopFont(const DesktopFont&) = delete;
-    DesktopFont& operator=(const DesktopFont&) = delete;
-
-private:
-    QFont m_font;
-    QFont m_menuFont;
-};
 
 QWidget* control(const TFrmMain& frm, const char* name)
 {
@@ -431,6 +407,21 @@ void TestMainWindowLayout::desktopFont()
     // The tip bar overhangs the client area as designed, one pixel left and three right.
     QCOMPARE(frm.Label4->x(), -1);
     QCOMPARE(frm.Label4->x() + frm.Label4->width(), frm.ClientArea->width() + 3);
+
+    // The palette row spans the width with its designed margins, the
+    // extra room shared evenly among its gaps.
+    const std::array<TShape*, 10> boxes = frm.Boxes();
+    QCOMPARE(boxes.front()->x(), 8);
+    QCOMPARE(frm.ClientArea->width() - (boxes.back()->x() + boxes.back()->width()), 5);
+    QList<int> grown;
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        const int designed = kDesign[int(i) + 5].geometry.x() - kDesign[int(i) + 4].geometry.x();
+        grown << boxes[i]->x() - boxes[i - 1]->x() - designed;
+    }
+    QVERIFY2(*std::max_element(grown.begin(), grown.end()) -
+                     *std::min_element(grown.begin(), grown.end()) <=
+                 1,
+             qPrintable(QString::number(frm.ClientArea->width())));
 
     if (points > 12)
         return; // the larger sizes need only show their text whole

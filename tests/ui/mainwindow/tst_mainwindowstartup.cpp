@@ -7,6 +7,7 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "platform/errorreport.h"
+#include "storage/xmlpropstorage.h"
 #include "support/fakeservices.h"
 #include "support/testwindow.h"
 #include "support/windowviews.h"
@@ -198,7 +199,7 @@ void TestMainWindowStartup::storedColor()
     QFETCH(QString, views);
 
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", stored}})));
+    QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", stored.toUtf8()}})));
     FakeServices fakes;
     TestWindow window;
 
@@ -246,7 +247,8 @@ void TestMainWindowStartup::storedPosition()
     QFETCH(QPoint, expected);
 
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", settingsFile({{"WinPosX", left}, {"WinPosY", top}})));
+    QVERIFY(folder.write("huelark.cfg",
+                         settingsFile({{"WinPosX", left.toUtf8()}, {"WinPosY", top.toUtf8()}})));
     FakeServices fakes;
     TestWindow window;
     QCOMPARE(window.frm.pos(), expected);
@@ -270,6 +272,14 @@ void TestMainWindowStartup::unreadableFile_data()
     QTest::newRow("unclosed element")
         << QByteArray("<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root Color=\"#FF6600\"")
         << QString();
+    // Readable, but with the program's own keys the close could never
+    // write it again.
+    const qsizetype fill =
+        qsizetype(kMaxStoreFileSize) - settingsFile({{"Color1Name", ""}, {"WinPosX", "1"}}).size();
+    QTest::newRow("exactly at the size limit")
+        << settingsFile({{"Color1Name", QByteArray(fill, 'x')}, {"WinPosX", "1"}})
+        << "The colors and names in \"huelark.cfg\" are too long: the settings file could not "
+           "hold them";
 }
 
 void TestMainWindowStartup::unreadableFile()
@@ -337,10 +347,10 @@ void TestMainWindowStartup::badBoxColor()
     QFETCH(QString, shown);
 
     // One bad stored colour costs that box its colour, nothing more.
-    const QString key = QStringLiteral("Color%1").arg(box);
+    const QByteArray key = "Color" + QByteArray::number(box);
     ScratchFolder folder;
     QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", "#336699"},
-                                                      {key, stored},
+                                                      {key, stored.toUtf8()},
                                                       {key + "Name", "mine"},
                                                       {"Color5", "#123456"},
                                                       {"Color5Name", "witness"},

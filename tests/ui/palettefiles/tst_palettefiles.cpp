@@ -3,7 +3,9 @@
 // they leave, the files of other tools they read, their failures, and the
 // settings file that the close writes afterwards.
 #include "common/filebytes.h"
+#include "common/settingsfile.h"
 #include "platform/dialogs.h"
+#include "storage/xmlpropstorage.h"
 #include "support/testwindow.h"
 #include "support/windowviews.h"
 
@@ -24,6 +26,7 @@ const QString kTail = QStringLiteral("\n\nPress OK to ignore and risk data corru
 struct BoxText {
     const char* colour;
     const char* hint;
+    const char* written = nullptr; // the hint as a file holds it, when not as it stands
 };
 
 // The palette a first start gives.
@@ -42,11 +45,11 @@ constexpr std::array<BoxText, 10> kFactory{{
 
 // A palette unlike the factory one, with hints the file must escape.
 constexpr std::array<BoxText, 10> kMine{{
-    {"#010203", "#010203 Say \"hi\""},
-    {"#A0B0C0", "#A0B0C0 R&D <lab> 'x' >"},
+    {"#010203", "#010203 Say \"hi\"", "#010203 Say &quot;hi&quot;"},
+    {"#A0B0C0", "#A0B0C0 R&D <lab> 'x' >", "#A0B0C0 R&amp;D &lt;lab> 'x' >"},
     {"#FEDCBA", "#FEDCBA Grün"},
     {"#123456", "#123456 🎨 Paint"},
-    {"#0F0F0F", "#0F0F0F tab\there\nline\rend"},
+    {"#0F0F0F", "#0F0F0F tab\there\nline\rend", "#0F0F0F tab&#x9;here&#xA;line&#xD;end"},
     {"#F0F0F0", ""},
     {"#ABCDEF", "#ABCDEF"},
     {"#7F7F7F", "#7F7F7F Grey"},
@@ -62,56 +65,17 @@ void setPalette(TFrmMain& frm, const std::array<BoxText, 10>& palette)
     }
 }
 
-QByteArray escaped(const QByteArray& value)
-{
-    QByteArray out;
-    for (const char c : value) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\t':
-            out += "&#x9;";
-            break;
-        case '\n':
-            out += "&#xA;";
-            break;
-        case '\r':
-            out += "&#xD;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-using FileAttributes = QList<QPair<QByteArray, QByteArray>>;
-
-// A file in the store's own layout, attributes in the order given and
-// their values escaped as the store escapes them.
-QByteArray storeFile(const FileAttributes& attributes)
-{
-    Attributes written;
-    for (const auto& [key, value] : attributes)
-        written.append({QString::fromUtf8(key), QString::fromUtf8(escaped(value))});
-    return settingsFile(written);
-}
-
 // The 21 keys of a palette file in their written order.
-FileAttributes paletteAttributes(const QByteArray& web, const std::array<BoxText, 10>& palette)
+WrittenAttributes paletteAttributes(const QByteArray& web, const std::array<BoxText, 10>& palette)
 {
-    FileAttributes attributes{{"Color", web}};
+    WrittenAttributes attributes{{"Color", web}};
     for (std::size_t i = 0; i < palette.size(); ++i)
         attributes.append({"Color" + QByteArray::number(int(i) + 1), palette[i].colour});
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        attributes.append({"Color" + QByteArray::number(int(i) + 1) + "Name", palette[i].hint});
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const BoxText& box = palette[i];
+        attributes.append({"Color" + QByteArray::number(int(i) + 1) + "Name",
+                           box.written ? box.written : box.hint});
+    }
     return attributes;
 }
 
@@ -238,7 +202,7 @@ void TestPaletteFiles::exportWritesExactlyThePalette()
     w.fakes.dialogs.fileAnswers << path;
     frm.MnuExport->trigger();
 
-    QCOMPARE(readBytes(path), storeFile(paletteAttributes("#abc", kMine)));
+    QCOMPARE(readBytes(path), settingsFile(paletteAttributes("#abc", kMine)));
     QCOMPARE(describe(frm), before);
     QVERIFY(w.fakes.dialogs.errorTexts.isEmpty());
 }
@@ -273,8 +237,7 @@ void TestPaletteFiles::importsFilesOfOtherTools_data()
     const QByteArray attributes =
         "Color=\"#336699\" Color1=\"#102030\" Color2=\"#abcdef\" "
         "Color1Name=\"#102030 Deep &quot;sea&quot;\" Color2Name=\"R&amp;D &lt;lab> Grün\"";
-    QTest::newRow("as the store writes it") << QByteArray(
-        "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n  <root " + attributes + "/>\r\n</CONFIG>\r\n");
+    QTest::newRow("as the store writes it") << settingsDocument({"<root " + attributes + "/>"});
     QTest::newRow("single quotes")
         << QByteArray("<?xml version='1.0'?>\r\n<CONFIG>\r\n  <root Color='#336699' "
                       "Color1='#102030' Color2='#abcdef' Color1Name='#102030 Deep \"sea\"' "
@@ -334,10 +297,10 @@ void TestPaletteFiles::importSettingsFile()
     FreshWindow w;
     TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("huelark.cfg"));
-    FileAttributes settings = paletteAttributes("#3A5F0B", kMine);
+    WrittenAttributes settings = paletteAttributes("#3A5F0B", kMine);
     settings.insert(11, {"WinPosX", "10"});
     settings.insert(12, {"WinPosY", "20"});
-    const QByteArray content = storeFile(settings);
+    const QByteArray content = settingsFile(settings);
     QVERIFY(writeBytes(path, content));
     frm.move(150, 160);
 
@@ -354,7 +317,7 @@ void TestPaletteFiles::lowerCaseDigits()
     FreshWindow w;
     TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("lower.hlk"));
-    QVERIFY(writeBytes(path, storeFile({{"Color", "#ff6600"}, {"Color1", "#abcdef"}})));
+    QVERIFY(writeBytes(path, settingsFile({{"Color", "#ff6600"}, {"Color1", "#abcdef"}})));
     frm.ApplyCurrentColor(kSteel, TColorSource::None);
     QStringList expected = describe(frm);
 
@@ -373,7 +336,7 @@ void TestPaletteFiles::missingKeyTakesFactoryValue()
     FreshWindow w;
     TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("partial.hlk"));
-    QVERIFY(writeBytes(path, storeFile({{"Color", "#000000"}, {"Color3", "#010203"}})));
+    QVERIFY(writeBytes(path, settingsFile({{"Color", "#000000"}, {"Color3", "#010203"}})));
     setPalette(frm, kMine);
 
     w.fakes.dialogs.fileAnswers << path;
@@ -417,6 +380,15 @@ void TestPaletteFiles::badFileChangesNothing_data()
         << QByteArray("<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color1=\"#FF0000\">\n")
         << QString();
     QTest::newRow("empty file") << QByteArray("") << QString();
+    // Readable, but the settings file could not hold it with the window's
+    // position; %1 is the file's path.
+    const qsizetype fill =
+        qsizetype(kMaxStoreFileSize) - 1 - settingsFile({{"Color1Name", ""}}).size();
+    QTest::newRow("a byte under the size limit")
+        << settingsFile({{"Color1Name", QByteArray(fill, 'x')}})
+        << QStringLiteral("The colors and names in \"%1\" are too long: the settings file could "
+                          "not hold them.") +
+               kTail;
 }
 
 void TestPaletteFiles::badFileChangesNothing()
@@ -444,7 +416,7 @@ void TestPaletteFiles::badFileChangesNothing()
                      text.contains(QLatin1String("bad.hlk' (line ")) && text.endsWith(kTail),
                  qPrintable(text));
     } else {
-        QCOMPARE(text, message);
+        QCOMPARE(text, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     }
     QCOMPARE(frm.XMLPropStorage1.FileName, path.toStdString());
 
@@ -459,15 +431,15 @@ void TestPaletteFiles::badBoxColourEndsImport()
     FreshWindow w;
     TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("badbox.hlk"));
-    QVERIFY(writeBytes(path, storeFile({{"Color", "#445566"},
-                                        {"Color1", "#0A0B0C"},
-                                        {"Color2", "#0D0E0F"},
-                                        {"Color3", "#GGHHII"},
-                                        {"Color4", "#111111"},
-                                        {"Color1Name", "one"},
-                                        {"Color2Name", "two"},
-                                        {"Color3Name", "three"},
-                                        {"Color4Name", "four"}})));
+    QVERIFY(writeBytes(path, settingsFile({{"Color", "#445566"},
+                                           {"Color1", "#0A0B0C"},
+                                           {"Color2", "#0D0E0F"},
+                                           {"Color3", "#GGHHII"},
+                                           {"Color4", "#111111"},
+                                           {"Color1Name", "one"},
+                                           {"Color2Name", "two"},
+                                           {"Color3Name", "three"},
+                                           {"Color4Name", "four"}})));
     setPalette(frm, kMine);
     frm.ApplyCurrentColor(kOrange, TColorSource::None);
     QStringList expected = describe(frm);
@@ -489,7 +461,7 @@ void TestPaletteFiles::failedExportKeepsOldFile_data()
     QTest::addColumn<QByteArray>("oldContent"); // empty: no file
     QTest::addColumn<bool>("fails");
 
-    const QByteArray otherPalette = storeFile(paletteAttributes("#000000", kFactory));
+    const QByteArray otherPalette = settingsFile(paletteAttributes("#000000", kFactory));
     QTest::newRow("folder missing") << "missing/palette.hlk" << QByteArray() << true;
     QTest::newRow("folder missing, name not ASCII")
         << QStringLiteral("fehlt/Grün.hlk") << QByteArray() << true;
@@ -497,7 +469,7 @@ void TestPaletteFiles::failedExportKeepsOldFile_data()
     QTest::newRow("read-only, other content")
         << "locked.hlk" << QByteArray("<?xml version=\"1.0\"?><CONFIG/>") << true;
     QTest::newRow("read-only, same values")
-        << "locked.hlk" << storeFile(paletteAttributes("#000000", kMine)) << false;
+        << "locked.hlk" << settingsFile(paletteAttributes("#000000", kMine)) << false;
 }
 
 void TestPaletteFiles::failedExportKeepsOldFile()
@@ -551,7 +523,7 @@ void TestPaletteFiles::closeWritesSettingsInStartFolder()
     QTemporaryDir elsewhere;
     const QString palette = elsewhere.filePath(QStringLiteral("p.hlk"));
     if (!exporting)
-        QVERIFY(writeBytes(palette, storeFile(paletteAttributes("#3A5F0B", kMine))));
+        QVERIFY(writeBytes(palette, settingsFile(paletteAttributes("#3A5F0B", kMine))));
     else
         setPalette(frm, kMine);
 
@@ -563,10 +535,10 @@ void TestPaletteFiles::closeWritesSettingsInStartFolder()
     frm.TxtWeb->setText(QStringLiteral("#C0FFEE"));
     QVERIFY(frm.close());
 
-    FileAttributes settings = paletteAttributes("#C0FFEE", kMine);
+    WrittenAttributes settings = paletteAttributes("#C0FFEE", kMine);
     settings.insert(11, {"WinPosX", QByteArray::number(frm.x())});
     settings.insert(12, {"WinPosY", QByteArray::number(frm.y())});
-    QCOMPARE(readBytes(w.path(QStringLiteral("huelark.cfg"))), storeFile(settings));
+    QCOMPARE(readBytes(w.path(QStringLiteral("huelark.cfg"))), settingsFile(settings));
     QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("huelark.cfg"))));
     QCOMPARE(readBytes(palette), paletteBytes);
     QVERIFY(w.fakes.dialogs.errorTexts.isEmpty());

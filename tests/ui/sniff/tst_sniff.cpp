@@ -126,7 +126,7 @@ public:
     int grabs = 0;
     int overlaysSeen = 0;
     int overlaysMade = 0;
-    QImage grabPrimaryScreen() override
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override
     {
         ++grabs;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -138,7 +138,10 @@ public:
                                                    pick->windowHandle()->isExposed()))))
                 ++overlaysSeen;
         }
-        return image;
+        QList<QImage> pictures;
+        for (QScreen* screen : screens)
+            pictures.append(screen == primary() ? image : QImage());
+        return pictures;
     }
 };
 

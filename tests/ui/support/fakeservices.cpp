@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/fakeservices.h"
 
+#include <QGuiApplication>
 #include <QTest>
 
 namespace {
@@ -46,7 +47,22 @@ bool FakeDialogs::errorReport(QWidget*, const QString& title, const QString& tex
 {
     errorTitles.append(title);
     errorTexts.append(text);
+    if (holdErrorReport) {
+        holdErrorReport = false;
+        QEventLoop loop;
+        m_heldReport = &loop;
+        loop.exec();
+        m_heldReport = nullptr;
+        return true;
+    }
     return errorAnswers.isEmpty() ? true : errorAnswers.dequeue();
+}
+
+void FakeDialogs::dismissOpen()
+{
+    ++dismissals;
+    if (m_heldReport != nullptr)
+        m_heldReport->quit();
 }
 
 bool FakeUrlOpener::openUrl(const QUrl& url)
@@ -55,10 +71,13 @@ bool FakeUrlOpener::openUrl(const QUrl& url)
     return succeed;
 }
 
-QImage FakeScreenCapture::grabPrimaryScreen()
+QList<QImage> FakeScreenCapture::grabScreens(const QList<QScreen*>& screens)
 {
     ++grabs;
-    return image;
+    QList<QImage> pictures;
+    for (QScreen* screen : screens)
+        pictures.append(screen == QGuiApplication::primaryScreen() ? image : QImage());
+    return pictures;
 }
 
 FakeServices::FakeServices() : m_saved(services())

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "platform/urlopener.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QQueue>
 #include <QStringList>
@@ -36,6 +37,15 @@ public:
     std::optional<QString> saveFileName(QWidget*, const TFileDialogSettings& settings) override;
     std::optional<QString> openFileName(QWidget*, const TFileDialogSettings& settings) override;
     bool errorReport(QWidget*, const QString& title, const QString& text) override;
+    // Counts the calls, and ends an error report that is held open.
+    void dismissOpen() override;
+    int dismissals = 0;
+    // The next error report stays open, in a nested loop as the real one
+    // does, until dismissOpen ends it (as OK).
+    bool holdErrorReport = false;
+
+private:
+    QEventLoop* m_heldReport = nullptr;
 };
 
 class FakeUrlOpener final : public UrlOpener {
@@ -45,11 +55,12 @@ public:
     bool openUrl(const QUrl& url) override;
 };
 
+// The primary screen shows `image`; the others give no picture.
 class FakeScreenCapture final : public ScreenCapture {
 public:
     QImage image; // a null image makes the capture fail
     int grabs = 0;
-    QImage grabPrimaryScreen() override;
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
 };
 
 // Installs the fakes for the lifetime of the object and restores the real

@@ -3,8 +3,8 @@
 // way a test starts it.
 #pragma once
 
+#include "app/programwindows.h"
 #include "support/fakeservices.h"
-#include "ufrmmain/programwindows.h"
 
 #include <QByteArray>
 #include <QList>

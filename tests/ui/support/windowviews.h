@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// What the window tests read and write: settings files in the store's
-// layout, the factory palette and tips, and readable pictures of the
+// What the window tests read and write: the settings file the close
+// writes, the factory palette and tips, and readable pictures of the
 // window's palette and current colour, so that one compare shows every
 // difference.
 #pragma once
 
+#include "common/settingsfile.h"
 #include "controls/tpanel.h"
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
@@ -18,18 +19,6 @@
 #include <QString>
 #include <QStringList>
 #include <utility>
-
-using Attributes = QList<std::pair<QString, QString>>;
-
-// A settings file with one root element holding the attributes in the
-// order given; values are written as they stand, escapes included.
-inline QByteArray settingsFile(const Attributes& attributes)
-{
-    QByteArray root = "  <root";
-    for (const auto& [key, value] : attributes)
-        root += ' ' + key.toUtf8() + "=\"" + value.toUtf8() + '"';
-    return "<?xml version=\"1.0\"?>\r\n<CONFIG>\r\n" + root + "/>\r\n</CONFIG>\r\n";
-}
 
 // The palette the program starts with when nothing is stored.
 inline const QStringList kDefaultBoxColors{"#00FF00", "#FFFF00", "#FF6600", "#FF0000", "#800080",
@@ -50,13 +39,13 @@ inline const QStringList kTips{
 inline QByteArray closedSettingsFile(int left, int top, const QString& color,
                                      const QStringList& boxColors, const QStringList& boxNames)
 {
-    Attributes attributes{{"Color", color}};
+    WrittenAttributes attributes{{"Color", color.toUtf8()}};
     for (int i = 0; i < 10; ++i)
-        attributes.append({QStringLiteral("Color%1").arg(i + 1), boxColors[i]});
-    attributes.append({"WinPosX", QString::number(left)});
-    attributes.append({"WinPosY", QString::number(top)});
+        attributes.append({"Color" + QByteArray::number(i + 1), boxColors[i].toUtf8()});
+    attributes.append({"WinPosX", QByteArray::number(left)});
+    attributes.append({"WinPosY", QByteArray::number(top)});
     for (int i = 0; i < 10; ++i)
-        attributes.append({QStringLiteral("Color%1Name").arg(i + 1), boxNames[i]});
+        attributes.append({"Color" + QByteArray::number(i + 1) + "Name", boxNames[i].toUtf8()});
     return settingsFile(attributes);
 }
 

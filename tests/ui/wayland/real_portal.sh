@@ -26,7 +26,9 @@
 # device; HUELARK_BIN, the built program; HUELARK_WAYLAND_OUTPUTS=2 for
 # two outputs side by side, the second at scale 2, each showing a picture
 # whose pixels name their positions (made by HUELARK_PICTURE_TOOL), with the
-# sniffs of the two-monitor cases. From a build folder:
+# sniffs of the two-monitor cases; HUELARK_WAYLAND_OUTPUTS=turned for three
+# outputs rotated, flipped, and both, whose copies must be what they show.
+# From a build folder:
 # ctest -L wayland --output-on-failure
 set -u
 SKIP=77
@@ -124,6 +126,25 @@ run_session()
                 "$work/right.png"
         } >"$work/sway.cfg"
         tests="outputCopies everyOutput"
+    elif [ "$outputs" = turned ]; then
+        # A rotated output, a flipped one and one both flipped and rotated,
+        # side by side, each showing a picture whose pixels name their
+        # positions as the outputs show them.
+        "$work/positionpicture" make "$work/rotated.png" 1080 1920 0 0 &&
+            "$work/positionpicture" make "$work/flipped.png" 1920 1080 1080 0 &&
+            "$work/positionpicture" make "$work/both.png" 1080 1920 3000 0 ||
+            { say "cannot make the pictures"; return 1; }
+        {
+            printf 'xwayland disable\n'
+            printf 'seat * hide_cursor 200\n'
+            printf 'output HEADLESS-1 resolution 1920x1080 position 0 0 transform 90 bg %s stretch\n' \
+                "$work/rotated.png"
+            printf 'output HEADLESS-2 resolution 1920x1080 position 1080 0 transform flipped bg %s stretch\n' \
+                "$work/flipped.png"
+            printf 'output HEADLESS-3 resolution 1920x1080 position 3000 0 transform flipped-270 bg %s stretch\n' \
+                "$work/both.png"
+        } >"$work/sway.cfg"
+        outputs=3 tests="turnedOutputs turnedSniff"
     else
         printf 'xwayland disable\noutput HEADLESS-1 resolution 800x600 bg #%s solid_color\n' \
             "$COLOUR" >"$work/sway.cfg"
@@ -139,7 +160,7 @@ run_session()
     SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'sway-ipc.*.sock' | head -n 1)
     export SWAYSOCK
     # One output is enough to show where the close leaves the window.
-    [ "$outputs" = 2 ] || close_keeps_position "$work" || return 1
+    [ "$outputs" != 1 ] || close_keeps_position "$work" || return 1
 
     # Services that the bus starts inherit its environment, the Wayland
     # display included.

@@ -41,6 +41,9 @@ public:
     int told() const { return m_told; }
     QString press() { return send(QStringLiteral("press")); }
     QString release() { return send(QStringLiteral("release")); }
+    // Presses and releases the key of an evdev code, where the tool can
+    // type (huelark_fakeinput).
+    QString key(int code) { return send(QStringLiteral("key %1").arg(code)); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,6 +15,8 @@ class TestCaptureBackend : public QObject {
 private slots:
     void choice_data();
     void choice();
+    void desktopChoice_data();
+    void desktopChoice();
     void environmentIsIgnored();
     void abilities_data();
     void abilities();
@@ -53,6 +55,37 @@ void TestCaptureBackend::choice()
     QFETCH(QString, waylandDisplay);
     QFETCH(CaptureBackend, expected);
     QCOMPARE(chooseCaptureBackend(SessionInfo(platform, sessionType, waylandDisplay)), expected);
+}
+
+// The desktop's name (XDG_CURRENT_DESKTOP) tells KDE Plasma, whose KWin
+// copies the outputs without the pointer for a Wayland client.
+void TestCaptureBackend::desktopChoice_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("currentDesktop");
+    QTest::addColumn<CaptureBackend>("expected");
+
+    QTest::newRow("Wayland client on KDE Plasma")
+        << QString("wayland") << QString("KDE") << CaptureBackend::KWinScreenshot;
+    QTest::newRow("Wayland client, KDE among the names")
+        << QString("wayland") << QString("Plasma:kde") << CaptureBackend::KWinScreenshot;
+    QTest::newRow("Wayland client on sway")
+        << QString("wayland") << QString("sway") << CaptureBackend::WaylandOutputs;
+    QTest::newRow("Wayland client, a name holding KDE")
+        << QString("wayland") << QString("NotKDE") << CaptureBackend::WaylandOutputs;
+    // An X11 client's screens are Xwayland's, whose names KWin does not know.
+    QTest::newRow("Xwayland client on KDE Plasma")
+        << QString("xcb") << QString("KDE") << CaptureBackend::Portal;
+}
+
+void TestCaptureBackend::desktopChoice()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, currentDesktop);
+    QFETCH(CaptureBackend, expected);
+    QCOMPARE(chooseCaptureBackend(SessionInfo(platform, QStringLiteral("wayland"),
+                                              QStringLiteral("wayland-0"), currentDesktop)),
+             expected);
 }
 
 // The program takes no configuration from the environment: a variable that

@@ -437,7 +437,8 @@ void TestPortalCapture::screenPart()
     picture.fill(Qt::black);
     QPainter(&picture).fillRect(part, inside);
 
-    const QImage result = ::screenPart(picture, virtualGeometry, primary, ratio);
+    const QSize device(qRound(primary.width() * ratio), qRound(primary.height() * ratio));
+    const QImage result = ::screenPart(picture, virtualGeometry, primary, device);
     QCOMPARE(result.size(), expected);
     // Any pixel of the other screens would show at a corner.
     QCOMPARE(result.pixelColor(0, 0), inside);

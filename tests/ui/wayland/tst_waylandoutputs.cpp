@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The Wayland capture's own decisions, without a compositor: the pixels of
-// a copied output turned into the picture's format, and the portal taking
-// over whenever the outputs cannot be copied one by one. Real copies are
-// checked in a real compositor by tst_waylandsniff.
+// a copied output turned into the picture's format and as the output shows
+// them, and the portal taking over whenever the outputs cannot be copied
+// one by one. Real copies are checked in a real compositor by
+// tst_waylandsniff.
 #include "platform/waylandscreencapture.h"
 #include "platform/wlrscreencopy.h"
 
@@ -27,7 +28,6 @@ using Bytes = std::array<uchar, 4>;
 // A portal stand-in that answers with pictures of one colour.
 class FallbackCapture final : public ScreenCapture {
 public:
-    QImage grabPrimaryScreen() override { return picture(); }
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override
     {
         ++calls;
@@ -57,6 +57,8 @@ private slots:
     void rgb32_data();
     void rgb32();
     void paddingKept();
+    void turned_data();
+    void turned();
     void fallback_data();
     void fallback();
 };
@@ -113,6 +115,58 @@ void TestWaylandOutputs::paddingKept()
         const QImage picture(memory.data(), 2, 2, 12, QImage::Format_RGB32);
         QCOMPARE(picture.pixel(1, row), qRgb(0x5a, 0x5a, 0x5a));
     }
+}
+
+namespace {
+
+// A picture whose rows, top to bottom, are the letters of the texts, one
+// pixel a letter (its code as the pixel's red), and the other way back.
+QImage letters(const QStringList& rows)
+{
+    QImage picture(int(rows.front().size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(rows[y][x].unicode(), 0, 0));
+    return picture;
+}
+
+QStringList lettersOf(const QImage& picture)
+{
+    QStringList rows;
+    for (int y = 0; y < picture.height(); ++y) {
+        QString row;
+        for (int x = 0; x < picture.width(); ++x)
+            row += QChar(qRed(picture.pixel(x, y)));
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+// Each wl_output transform of a buffer of three by two pixels, as the
+// screen shows it; real outputs of three of them are checked in sway.
+void TestWaylandOutputs::turned_data()
+{
+    QTest::addColumn<int>("transform");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("normal") << 0 << QStringList{"abc", "def"};
+    QTest::newRow("90") << 1 << QStringList{"da", "eb", "fc"};
+    QTest::newRow("180") << 2 << QStringList{"fed", "cba"};
+    QTest::newRow("270") << 3 << QStringList{"cf", "be", "ad"};
+    QTest::newRow("flipped") << 4 << QStringList{"cba", "fed"};
+    QTest::newRow("flipped-90") << 5 << QStringList{"ad", "be", "cf"};
+    QTest::newRow("flipped-180") << 6 << QStringList{"def", "abc"};
+    QTest::newRow("flipped-270") << 7 << QStringList{"fc", "eb", "da"};
+}
+
+void TestWaylandOutputs::turned()
+{
+    QFETCH(int, transform);
+    QFETCH(QStringList, shown);
+    const QImage picture = outputAsShown(letters({"abc", "def"}), transform);
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    QCOMPARE(lettersOf(picture), shown);
 }
 
 void TestWaylandOutputs::fallback_data()

@@ -19,6 +19,7 @@
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
@@ -112,6 +113,9 @@ private slots:
     void outputCopies();
     void everyOutput_data();
     void everyOutput();
+    void turnedOutputs();
+    void turnedSniff_data();
+    void turnedSniff();
 
 private:
     QColor m_desktop;
@@ -463,6 +467,136 @@ void TestWaylandSniff::everyOutput()
     QVERIFY(overlayChecked);
     QVERIFY(frm.SniffScreens.empty());
     QCOMPARE(frm.TxtWeb->text(), webOf(taken));
+}
+
+// A rotated output (transform 90), a flipped one and one flipped and
+// rotated (flipped-270), each copied through the compositor and turned as it
+// shows it: every pixel where the screen has it, with no output left to the
+// portal's resampled picture.
+void TestWaylandSniff::turnedOutputs()
+{
+    const QList<QScreen*> screens{outputScreen(0), outputScreen(1), outputScreen(2)};
+    if (screens.contains(nullptr) ||
+        screens[0]->geometry().size() != QSize(kOutputHeight, kOutputWidth))
+        QSKIP("needs HEADLESS-1 to 3 turned (run by real_portal.sh)");
+    const QList<QImage> expected{
+        positionPicture({kOutputHeight, kOutputWidth}),
+        positionPicture({kOutputWidth, kOutputHeight}, {kOutputHeight, 0}),
+        positionPicture({kOutputHeight, kOutputWidth}, {kOutputHeight + kOutputWidth, 0})};
+
+    const QList<QImage> copies =
+        copyWaylandOutputs({screens[0]->name(), screens[1]->name(), screens[2]->name()});
+    QCOMPARE(copies.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString difference = firstDifference(copies[i], expected[i]);
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("output %1: %2").arg(i + 1).arg(difference)));
+    }
+
+    // The capture this desktop gets takes the same pictures, without the
+    // portal.
+    ScreenCapture* capture = chooseScreenCapture(SessionInfo::current());
+    QElapsedTimer clock;
+    clock.start();
+    const QList<QImage> pictures = capture->grabScreens(screens);
+    qInfo("three outputs copied in %lld ms", clock.elapsed());
+    QCOMPARE(pictures.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(firstDifference(pictures[i], expected[i]).isEmpty(),
+                 qPrintable(firstDifference(pictures[i], expected[i])));
+}
+
+void TestWaylandSniff::turnedSniff_data()
+{
+    QTest::addColumn<QList<Move>>("moves");
+    // Corners of the rotated output, whose buffer's corners they are not,
+    // and of the flipped one, whose left and right are swapped.
+    QTest::newRow("rotated, bottom-left corner") << QList<Move>{{0, {0, kOutputWidth - 1}}};
+    QTest::newRow("rotated, top-right corner") << QList<Move>{{0, {kOutputHeight - 1, 0}}};
+    QTest::newRow("flipped, top-left corner") << QList<Move>{{1, {0, 0}}};
+    QTest::newRow("flipped and rotated, odd pixel") << QList<Move>{{2, {777, 1333}}};
+    QTest::newRow("rotated, then flipped") << QList<Move>{{0, {500, 900}}, {1, {1919, 1079}}};
+}
+
+// Whole sniffs over the turned outputs, the pointer moved and released
+// through the compositor: the colour taken is the pixel the screen showed.
+void TestWaylandSniff::turnedSniff()
+{
+    QFETCH(QList<Move>, moves);
+    const QList<QScreen*> screens{outputScreen(0), outputScreen(1), outputScreen(2)};
+    if (screens.contains(nullptr) ||
+        screens[0]->geometry().size() != QSize(kOutputHeight, kOutputWidth))
+        QSKIP("needs HEADLESS-1 to 3 turned (run by real_portal.sh)");
+
+    ScratchFolder folder;
+    FakeServices fakes;
+    services().capture = chooseScreenCapture(SessionInfo::current());
+    RealPointer pointer;
+    QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
+    QProcess::execute(QStringLiteral("swaymsg"),
+                      {QStringLiteral("focus"), QStringLiteral("output"), screens[0]->name()});
+    TestWindow window;
+    TFrmMain& frm = window.frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+
+    bool overlayChecked = false;
+    bool finished = false;
+    QTimer inside;
+    QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
+        if (frm.SniffScreens.size() < 3 || !frm.SniffScreens.front().overlay ||
+            !frm.SniffScreens.front().overlay->isVisible())
+            return;
+        inside.stop();
+        [&] {
+            for (const Move& move : moves) {
+                const TSniffScreen* sniffed = nullptr;
+                for (const TSniffScreen& s : frm.SniffScreens)
+                    if (s.screen == screens[move.screen])
+                        sniffed = &s;
+                QVERIFY(sniffed);
+                QVERIFY(QTest::qWaitForWindowExposed(sniffed->overlay));
+                const QPoint beside = move.pixel + QPoint(move.pixel.x() < 2 ? 2 : -2, 0);
+                for (const QPoint pixel : {beside, move.pixel}) {
+                    const QPointF local = centreOf(pixel, 1);
+                    const QString failure =
+                        pointer.moveTo(QPointF(screens[move.screen]->geometry().topLeft()) + local,
+                                       sniffed->overlay->windowHandle(), local);
+                    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                }
+                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel);
+            }
+            QString failure = pointer.press();
+            if (failure.isEmpty())
+                failure = pointer.release();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QVERIFY(QTest::qWaitFor([&] {
+                return frm.SniffScreens.empty() || !frm.SniffScreens.front().overlay ||
+                       !frm.SniffScreens.front().overlay->isVisible();
+            }));
+            overlayChecked = true;
+        }();
+        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
+            frm.SniffScreens.front().overlay->close();
+        finished = true;
+    });
+    inside.start(20);
+    QTimer::singleShot(60000, &frm, [&] {
+        inside.stop();
+        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
+            frm.SniffScreens.front().overlay->close();
+        finished = true;
+    });
+    QPointF button;
+    const QString failure = clickSniff(pointer, frm, &button);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(QTest::qWaitFor([&] { return finished; }, 70000));
+
+    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QVERIFY(overlayChecked);
+    const Move last = moves.last();
+    const QPoint global = screens[last.screen]->geometry().topLeft() + last.pixel;
+    QCOMPARE(frm.TxtWeb->text(), webOf(positionPixel(global.x(), global.y())));
 }
 
 // QTEST_MAIN, but ending without Qt's teardown: Qt's Wayland client can

@@ -3,6 +3,8 @@
 // give the same pixels of a generated picture, the server shows a still
 // image as a window's background with patches over it, and the memory goes
 // when the image does. Run by run-xvfb-test.sh, with and without MIT-SHM.
+#include "platform/devicegeometry.h"
+#include "platform/qtscreengrab.h"
 #include "platform/screencapture.h"
 #include "platform/x11shmcapture.h"
 #include "support/positionpicture.h"
@@ -52,6 +54,7 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_picture); }
 
 private:
+    QtScreenGrab m_qtGrab;
     QImage m_picture;
 };
 
@@ -80,19 +83,19 @@ private slots:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server (run-xvfb-test.sh)");
-        m_picture = generatedPicture(primaryScreenDeviceRect().size());
+        m_picture = generatedPicture(screenDeviceRect(*QGuiApplication::primaryScreen()).size());
         m_window = std::make_unique<PictureWindow>(m_picture);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         // The picture is on the screen once Qt's own grab sees it.
-        QTRY_VERIFY(firstDifference(qtScreenGrab()->grabPrimaryScreen(), m_picture).isEmpty());
+        QTRY_VERIFY(firstDifference(m_qtGrab.grabPrimaryScreen(), m_picture).isEmpty());
     }
 
     void bothPathsGiveThePicture()
     {
-        X11ShmCapture capture;
+        X11ShmCapture capture(m_qtGrab);
         QCOMPARE(capture.sharesMemory(), shmPresent());
-        const QImage shared = capture.grabRoot(primaryScreenDeviceRect());
+        const QImage shared = capture.grabRoot(screenDeviceRect(*QGuiApplication::primaryScreen()));
         QCOMPARE(shared.isNull(), !shmPresent());
         if (!shared.isNull()) {
             QCOMPARE(shared.format(), QImage::Format_RGB32);
@@ -100,12 +103,12 @@ private slots:
         }
         // What the sniffer takes, through whichever path the server allows.
         QCOMPARE(firstDifference(capture.grabPrimaryScreen(), m_picture), QString());
-        QCOMPARE(firstDifference(qtScreenGrab()->grabPrimaryScreen(), m_picture), QString());
+        QCOMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), m_picture), QString());
     }
 
     void partOfTheRoot()
     {
-        X11ShmCapture capture;
+        X11ShmCapture capture(m_qtGrab);
         if (!capture.sharesMemory())
             QSKIP("the server shares no memory");
         const QRect part(37, 11, 101, 53);
@@ -115,7 +118,7 @@ private slots:
 
     void memoryGoesWithTheImage()
     {
-        X11ShmCapture capture;
+        X11ShmCapture capture(m_qtGrab);
         if (!capture.sharesMemory())
             QSKIP("the server shares no memory");
         const int before = stillMappings();
@@ -128,16 +131,18 @@ private slots:
 
     void preparedMemoryIsUsedOrGivenBack()
     {
-        X11ShmCapture capture;
+        X11ShmCapture capture(m_qtGrab);
         if (!capture.sharesMemory())
             QSKIP("the server shares no memory");
         const int before = stillMappings();
-        capture.prepare();
+        ServerStillImages* stills = capture.serverStillImages();
+        QVERIFY(stills);
+        stills->prepare();
         QCOMPARE(stillMappings(), before + 1);
-        capture.dropPrepared();
+        stills->dropPrepared();
         QCOMPARE(stillMappings(), before);
 
-        capture.prepare();
+        stills->prepare();
         {
             const QImage still = capture.grabPrimaryScreen();
             QCOMPARE(stillMappings(), before + 1);
@@ -148,7 +153,7 @@ private slots:
 
     void backgroundShowsStillImageAndPatches()
     {
-        X11ShmCapture capture;
+        X11ShmCapture capture(m_qtGrab);
         if (!capture.sharesMemory())
             QSKIP("the server shares no memory");
         const QImage still = capture.grabPrimaryScreen();
@@ -158,35 +163,42 @@ private slots:
                          Qt::WindowStaysOnTopHint);
         overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
         overlay.create();
-        std::unique_ptr<StillBackground> background = capture.stillBackground(still, &overlay);
+        ServerStillImages* stills = capture.serverStillImages();
+        QVERIFY(stills);
+        std::unique_ptr<StillBackground> background = stills->stillBackground(still, &overlay);
         QVERIFY(background);
         overlay.show();
         QVERIFY(QTest::qWaitForWindowExposed(&overlay));
-        QTRY_COMPARE(firstDifference(qtScreenGrab()->grabPrimaryScreen(), m_picture), QString());
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), m_picture), QString());
 
         QImage patch(20, 10, QImage::Format_RGB32);
         patch.fill(qRgb(255, 102, 0));
         background->showPatch({}, patch, {30, 40});
         QImage wanted = m_picture;
         QPainter(&wanted).drawImage(30, 40, patch);
-        QTRY_COMPARE(firstDifference(qtScreenGrab()->grabPrimaryScreen(), wanted), QString());
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
 
         background->showPatch({30, 40, 20, 10}, patch, {300, 200});
         wanted = m_picture;
         QPainter(&wanted).drawImage(300, 200, patch);
-        QTRY_COMPARE(firstDifference(qtScreenGrab()->grabPrimaryScreen(), wanted), QString());
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
     }
 
     void noBackgroundForAForeignImage()
     {
-        X11ShmCapture capture;
+        X11ShmCapture capture(m_qtGrab);
         QWindow overlay;
         overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
         overlay.create();
-        QVERIFY(!capture.stillBackground(m_picture, &overlay));
+        // Without shared memory there are no server-side still images at all.
+        ServerStillImages* stills = capture.serverStillImages();
+        QCOMPARE(stills != nullptr, capture.sharesMemory());
+        if (stills)
+            QVERIFY(!stills->stillBackground(m_picture, &overlay));
     }
 
 private:
+    QtScreenGrab m_qtGrab;
     QImage m_picture;
     std::unique_ptr<PictureWindow> m_window;
 };

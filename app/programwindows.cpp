@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ufrmmain/programwindows.h"
+#include "app/programwindows.h"
 
 #include "platform/errorreport.h"
 

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "app/guiapplication.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A message Qt gave while the application was being made, kept until it is
+// clear whether the display could be reached.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file;
+    QByteArray function;
+    QByteArray category;
+    int line;
+    QString text;
+};
+
+QList<HeldMessage>& heldMessages()
+{
+    static QList<HeldMessage> messages;
+    return messages;
+}
+
+void sayNoDisplay()
+{
+    const bool named =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    std::fprintf(stderr, "huelark: %s\n",
+                 named ? "cannot connect to the display"
+                       : "no display to show the window on (neither DISPLAY nor "
+                         "WAYLAND_DISPLAY is set)");
+    std::fflush(nullptr);
+    std::_Exit(kNoDisplayStatus);
+}
+
+// The messages held back, given to Qt's usual output as they came.
+void releaseMessages()
+{
+    for (const HeldMessage& held : std::as_const(heldMessages())) {
+        const QMessageLogContext context(held.file.constData(), held.line,
+                                         held.function.constData(), held.category.constData());
+        qt_message_output(held.type, context, held.text);
+    }
+    heldMessages().clear();
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    // A platform that could not start is what a missing display causes;
+    // any other fatal message goes out as Qt gives it, after those before.
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin")))
+        sayNoDisplay();
+    heldMessages().append(
+        {type, context.file, context.function, context.category, context.line, text});
+    if (type == QtFatalMsg) {
+        qInstallMessageHandler(nullptr);
+        releaseMessages();
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QApplication> MakeGuiApplication(int& argc, char** argv)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    releaseMessages();
+    return app;
+}

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// The command line as a user or a script meets it: the program started
+// with each command line and no display, its exit status and what it
+// prints, and that it leaves nothing behind, neither in the folder it was
+// started in nor in its home.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kUsageError = QStringLiteral(
+    "huelark: %1\nUsage: huelark \\[options\\]\nTry 'huelark --help' for more information.\n");
+const QString kHelp = QStringLiteral("Usage: \\S*huelark \\[options\\]\n[^\n]+\n(.+\n)*\nOptions:\n"
+                                     "  -h, --help +Show this help and end.\n  -v, --version +Show "
+                                     "the program's version and end.\n");
+const QString kVersion = QStringLiteral("Huelark " HUELARK_VERSION "\n");
+
+// Every file and folder under path, by relative name.
+QStringList everythingUnder(const QString& path)
+{
+    QStringList found;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(path).relativeFilePath(it.next());
+    return found;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void run_data();
+    void run();
+};
+
+void TestCommandLine::run_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("display"); // "" none, else DISPLAY
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output"); // patterns for the whole text
+    QTest::addColumn<QString>("errors");
+
+    QTest::newRow("--help") << QStringList{"--help"} << "" << 0 << kHelp << "";
+    QTest::newRow("-h") << QStringList{"-h"} << "" << 0 << kHelp << "";
+    QTest::newRow("--version") << QStringList{"--version"} << "" << 0 << kVersion << "";
+    QTest::newRow("-v") << QStringList{"-v"} << "" << 0 << kVersion << "";
+    QTest::newRow("--bogus") << QStringList{"--bogus"} << "" << 2 << ""
+                             << kUsageError.arg("Unknown option 'bogus'\\.");
+    QTest::newRow("-x") << QStringList{"-x"} << "" << 2 << ""
+                        << kUsageError.arg("Unknown option 'x'\\.");
+    QTest::newRow("--version --bogus") << QStringList{"--version", "--bogus"} << "" << 2 << ""
+                                       << kUsageError.arg("Unknown option 'bogus'\\.");
+    QTest::newRow("a file name") << QStringList{"palette.hlk"} << "" << 2 << ""
+                                 << kUsageError.arg("Unexpected argument 'palette\\.hlk'\\.");
+    QTest::newRow("--display without its value")
+        << QStringList{"--display"} << "" << 2 << ""
+        << kUsageError.arg("Missing value after '--display'\\.");
+    QTest::newRow("no display")
+        << QStringList{} << "" << 1 << ""
+        << "huelark: no display to show the window on \\(neither DISPLAY nor WAYLAND_DISPLAY is "
+           "set\\)\n";
+    // Qt's own options still reach Qt, and still need a display.
+    QTest::newRow("-platform xcb, no display") << QStringList{"-platform", "xcb"} << "" << 1 << ""
+                                               << "huelark: no display [^\n]*\n";
+    QTest::newRow("an X display nobody serves") << QStringList{} << ":4711" << 1 << ""
+                                                << "huelark: cannot connect to the display\n";
+}
+
+void TestCommandLine::run()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(QString, errors);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString home = folder.filePath("home");
+    QVERIFY(QDir().mkpath(home));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                             "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert("HOME", home);
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    program.start(qEnvironmentVariable("HUELARK_BIN"), arguments);
+    QVERIFY2(program.waitForFinished(30000), qPrintable(program.errorString()));
+    const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString printedErrors = QString::fromLocal8Bit(program.readAllStandardError());
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    QVERIFY2(
+        QRegularExpression(QRegularExpression::anchoredPattern(output)).match(printed).hasMatch(),
+        qPrintable(printed));
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(errors))
+                 .match(printedErrors)
+                 .hasMatch(),
+             qPrintable(printedErrors));
+    QCOMPARE(everythingUnder(folder.path()), QStringList{"home"});
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+// KWin's screenshot service without KWin: the raw picture it writes to the
+// pipe, as its answer describes it, and the capture against a fake KWin on
+// a private bus (what it asks for, refusals, failures, the bounded wait,
+// and the portal taking over). Real copies are checked in a headless KWin
+// by tst_kdesniff.
+#include "platform/kwinscreenshot.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using Outcome = KWinScreenCapture::Outcome;
+
+namespace {
+
+// An answer as KWin gives it, for a picture of `width` x `height`; the
+// format is a number, as it comes over the bus.
+QVariantMap answer(uint format, uint width, uint height, uint stride)
+{
+    return {{QStringLiteral("type"), QStringLiteral("raw")},
+            {QStringLiteral("format"), format},
+            {QStringLiteral("width"), width},
+            {QStringLiteral("height"), height},
+            {QStringLiteral("stride"), stride}};
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray array;
+    for (int value : values)
+        array.append(char(value));
+    return array;
+}
+
+// KWin's screenshot object as far as the capture uses it, answering in
+// one of a few ways.
+class FakeKWin : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.KWin.ScreenShot2")
+public:
+    enum class Answer { Picture, Refuse, UnknownScreen, ShortPicture, Silent };
+    Answer answer = Answer::Picture;
+    QStringList screens; // asked for, in order
+    QVariantMap options; // of the last call
+
+public slots:
+    QVariantMap CaptureScreen(const QString& name, const QVariantMap& asked,
+                              const QDBusUnixFileDescriptor& pipe)
+    {
+        screens.append(name);
+        options = asked;
+        switch (answer) {
+        case Answer::Refuse:
+            sendErrorReply(QStringLiteral("org.kde.KWin.ScreenShot2.Error.NoAuthorized"),
+                           QStringLiteral("The process is not authorized to take a screenshot"));
+            return {};
+        case Answer::UnknownScreen:
+            sendErrorReply(QStringLiteral("org.kde.KWin.ScreenShot2.Error.InvalidScreen"),
+                           QStringLiteral("Invalid screen requested"));
+            return {};
+        case Answer::Silent:
+            setDelayedReply(true);
+            m_pending.append(message());
+            return {};
+        case Answer::Picture:
+        case Answer::ShortPicture:
+            break;
+        }
+        // Two pixels, RGB32 in the machine's order, as KWin writes them
+        // after its answer; the short one breaks off after the first.
+        const QByteArray bytes = answer == Answer::Picture
+                                     ? bytesOf({0x33, 0x22, 0x11, 0xff, 0x66, 0x55, 0x44, 0xff})
+                                     : bytesOf({0x33, 0x22, 0x11, 0xff});
+        if (::write(pipe.fileDescriptor(), bytes.constData(), size_t(bytes.size())) != bytes.size())
+            qWarning("the fake could not write the picture");
+        return {{QStringLiteral("type"), QStringLiteral("raw")},
+                {QStringLiteral("format"), uint(QImage::Format_RGB32)},
+                {QStringLiteral("width"), 2u},
+                {QStringLiteral("height"), 1u},
+                {QStringLiteral("stride"), 8u}};
+    }
+
+private:
+    static QByteArray bytesOf(std::initializer_list<int> values) { return bytes(values); }
+    QList<QDBusMessage> m_pending;
+};
+
+// Stands in for the portal: one picture of one colour for every screen.
+class FallbackCapture final : public ScreenCapture {
+public:
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override
+    {
+        ++asked;
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        return QList<QImage>(screens.size(), picture);
+    }
+    int asked = 0;
+};
+
+// Helpers this test starts end with it, even when it crashes.
+void endWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeKWin::Answer)
+Q_DECLARE_METATYPE(KWinScreenCapture::Outcome)
+
+class TestKWinScreenshot : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void picture_data();
+    void picture();
+    void refused_data();
+    void refused();
+    void capture_data();
+    void capture();
+    void noKWin();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QString m_address;
+};
+
+// A bus of our own with no service files, on which the fake owns KWin's
+// name through a connection of its own.
+void TestKWinScreenshot::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty())
+        QSKIP("dbus-daemon is not installed (package dbus-daemon)");
+    const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                              "Configuration 1.0//EN\"\n"
+                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                              "<busconfig>\n"
+                              "  <type>session</type>\n"
+                              "  <listen>unix:dir=%1</listen>\n"
+                              "  <auth>EXTERNAL</auth>\n"
+                              "  <policy context=\"default\">\n"
+                              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                              "    <allow eavesdrop=\"true\"/>\n"
+                              "    <allow own=\"*\"/>\n"
+                              "  </policy>\n"
+                              "</busconfig>\n")
+                   .arg(m_dir.path())
+                   .toUtf8());
+    file.close();
+    endWithParent(m_bus);
+    m_bus.start(daemon, {QStringLiteral("--config-file=") + config,
+                         QStringLiteral("--print-address"), QStringLiteral("--nofork")});
+    QVERIFY2(m_bus.waitForStarted(5000), qPrintable(m_bus.errorString()));
+    for (int i = 0; i < 50 && !m_address.startsWith(QLatin1String("unix:")); ++i) {
+        if (!m_bus.canReadLine())
+            m_bus.waitForReadyRead(100);
+        if (m_bus.canReadLine())
+            m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    }
+    QVERIFY2(m_address.startsWith(QLatin1String("unix:")),
+             m_bus.readAllStandardError().constData());
+    QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("client")).isConnected());
+}
+
+void TestKWinScreenshot::cleanupTestCase()
+{
+    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    m_bus.kill();
+    m_bus.waitForFinished(5000);
+}
+
+void TestKWinScreenshot::picture_data()
+{
+    QTest::addColumn<QVariantMap>("results");
+    QTest::addColumn<QByteArray>("pixels"); // as they lie in the pipe
+    QTest::addColumn<QRgb>("last");         // the last pixel of the picture
+
+    // QImage's 32-bit formats are words in the machine's order: blue,
+    // green, red, alpha in memory here.
+    QTest::newRow("RGB32") << answer(QImage::Format_RGB32, 1, 1, 4)
+                           << bytes({0x33, 0x22, 0x11, 0xff}) << qRgb(0x11, 0x22, 0x33);
+    // An output is opaque: an alpha of zero must not blacken it.
+    QTest::newRow("ARGB32 premultiplied, no alpha")
+        << answer(QImage::Format_ARGB32_Premultiplied, 1, 1, 4) << bytes({0x33, 0x22, 0x11, 0})
+        << qRgb(0x11, 0x22, 0x33);
+    QTest::newRow("ARGB32, half alpha") << answer(QImage::Format_ARGB32, 1, 1, 4)
+                                        << bytes({0x03, 0x02, 0x01, 0x80}) << qRgb(1, 2, 3);
+    QTest::newRow("RGBA8888 premultiplied, no alpha")
+        << answer(QImage::Format_RGBA8888_Premultiplied, 1, 1, 4) << bytes({0x11, 0x22, 0x33, 0})
+        << qRgb(0x11, 0x22, 0x33);
+    QTest::newRow("rows wider than their pixels")
+        << answer(QImage::Format_RGB32, 1, 2, 8)
+        << bytes({1, 1, 1, 0xff, 9, 9, 9, 9, 0x33, 0x22, 0x11, 0xff, 9, 9, 9, 9})
+        << qRgb(0x11, 0x22, 0x33);
+    QTest::newRow("RGB888") << answer(QImage::Format_RGB888, 1, 1, 4)
+                            << bytes({0x11, 0x22, 0x33, 0}) << qRgb(0x11, 0x22, 0x33);
+}
+
+void TestKWinScreenshot::picture()
+{
+    QFETCH(QVariantMap, results);
+    QFETCH(QByteArray, pixels);
+    QFETCH(QRgb, last);
+    QCOMPARE(kwinRawPictureSize(results), std::optional<qsizetype>(pixels.size()));
+    QImage picture = kwinRawPicture(pixels, results);
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    QCOMPARE(picture.size(),
+             QSize(results.value("width").toInt(), results.value("height").toInt()));
+    QCOMPARE(picture.pixel(picture.width() - 1, picture.height() - 1), last);
+    // The picture keeps its own pixels once the pipe's bytes go.
+    pixels.fill(0);
+    QCOMPARE(picture.pixel(picture.width() - 1, picture.height() - 1), last);
+}
+
+void TestKWinScreenshot::refused_data()
+{
+    QTest::addColumn<QVariantMap>("results");
+    QTest::addColumn<QByteArray>("pixels");
+    const QByteArray one = bytes({1, 2, 3, 4});
+    const QVariantMap fine = answer(QImage::Format_RGB32, 1, 1, 4);
+    QTest::newRow("too few bytes") << fine << one.left(3);
+    QTest::newRow("too many bytes") << fine << one + one;
+    QVariantMap png = fine;
+    png.insert(QStringLiteral("type"), QStringLiteral("png"));
+    QTest::newRow("not raw") << png << one;
+    QVariantMap noStride = fine;
+    noStride.remove(QStringLiteral("stride"));
+    QTest::newRow("no stride") << noStride << one;
+    QTest::newRow("stride shorter than a row") << answer(QImage::Format_RGB32, 2, 1, 4) << one;
+    QTest::newRow("no width") << answer(QImage::Format_RGB32, 0, 1, 4) << one;
+    QTest::newRow("one bit a pixel") << answer(QImage::Format_Mono, 1, 1, 4) << one;
+    QTest::newRow("no format") << answer(QImage::Format_Invalid, 1, 1, 4) << one;
+    QTest::newRow("beyond the formats") << answer(1000, 1, 1, 4) << one;
+    QTest::newRow("wider than any output")
+        << answer(QImage::Format_RGB32, 70000, 1, 280000) << QByteArray(280000, 0);
+}
+
+void TestKWinScreenshot::refused()
+{
+    QFETCH(QVariantMap, results);
+    QFETCH(QByteArray, pixels);
+    QVERIFY(kwinRawPicture(pixels, results).isNull());
+}
+
+void TestKWinScreenshot::capture_data()
+{
+    QTest::addColumn<FakeKWin::Answer>("answer");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("picture") << FakeKWin::Answer::Picture << Outcome::Captured;
+    QTest::newRow("refused") << FakeKWin::Answer::Refuse << Outcome::Refused;
+    QTest::newRow("unknown screen") << FakeKWin::Answer::UnknownScreen << Outcome::Failed;
+    QTest::newRow("picture cut short") << FakeKWin::Answer::ShortPicture << Outcome::Failed;
+    QTest::newRow("no answer") << FakeKWin::Answer::Silent << Outcome::Failed;
+}
+
+// Each screen asked for by name, at its device pixels, without the pointer
+// and with the program's own windows; whatever KWin does not give, the
+// fallback gives, for every screen.
+void TestKWinScreenshot::capture()
+{
+    QFETCH(FakeKWin::Answer, answer);
+    QFETCH(Outcome, outcome);
+
+    QDBusConnection service = QDBusConnection::connectToBus(m_address, QStringLiteral("service"));
+    const auto disconnect =
+        qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("service")); });
+    FakeKWin kwin;
+    kwin.answer = answer;
+    QVERIFY(service.registerObject(QStringLiteral("/org/kde/KWin/ScreenShot2"), &kwin,
+                                   QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerService(QStringLiteral("org.kde.KWin")));
+
+    FallbackCapture portal;
+    KWinScreenCapture capture(portal, QDBusConnection(QStringLiteral("client")));
+    capture.setTimeout(300ms);
+    QElapsedTimer clock;
+    clock.start();
+    const QList<QImage> pictures = capture.grabScreens(QGuiApplication::screens());
+    QVERIFY(clock.elapsed() < 3000);
+    QCOMPARE(capture.lastOutcome(), outcome);
+    QCOMPARE(kwin.screens.value(0), QGuiApplication::primaryScreen()->name());
+    QCOMPARE(kwin.options.value(QStringLiteral("native-resolution")), QVariant(true));
+    QCOMPARE(kwin.options.value(QStringLiteral("include-cursor")), QVariant(false));
+    QCOMPARE(kwin.options.value(QStringLiteral("hide-caller-windows")), QVariant(false));
+
+    QCOMPARE(pictures.size(), QGuiApplication::screens().size());
+    QCOMPARE(portal.asked, outcome == Outcome::Captured ? 0 : 1);
+    if (outcome == Outcome::Captured) {
+        QCOMPARE(pictures.front().size(), QSize(2, 1));
+        QCOMPARE(pictures.front().pixel(1, 0), qRgb(0x44, 0x55, 0x66));
+    } else {
+        QCOMPARE(pictures.front().pixelColor(0, 0), QColor(Qt::magenta));
+    }
+}
+
+// Where nothing owns KWin's name, the fallback answers at once.
+void TestKWinScreenshot::noKWin()
+{
+    FallbackCapture portal;
+    KWinScreenCapture capture(portal, QDBusConnection(QStringLiteral("client")));
+    QElapsedTimer clock;
+    clock.start();
+    const QList<QImage> pictures = capture.grabScreens(QGuiApplication::screens());
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(capture.lastOutcome(), Outcome::NoService);
+    QCOMPARE(portal.asked, 1);
+    QCOMPARE(pictures.size(), QGuiApplication::screens().size());
+}
+
+QTEST_MAIN(TestKWinScreenshot)
+#include "tst_kwinscreenshot.moc"

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+#include "platform/devicegeometry.h"
+
+#include "x11connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The monitor whose top-left corner is the screen's: Qt keeps that corner
+// in device pixels, so it names the monitor without a name to compare.
+std::optional<QRect> randrMonitorAt(xcb_connection_t* connection, xcb_window_t root, QPoint corner)
+{
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+    if (!randr || !randr->present)
+        return std::nullopt;
+    const auto monitors = xcbReply(xcb_randr_get_monitors_reply(
+        connection, xcb_randr_get_monitors(connection, root, 1), nullptr));
+    if (!monitors)
+        return std::nullopt;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
+         xcb_randr_monitor_info_next(&it)) {
+        const QRect monitor(it.data->x, it.data->y, it.data->width, it.data->height);
+        if (monitor.topLeft() == corner && !monitor.isEmpty())
+            return monitor;
+    }
+    return std::nullopt;
+}
+
+// Keeps Qt from learning the exact device size of a window that it sizes
+// one pixel longer: it would shrink the window to the logical size that
+// rounds below the screen, and paint a pixel short of its edge.
+class DeviceSizeKeeper final : public QObject, public QAbstractNativeEventFilter {
+public:
+    DeviceSizeKeeper(QWindow& window, const QRect& device)
+        : QObject(&window), m_window(static_cast<xcb_window_t>(window.winId())), m_device(device)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DeviceSizeKeeper() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY)
+            return false;
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        return configure->window == m_window && configure->width == m_device.width() &&
+               configure->height == m_device.height();
+    }
+
+private:
+    xcb_window_t m_window;
+    QRect m_device;
+};
+
+} // namespace
+
+int logicalLength(int deviceLength, double ratio)
+{
+    return static_cast<int>(std::lround(deviceLength / ratio));
+}
+
+int deviceLength(int logicalLength, double ratio)
+{
+    return static_cast<int>(std::lround(logicalLength * ratio));
+}
+
+QSize coveringLogicalSize(QSize device, double ratio)
+{
+    const auto covering = [ratio](int length) {
+        int logical = static_cast<int>(std::floor(length / ratio));
+        while (deviceLength(logical, ratio) < length)
+            ++logical;
+        return logical;
+    };
+    return {covering(device.width()), covering(device.height())};
+}
+
+QRect screenDeviceRect(const QScreen& screen)
+{
+    const QRect logical = screen.geometry();
+    const double ratio = screen.devicePixelRatio();
+    if (xcb_connection_t* connection = x11Connection()) {
+        if (const xcb_screen_t* root = x11DisplayScreen(connection)) {
+            if (const auto monitor = randrMonitorAt(connection, root->root, logical.topLeft()))
+                return *monitor;
+            // A screen alone is the whole root window.
+            if (QGuiApplication::screens().size() == 1)
+                return {0, 0, root->width_in_pixels, root->height_in_pixels};
+        }
+    }
+    return {logical.topLeft(),
+            QSize(deviceLength(logical.width(), ratio), deviceLength(logical.height(), ratio))};
+}
+
+bool placeOnDevicePixels(QWindow& window, const QRect& device)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || device.isEmpty())
+        return false;
+    new DeviceSizeKeeper(window, device); // owned by the window
+    const std::uint32_t values[] = {
+        static_cast<std::uint32_t>(device.x()), static_cast<std::uint32_t>(device.y()),
+        static_cast<std::uint32_t>(device.width()), static_cast<std::uint32_t>(device.height())};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window.winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection);
+    return true;
+}
