@@ -18,6 +18,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -83,6 +84,10 @@ private:
 // for the bus to start the portal on the first call.
 constexpr int kCallTimeoutMs = 5000;
 
+// Just past the portal's own wait for the desktop's question (the D-Bus
+// default of 25 s).
+constexpr int kPortalGivesUpMs = 26000;
+
 // The portal runs but offers no Screenshot: nothing behind it takes them.
 bool meansNoService(const QString& error)
 {
@@ -110,15 +115,7 @@ QImage PortalScreenCapture::grabDesktop()
     if (!m_bus->isConnected())
         return fail(Outcome::NoBus);
 
-    // The portal names its Request object after our token, so we can listen
-    // on it before the call: a Response that came before we subscribed
-    // would be lost.
-    const QString token =
-        QStringLiteral("huelark_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_requests);
     PortalRequest request(*m_bus);
-    if (!request.subscribe(portalRequestPath(m_bus->baseService(), token)))
-        return fail(Outcome::NoBus);
-
     QEventLoop loop;
     QObject::connect(&request, &PortalRequest::finished, &loop, &QEventLoop::quit);
     QTimer deadline;
@@ -127,25 +124,54 @@ QImage PortalScreenCapture::grabDesktop()
     if (m_timeout)
         deadline.start(*m_timeout);
 
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
-    // Non-interactive: the whole desktop as it is, with no dialog to choose
-    // a part of it.
-    const QVariantMap options{{QStringLiteral("interactive"), false},
-                              {QStringLiteral("handle_token"), token}};
-    call << QString() << options;
     // A file the portal writes for this request is no older than this.
     const timespec requestStart = fileSystemNow();
     QString callError;
-    QDBusPendingCallWatcher watcher(m_bus->asyncCall(call, kCallTimeoutMs));
-    // The reply only names the request, which every portal since 0.9 does
-    // after our token; the answer comes with the Response.
-    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
-        if (watcher.isError()) {
-            callError = watcher.error().name();
-            loop.quit();
-        }
+    std::unique_ptr<QDBusPendingCallWatcher> watcher;
+    // The portal names its Request object after our token, so we can listen
+    // on it before the call: a Response that came before we subscribed
+    // would be lost.
+    const auto ask = [&] {
+        const QString token = QStringLiteral("huelark_%1_%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(++m_requests);
+        if (!request.subscribe(portalRequestPath(m_bus->baseService(), token)))
+            return false;
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
+        // Non-interactive: the whole desktop as it is, with no dialog to
+        // choose a part of it.
+        const QVariantMap options{{QStringLiteral("interactive"), false},
+                                  {QStringLiteral("handle_token"), token}};
+        call << QString() << options;
+        watcher = std::make_unique<QDBusPendingCallWatcher>(m_bus->asyncCall(call, kCallTimeoutMs));
+        // The reply only names the request, which every portal since 0.9
+        // does after our token; the answer comes with the Response.
+        QObject::connect(watcher.get(), &QDBusPendingCallWatcher::finished, &loop,
+                         [&, current = watcher.get()] {
+                             if (current->isError()) {
+                                 callError = current->error().name();
+                                 loop.quit();
+                             }
+                         });
+        return true;
+    };
+    if (!ask())
+        return fail(Outcome::NoBus);
+
+    // The portal waits for the desktop's question only as long as a D-Bus
+    // call may take, then drops the request without an answer, while
+    // GNOME's dialog stays up and the answer the user gives it goes nowhere
+    // (and nobody but the portal may close it). Waiting on would leave the
+    // program busy for ever; the user is told instead.
+    QTimer dropped;
+    dropped.setSingleShot(true);
+    bool unanswered = false;
+    QObject::connect(&dropped, &QTimer::timeout, &loop, [&] {
+        unanswered = true;
+        loop.quit();
     });
+    dropped.start(kPortalGivesUpMs);
 
     // Paint events and timers go on while we wait; clicks and keys wait
     // until the capture is over, so no second sniff can start inside it.
@@ -162,6 +188,11 @@ QImage PortalScreenCapture::grabDesktop()
         request.unsubscribe();
         if (!callError.isEmpty())
             return fail(meansNoService(callError) ? Outcome::NoService : Outcome::NoPortal);
+        if (unanswered) {
+            m_bus->send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
+                                                       QStringLiteral("Close")));
+            return fail(Outcome::Unanswered);
+        }
         // Withdraw the request, so that no dialog of the portal's outlives it.
         m_bus->send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
                                                    QStringLiteral("Close")));
@@ -206,6 +237,11 @@ QString PortalScreenCapture::failureText() const
             "The desktop portal, through which Huelark asks for a picture of the screen, does "
             "not answer, so there is nothing to sniff. Installing xdg-desktop-portal and the "
             "desktop's own portal provides it.");
+    case Outcome::Unanswered:
+        return QStringLiteral(
+            "The desktop asked whether Huelark may take a picture of the screen and stopped "
+            "waiting for the answer, so there is nothing to sniff. Answer or close the "
+            "desktop's question, then click Sniff again.");
     case Outcome::Failed:
         return QStringLiteral(
             "The desktop could not take a picture of the screen, so there is nothing to sniff.");

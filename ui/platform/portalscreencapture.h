@@ -21,8 +21,11 @@ public:
         NoService, // the portal runs, but nothing behind it takes screenshots
         Refused,   // the user said no, now or before
         Failed,    // the portal answered that it could not
-        TimedOut,  // no answer within a timeout that a test set
-        BadImage,  // the answer names no picture that can be read
+        // The desktop's question went unanswered for as long as the portal
+        // waits for it; the portal gave up the request.
+        Unanswered,
+        TimedOut, // no answer within a timeout that a test set
+        BadImage, // the answer names no picture that can be read
     };
 
     // Asks on the session bus, connected at the first capture.
@@ -30,9 +33,10 @@ public:
     // Asks on the given bus.
     explicit PortalScreenCapture(const QDBusConnection& bus);
 
-    // A capture waits for the portal's answer as long as it takes: the
-    // portal may be asking the user, whose dialog stays up until answered.
-    // A test may bound the wait; the request is then withdrawn.
+    // A capture waits for the portal's answer as long as the portal itself
+    // waits for the desktop's question to the user (25 s); the busy pointer
+    // shows meanwhile. A test may bound the wait further; the request is
+    // then withdrawn.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     // One picture of the desktop, cut per screen, each at its device
