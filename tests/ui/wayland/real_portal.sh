@@ -71,7 +71,7 @@ app_window_shown()
 # $1, closed through the compositor; fails unless the close kept them.
 close_keeps_position()
 {
-    local dir=$1/close pid i line
+    local dir=$1/close pid line watchdog status ended
     mkdir -p "$dir"
     printf '<?xml version="1.0"?>\r\n<CONFIG>\r\n  <root WinPosX="333" WinPosY="277"/>\r\n</CONFIG>\r\n' \
         >"$dir/huelark.cfg"
@@ -81,16 +81,21 @@ close_keeps_position()
     pid=$!
     wait_for 600 app_window_shown || { say "FAIL: no window of $APP_ID"; kill "$pid"; return 1; }
     swaymsg "[app_id=\"$APP_ID\"] kill" >/dev/null || { say "FAIL: swaymsg kill"; kill "$pid"; return 1; }
-    for i in $(seq 1 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
+    # A program that does not end is stopped after 30 s; the wait itself
+    # returns the moment it ends, so that the close can be timed.
+    (sleep 30 && kill "$pid" 2>/dev/null && touch "$dir/hung") &
+    watchdog=$!
+    wait "$pid"
+    status=$?
+    ended=$(date +%s.%N)
+    kill "$watchdog" 2>/dev/null
+    if [ -e "$dir/hung" ]; then
         say "FAIL: the program did not end when the compositor closed its window"
-        kill "$pid"
         return 1
     fi
-    wait "$pid" || { say "FAIL: the program ended with status $?"; return 1; }
+    [ "$status" -eq 0 ] || { say "FAIL: the program ended with status $status"; return 1; }
+    say "the close on sway: the process ended $(awk -v e="$ended" -v w="$(stat -c %.9Y "$dir/huelark.cfg")" \
+        'BEGIN { printf "%.0f", (e - w) * 1000 }') ms after the settings were written"
     line=$(grep -a -o 'WinPosX="[^"]*" WinPosY="[^"]*"' "$dir/huelark.cfg")
     [ "$line" = 'WinPosX="333" WinPosY="277"' ] ||
         { say "FAIL: the close wrote ${line:-no position}, expected WinPosX=\"333\" WinPosY=\"277\""; return 1; }
