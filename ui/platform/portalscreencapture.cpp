@@ -115,7 +115,15 @@ QImage PortalScreenCapture::grabDesktop()
     if (!m_bus->isConnected())
         return fail(Outcome::NoBus);
 
+    // The portal names its Request object after our token, so we can listen
+    // on it before the call: a Response that came before we subscribed
+    // would be lost.
+    const QString token =
+        QStringLiteral("huelark_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_requests);
     PortalRequest request(*m_bus);
+    if (!request.subscribe(portalRequestPath(m_bus->baseService(), token)))
+        return fail(Outcome::NoBus);
+
     QEventLoop loop;
     QObject::connect(&request, &PortalRequest::finished, &loop, &QEventLoop::quit);
     QTimer deadline;
@@ -124,40 +132,25 @@ QImage PortalScreenCapture::grabDesktop()
     if (m_timeout)
         deadline.start(*m_timeout);
 
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
+    // Non-interactive: the whole desktop as it is, with no dialog to choose
+    // a part of it.
+    const QVariantMap options{{QStringLiteral("interactive"), false},
+                              {QStringLiteral("handle_token"), token}};
+    call << QString() << options;
     // A file the portal writes for this request is no older than this.
     const timespec requestStart = fileSystemNow();
     QString callError;
-    std::unique_ptr<QDBusPendingCallWatcher> watcher;
-    // The portal names its Request object after our token, so we can listen
-    // on it before the call: a Response that came before we subscribed
-    // would be lost.
-    const auto ask = [&] {
-        const QString token = QStringLiteral("huelark_%1_%2")
-                                  .arg(QCoreApplication::applicationPid())
-                                  .arg(++m_requests);
-        if (!request.subscribe(portalRequestPath(m_bus->baseService(), token)))
-            return false;
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
-        // Non-interactive: the whole desktop as it is, with no dialog to
-        // choose a part of it.
-        const QVariantMap options{{QStringLiteral("interactive"), false},
-                                  {QStringLiteral("handle_token"), token}};
-        call << QString() << options;
-        watcher = std::make_unique<QDBusPendingCallWatcher>(m_bus->asyncCall(call, kCallTimeoutMs));
-        // The reply only names the request, which every portal since 0.9
-        // does after our token; the answer comes with the Response.
-        QObject::connect(watcher.get(), &QDBusPendingCallWatcher::finished, &loop,
-                         [&, current = watcher.get()] {
-                             if (current->isError()) {
-                                 callError = current->error().name();
-                                 loop.quit();
-                             }
-                         });
-        return true;
-    };
-    if (!ask())
-        return fail(Outcome::NoBus);
+    QDBusPendingCallWatcher watcher(m_bus->asyncCall(call, kCallTimeoutMs));
+    // The reply only names the request, which every portal since 0.9 does
+    // after our token; the answer comes with the Response.
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
+        if (watcher.isError()) {
+            callError = watcher.error().name();
+            loop.quit();
+        }
+    });
 
     // The portal waits for the desktop's question only as long as a D-Bus
     // call may take, then drops the request without an answer, while

@@ -215,6 +215,8 @@ done
 setsid "${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 "${passed[@]}" \
     bash "$work/gnome_session.sh" --session "$work" "$MONITORS" "$SCALES" "$LAYOUT" "$@" &
 leader=$!
+# Stopped from outside (a test's time-out), the session goes too.
+trap 'kill -TERM -- "-$leader" 2>/dev/null; sleep 1; kill -KILL -- "-$leader" 2>/dev/null; rm -rf -- "$work"; exit 143' TERM INT
 wait "$leader"
 status=$?
 kill -TERM -- "-$leader" 2>/dev/null

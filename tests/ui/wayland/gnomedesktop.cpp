@@ -16,6 +16,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 const QString mutterRemote = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
@@ -138,6 +140,19 @@ QString GnomeDesktop::move(int monitor, QPointF device, QWindow* window)
 {
     if (monitor < 0 || monitor >= m_streams.size())
         return QStringLiteral("no monitor %1").arg(monitor);
+    // GNOME Shell bars the way between its top bar and the next monitor: a
+    // move to another monitor crosses over at mid-height.
+    if (m_lastMonitor >= 0 && m_lastMonitor != monitor) {
+        for (const auto& [on, at] : {std::pair(m_lastMonitor, QPointF(m_lastAt.x(), 540.5)),
+                                     std::pair(monitor, QPointF(device.x(), 540.5))}) {
+            const QString sent = notify(QStringLiteral("NotifyPointerMotionAbsolute"),
+                                        {m_streams[on], at.x(), at.y()});
+            if (!sent.isEmpty())
+                return sent;
+        }
+    }
+    m_lastMonitor = monitor;
+    m_lastAt = device;
     // A window that the compositor is only now putting on the screen is
     // told nothing of a move that came before: the move is made again, from
     // a quarter pixel beside, until a window is told.
@@ -170,6 +185,8 @@ QString GnomeDesktop::moveOver(int monitor, QPointF device)
 {
     if (monitor < 0 || monitor >= m_streams.size())
         return QStringLiteral("no monitor %1").arg(monitor);
+    m_lastMonitor = monitor;
+    m_lastAt = device;
     QString failed;
     for (const QPointF at : {device + QPointF(0.25, 0), device}) {
         if (failed.isEmpty())

@@ -72,6 +72,9 @@ private:
     QString m_session;
     QStringList m_connectors;
     QStringList m_streams;
+    // Where the pointer was last put.
+    int m_lastMonitor = -1;
+    QPointF m_lastAt;
     QPointer<QWindow> m_seenWindow;
     QPointF m_seenAt;
     int m_told = 0;

@@ -154,6 +154,9 @@ void TestGnomeSniff::initTestCase()
 
 void TestGnomeSniff::init()
 {
+    // mutter opens a new window on the monitor with the pointer: each case
+    // starts with the pointer on the first, away from where windows open.
+    QCOMPARE(m_desktop->moveOver(0, QPointF(100.5, 900.5)), QString());
     // The sniff cases run as a user who has allowed screenshots before.
     if (!QByteArray(QTest::currentTestFunction()).contains("sniff") &&
         !QByteArray(QTest::currentTestFunction()).contains("click") &&
@@ -349,6 +352,9 @@ void TestGnomeSniff::sniff()
     QCOMPARE(filesIn(QDir::homePath()), home);
 }
 
+// Not in the test suite: mutter 43 tells the overlay, which appears under
+// the resting pointer, where the pointer is only now and then (one try in
+// four here); without that the click goes to no window of the program.
 void TestGnomeSniff::clickWithoutMove()
 {
     ScratchFolder folder;
@@ -370,10 +376,11 @@ void TestGnomeSniff::clickWithoutMove()
             // overlay's entry tells the program so.
             QVERIFY(QTest::qWaitFor([&] { return m_desktop->seenIn(overlay).has_value(); }));
             QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), m_clicked);
-            under = frm.BmpScreen->pixel(m_clicked);
+            const QImage still = *frm.BmpScreen;
+            under = still.pixel(m_clicked);
             // Else a sniff that knows no pointer, which starts at the
             // centre, would pass as well.
-            QVERIFY(under != frm.BmpScreen->pixel(kMonitor.width() / 2, kMonitor.height() / 2));
+            QVERIFY(under != still.pixel(kMonitor.width() / 2, kMonitor.height() / 2));
             if (const QString shot = shotName(QStringLiteral("overlay")); !shot.isEmpty())
                 QCOMPARE(m_desktop->screenshot(shot), QString());
             QCOMPARE(m_desktop->press(), QString());
