@@ -14,10 +14,12 @@
 //                                  and the release together, as a quick click
 //                                  reaches the server. Prints the ms from the
 //                                  button release to the overlay painted: a
-//                                  window named TITLE mapped and 90% of its
-//                                  area drawn after the map, as DAMAGE reports
-//                                  it, then checks that the overlay shows what
-//                                  the screen showed. The overlay is left up.
+//                                  window named TITLE mapped (or mapped inside
+//                                  a window of the program that then moves
+//                                  onto the screen) and 90% of its area drawn
+//                                  after that, as DAMAGE reports it, then
+//                                  checks that the overlay shows what the
+//                                  screen showed. The overlay is left up.
 //                                  TITLE "-" takes the first window of the
 //                                  screen's size, for builds whose overlay has
 //                                  no name.
@@ -151,6 +153,16 @@ static void sleepMs(int ms)
     nanosleep(&pause, NULL);
 }
 
+// The overlay by its title, or by its size for TITLE "-".
+static int isOverlay(Display* d, Window window, const XWindowAttributes* attributes,
+                     const char* title)
+{
+    if (strcmp(title, "-") == 0)
+        return attributes->width == DisplayWidth(d, DefaultScreen(d)) &&
+               attributes->height == DisplayHeight(d, DefaultScreen(d));
+    return hasTitle(d, window, title);
+}
+
 static int openOverlay(Display* d, int x, int y, const char* title, int holdMs, int approachMs)
 {
     int damageEvent = 0, damageError = 0, op = 0, ev = 0, err = 0, major = 0, minor = 0;
@@ -188,7 +200,7 @@ static int openOverlay(Display* d, int x, int y, const char* title, int holdMs, 
     XFlush(d);
     const double start = nowMs();
 
-    Window overlay = None;
+    Window overlay = None, staged = None, stage = None;
     XRectangle area = {0, 0, 0, 0};
     double drawn = 0, painted = -1;
     struct pollfd fd = {ConnectionNumber(d), POLLIN, 0};
@@ -197,12 +209,26 @@ static int openOverlay(Display* d, int x, int y, const char* title, int holdMs, 
             XEvent event;
             XNextEvent(d, &event);
             XWindowAttributes attributes;
-            if (event.type == MapNotify && overlay == None &&
-                XGetWindowAttributes(d, event.xmap.window, &attributes) &&
-                (strcmp(title, "-") == 0
-                     ? attributes.width == DisplayWidth(d, DefaultScreen(d)) &&
-                           attributes.height == DisplayHeight(d, DefaultScreen(d))
-                     : hasTitle(d, event.xmap.window, title))) {
+            // The program may map its overlay inside a window of its own
+            // that is already mapped and then moved onto the screen: the
+            // overlay is shown when that window arrives at the root's
+            // top-left corner.
+            if (event.type == ReparentNotify && overlay == None &&
+                XGetWindowAttributes(d, event.xreparent.window, &attributes) &&
+                isOverlay(d, event.xreparent.window, &attributes, title)) {
+                staged = event.xreparent.window;
+                stage = event.xreparent.parent;
+            } else if (event.type == ConfigureNotify && overlay == None && staged != None &&
+                       event.xconfigure.window == stage && event.xconfigure.x == 0 &&
+                       event.xconfigure.y == 0 && event.xconfigure.width > 1 &&
+                       XGetWindowAttributes(d, staged, &attributes)) {
+                overlay = staged;
+                area = (XRectangle){(short)attributes.x, (short)attributes.y,
+                                    (unsigned short)attributes.width,
+                                    (unsigned short)attributes.height};
+            } else if (event.type == MapNotify && overlay == None &&
+                       XGetWindowAttributes(d, event.xmap.window, &attributes) &&
+                       isOverlay(d, event.xmap.window, &attributes, title)) {
                 overlay = event.xmap.window;
                 area = (XRectangle){(short)attributes.x, (short)attributes.y,
                                     (unsigned short)attributes.width,

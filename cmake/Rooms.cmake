@@ -8,14 +8,35 @@
 # the rooms it links, and the links run one way: a lower room that names a
 # higher room's header does not compile.
 #
+# huelark_room(<target> <room> PRIVATE <header>...) keeps the headers named
+# off that path: the folder then holds a link for each of the room's other
+# headers instead of one to the whole room, and the room's own files include
+# a private header by its bare name ("x11connection.h").
+#
 # The room's own folder is on its private path as well, for Qt's moc: the
 # code it makes then includes a header by its bare name (CMake's
 # AUTOMOC_PATH_PREFIX) instead of by its path relative to the build folder,
 # which would reach the debug information and differ with the build folder.
 function(huelark_room target room)
+  cmake_parse_arguments(PARSE_ARGV 2 ROOM "" "" PRIVATE)
   set(root ${PROJECT_BINARY_DIR}/rooms/${room})
   file(MAKE_DIRECTORY ${root})
-  file(REMOVE ${root}/${room})
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${room} SYMBOLIC)
+  file(REMOVE_RECURSE ${root}/${room})
+  if(ROOM_PRIVATE)
+    file(MAKE_DIRECTORY ${root}/${room})
+    file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(private IN LISTS ROOM_PRIVATE)
+      if(NOT private IN_LIST headers)
+        message(FATAL_ERROR "${room}: no private header ${private}")
+      endif()
+    endforeach()
+    list(REMOVE_ITEM headers ${ROOM_PRIVATE})
+    foreach(header IN LISTS headers)
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${room}/${header} SYMBOLIC)
+    endforeach()
+  else()
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${room} SYMBOLIC)
+  endif()
   target_include_directories(${target} PUBLIC ${root} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

@@ -121,12 +121,32 @@ hx_start_xvfb()
 # Exits with 77 (skipped) where this machine cannot run Xorg or has no
 # dummy driver.
 HX_SKIP=77
-hx_start_two_monitors()
+hx_start_two_monitors() { hx_start_monitors 1920x1080+0+0 1920x1080+1920+0; }
+
+# hx_start_monitors WxH+X+Y WxH+X+Y: the same with two monitors of any
+# size and place, DUMMY0 the first and DUMMY1 the second, in device pixels.
+hx_start_monitors()
+{
+    local first=$1 second=$2 width height
+    # The virtual screen just holds both monitors.
+    read -r width height < <(echo "$first $second" | tr 'x+' '  ' |
+        awk '{ w = $1 + $3; if ($5 + $7 > w) w = $5 + $7; h = $2 + $4; if ($6 + $8 > h) h = $6 + $8; print w, h }')
+    hx_start_xorg_dummy "$width" "$height"
+    hx__place_monitor DUMMY0 "$first" && hx__place_monitor DUMMY1 "$second" ||
+        hx_fail "xrandr cannot set up the two monitors"
+    hx_log "Xorg on $DISPLAY with $(xrandr --listmonitors | tr '\n' ' '), pid $HX_XVFB_PID"
+}
+
+# hx_start_xorg_dummy WIDTH HEIGHT: the private Xorg with the dummy driver
+# alone, its virtual screen of that size; its outputs are DUMMY0 to
+# DUMMY15. Exits with 77 (skipped) where it cannot start.
+hx_start_xorg_dummy()
 {
     hx_init
+    local width=$1 height=$2
     command -v Xorg >/dev/null || { hx_log "SKIP: Xorg is not installed"; exit "$HX_SKIP"; }
     command -v xrandr >/dev/null || { hx_log "SKIP: xrandr is not installed"; exit "$HX_SKIP"; }
-    cat >"$HX_WORK/xorg.conf" <<'CONF'
+    cat >"$HX_WORK/xorg.conf" <<CONF
 Section "ServerFlags"
     Option "AutoAddDevices" "false"
     Option "AutoEnableDevices" "false"
@@ -149,7 +169,7 @@ Section "Screen"
     DefaultDepth 24
     SubSection "Display"
         Depth 24
-        Virtual 3840 1080
+        Virtual $width $height
     EndSubSection
 EndSection
 CONF
@@ -159,11 +179,77 @@ CONF
         exit "$HX_SKIP"
     fi
     HX_XVFB_PID=$XS_SERVER_PID
-    timeout 5 xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 &&
-        timeout 5 xrandr --addmode DUMMY1 1920x1080 &&
-        timeout 5 xrandr --output DUMMY1 --mode 1920x1080 --pos 1920x0 ||
-        hx_fail "xrandr cannot set up the two monitors"
-    hx_log "Xorg on $DISPLAY with $(xrandr --listmonitors | head -n 1), pid $HX_XVFB_PID"
+}
+
+# hx__place_monitor OUTPUT WxH+X+Y
+hx__place_monitor()
+{
+    local output=$1 size=${2%%+*} at=${2#*+}
+    timeout 5 xrandr --addmode "$output" "$size" 2>/dev/null
+    timeout 5 xrandr --output "$output" --mode "$size" --pos "${at/+/x}"
+}
+
+# hx_show_position_picture: the root window shows, from corner to corner,
+# a picture whose every pixel names its own position (made by the picture
+# tool in HUELARK_PICTURE_TOOL), so that a colour taken tells where.
+hx_show_position_picture()
+{
+    local width height
+    [ -x "${HUELARK_PICTURE_TOOL:-}" ] || hx_fail "HUELARK_PICTURE_TOOL does not name the picture tool"
+    read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+    "$HUELARK_PICTURE_TOOL" make "$HX_WORK/picture.png" "$width" "$height" ||
+        hx_fail "cannot make the picture"
+    # display reports a failure even when it has set the root window.
+    timeout 20 display -window root "$HX_WORK/picture.png" 2>/dev/null
+}
+
+# hx_picture_colour X Y: the colour "RRGGBB" that the position picture
+# holds at a root point.
+hx_picture_colour()
+{
+    printf '%02X%02X%02X' $(($1 & 255)) $(($2 & 255)) $(((($1 >> 8) & 15) | ((($2 >> 8) & 15) << 4)))
+}
+
+# hx_start_openbox: the openbox window manager on this display, with its
+# packaged settings (none of the user's). Exits with 77 (skipped) where it
+# is not installed.
+hx_start_openbox()
+{
+    hx__check_failed
+    command -v openbox >/dev/null || { hx_log "SKIP: openbox is not installed"; exit "$HX_SKIP"; }
+    HOME="$HX_WORK/home" XDG_CONFIG_HOME="$HX_WORK/home/.config" \
+        openbox >"$HX_WORK/openbox.log" 2>&1 &
+    hx_track $!
+    local i
+    for i in $(seq 1 100); do
+        timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    hx_fail "openbox did not start (see $HX_WORK/openbox.log)"
+}
+
+# hx_start_picom ARGS...: the picom compositing manager with these options
+# and no settings file, once it owns the screen. Needs HX_FRAMEWATCH (the
+# tests' framewatch). Exits with 77 (skipped) where picom is not installed.
+hx_start_picom()
+{
+    hx__check_failed
+    command -v picom >/dev/null || { hx_log "SKIP: picom is not installed"; exit "$HX_SKIP"; }
+    picom --config /dev/null "$@" >"$HX_WORK/picom.log" 2>&1 &
+    hx_track $!
+    timeout 20 "$HX_FRAMEWATCH" compositor 15 || hx_fail "picom did not start (see $HX_WORK/picom.log)"
+    hx_log "picom $*"
+}
+
+# hx_client_geometry ID: "X Y WIDTH HEIGHT" of a window's contents on the
+# screen, inside whatever frame a window manager gave it.
+hx_client_geometry()
+{
+    timeout 5 xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { if (x != "" && h != "") print x, y, w, h }' | grep . ||
+        hx_fail "cannot read the geometry of window $1"
 }
 
 # hx_launch [CFG]: start the program in a fresh scratch folder, seeded with a

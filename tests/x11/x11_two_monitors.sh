@@ -6,30 +6,21 @@
 # the colour, which names the device pixel it came from.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
-[ -x "${HUELARK_PICTURE_TOOL:-}" ] || hx_fail "HUELARK_PICTURE_TOOL does not name the picture tool"
 CASES="$(dirname "${BASH_SOURCE[0]}")/two_monitor_cases.txt"
 SCREEN_W=1920
 SCREEN_H=1080
 
 hx_start_two_monitors
 export QT_SCREEN_SCALE_FACTORS="DUMMY0=1;DUMMY1=2"
-"$HUELARK_PICTURE_TOOL" make "$HX_WORK/picture.png" $((2 * SCREEN_W)) "$SCREEN_H" ||
-    hx_fail "cannot make the picture"
-# display reports a failure even when it has set the root window.
-timeout 20 display -window root "$HX_WORK/picture.png" 2>/dev/null
+hx_show_position_picture
 hx_start_app
 # Off the corners and seams that the cases visit.
 timeout 5 xdotool windowmove --sync "$HX_WIN" 600 300 || hx_fail "cannot move the main window"
 sleep 0.5
 
-# The colour "RRGGBB" that the picture holds at a root point.
-picture_colour()
-{
-    printf '%02X%02X%02X' $(($1 & 255)) $(($2 & 255)) $(((($1 >> 8) & 15) | ((($2 >> 8) & 15) << 4)))
-}
 
 hx_shot desktop
-hx_expect_eq "$(hx_screen_pixel 2500 900)" "$(picture_colour 2500 900)" "picture on the second monitor"
+hx_expect_eq "$(hx_screen_pixel 2500 900)" "$(hx_picture_colour 2500 900)" "picture on the second monitor"
 
 while IFS='|' read -r name moves; do
     case "$name" in '#'* | '') continue ;; esac
@@ -43,7 +34,7 @@ while IFS='|' read -r name moves; do
     base=$HX_LAST_SHOT
     for corner in 0,0 1919,1079 1920,0 3839,1079; do
         hx_expect_eq "$(hx_screen_pixel "${corner%,*}" "${corner#*,}")" \
-            "$(picture_colour "${corner%,*}" "${corner#*,}")" "$name: still picture at $corner"
+            "$(hx_picture_colour "${corner%,*}" "${corner#*,}")" "$name: still picture at $corner"
     done
     for move in $moves; do
         screen=${move%%:*}
@@ -70,8 +61,8 @@ while IFS='|' read -r name moves; do
     }
     timeout 5 xdotool click 1 || hx_fail "$name: click failed"
     hx_wait_gone '^Huelark Sniff$'
-    hx_wait_pixel 256 95 "$(picture_colour "$x" "$y")" "$name: PanelColor"
-    hx_wait_screen_pixel "$x" "$y" "$(picture_colour "$x" "$y")" \
+    hx_wait_pixel 256 95 "$(hx_picture_colour "$x" "$y")" "$name: PanelColor"
+    hx_wait_screen_pixel "$x" "$y" "$(hx_picture_colour "$x" "$y")" \
         "$name: the desktop again under the pointer"
 done <"$CASES"
 
@@ -86,7 +77,7 @@ timeout 5 xdotool windowmove --sync "$HX_WIN" 2400 300 || hx_fail "cannot move t
 read -r x y < <(hx_screen_point 20 172)
 timeout 5 xdotool mousemove --sync "$x" "$y" || hx_fail "mousemove to $x,$y failed"
 hx_wait_screen_pixel "$x" "$y" 00FF00 "the first box on the second monitor"
-[ "$(picture_colour 1919 "$y")" != 00FF00 ] || hx_fail "the box looks like the first monitor's edge"
+[ "$(hx_picture_colour 1919 "$y")" != 00FF00 ] || hx_fail "the box looks like the first monitor's edge"
 hx_key space
 hx_wait_window '^Huelark Sniff$' 60 >/dev/null
 sleep 0.5

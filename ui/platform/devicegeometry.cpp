@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QString>
 #include <QWindow>
 
 #include <xcb/randr.h>
@@ -19,9 +20,11 @@
 
 namespace {
 
-// The monitor whose top-left corner is the screen's: Qt keeps that corner
-// in device pixels, so it names the monitor without a name to compare.
-std::optional<QRect> randrMonitorAt(xcb_connection_t* connection, xcb_window_t root, QPoint corner)
+// The monitor that Qt made the screen of: Qt names a screen after its
+// monitor and keeps the monitor's top-left corner in device pixels. A
+// monitor of another name at that corner serves where the names differ.
+std::optional<QRect> randrMonitorOf(xcb_connection_t* connection, xcb_window_t root,
+                                    const QString& name, QPoint corner)
 {
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
     if (!randr || !randr->present)
@@ -30,13 +33,24 @@ std::optional<QRect> randrMonitorAt(xcb_connection_t* connection, xcb_window_t r
         connection, xcb_randr_get_monitors(connection, root, 1), nullptr));
     if (!monitors)
         return std::nullopt;
+    std::optional<QRect> atCorner;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
          xcb_randr_monitor_info_next(&it)) {
         const QRect monitor(it.data->x, it.data->y, it.data->width, it.data->height);
-        if (monitor.topLeft() == corner && !monitor.isEmpty())
+        if (monitor.topLeft() != corner || monitor.isEmpty())
+            continue;
+        const auto atom = xcbReply(xcb_get_atom_name_reply(
+            connection, xcb_get_atom_name(connection, it.data->name), nullptr));
+        const QString monitorName =
+            atom ? QString::fromLatin1(xcb_get_atom_name_name(atom.get()),
+                                       xcb_get_atom_name_name_length(atom.get()))
+                 : QString();
+        if (monitorName == name)
             return monitor;
+        if (!atCorner)
+            atCorner = monitor;
     }
-    return std::nullopt;
+    return atCorner;
 }
 
 // Keeps Qt from learning the exact device size of a window that it sizes
@@ -101,7 +115,8 @@ QRect screenDeviceRect(const QScreen& screen)
     const double ratio = screen.devicePixelRatio();
     if (xcb_connection_t* connection = x11Connection()) {
         if (const xcb_screen_t* root = x11DisplayScreen(connection)) {
-            if (const auto monitor = randrMonitorAt(connection, root->root, logical.topLeft()))
+            if (const auto monitor =
+                    randrMonitorOf(connection, root->root, screen.name(), logical.topLeft()))
                 return *monitor;
             // A screen alone is the whole root window.
             if (QGuiApplication::screens().size() == 1)
@@ -110,6 +125,12 @@ QRect screenDeviceRect(const QScreen& screen)
     }
     return {logical.topLeft(),
             QSize(deviceLength(logical.width(), ratio), deviceLength(logical.height(), ratio))};
+}
+
+QRect coveringLogicalGeometry(const QScreen& screen)
+{
+    return {screen.geometry().topLeft(),
+            coveringLogicalSize(screenDeviceRect(screen).size(), screen.devicePixelRatio())};
 }
 
 bool placeOnDevicePixels(QWindow& window, const QRect& device)

@@ -21,7 +21,7 @@ int deviceLength(int logicalLength, double ratio);
 
 // The smallest logical size whose device size, as Qt rounds it, covers
 // `device`: Qt paints a window of that size onto every device pixel of
-// the rectangle, and at most a pixel more on either axis.
+// the rectangle, and less than one logical pixel more on either axis.
 QSize coveringLogicalSize(QSize device, double ratio);
 
 // A screen's rectangle in device pixels of the virtual desktop: on X11 the
@@ -29,6 +29,10 @@ QSize coveringLogicalSize(QSize device, double ratio);
 // corner); where the window system tells nothing, Qt's logical size
 // scaled by the ratio.
 QRect screenDeviceRect(const QScreen& screen);
+
+// The logical geometry of a window over the whole of a screen: Qt's corner
+// of the screen and the covering size of its device rectangle.
+QRect coveringLogicalGeometry(const QScreen& screen);
 
 // Makes a native window that Qt has sized with coveringLogicalSize lie on
 // exactly `device`, so that it covers its screen and not a pixel of a

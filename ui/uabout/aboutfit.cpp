@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "uabout/aboutfit.h"
+#include "aboutfit.h"
 
 #include "controls/fontfit.h"
 #include "uabout/timage.h"

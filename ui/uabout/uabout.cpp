@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "uabout/uabout.h"
 
+#include "aboutfit.h"
 #include "controls/formplacement.h"
 #include "controls/scalefordpi.h"
 #include "controls/windowicon.h"
 #include "platform/errorreport.h"
 #include "platform/services.h"
 #include "platform/urlopener.h"
-#include "uabout/aboutfit.h"
 #include "uabout/timage.h"
 #include "uabout/weblinks.h"
 
@@ -137,9 +137,11 @@ void TFrmAbout::centreOverMainWindow()
     QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
     if (!mainWindow)
         return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(mainWindow->frameGeometry().center());
-    move(frame.topLeft());
+    // Contents over contents: the frames are the window manager's, and
+    // this window's is not known before it is first shown.
+    QRect contents = geometry();
+    contents.moveCenter(mainWindow->geometry().center());
+    setGeometry(contents);
 }
 
 // A click is a left press and release on the label, as with a button: a

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ufrmmain/frmmainfit.h"
+#include "frmmainfit.h"
 
 #include "controls/fontfit.h"
 #include "controls/tpanel.h"

@@ -9,8 +9,8 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "controls/typinglimit.h"
+#include "frmmainfit.h"
 #include "storage/settingskeys.h"
-#include "ufrmmain/frmmainfit.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QAction>

@@ -11,10 +11,8 @@
 #include "platform/errorreport.h"
 #include "platform/services.h"
 #include "storage/settingskeys.h"
-#include "ufrmmain/pixelreader.h"
-#include "ufrmmain/screenpixels.h"
-#include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/windowplacement.h"
+#include "ufrmmain/windowpositions.h"
 
 #include <QCloseEvent>
 #include <QDir>

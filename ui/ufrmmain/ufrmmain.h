@@ -6,8 +6,8 @@
 
 #include "color/colorcodes.h"
 #include "platform/dialogs.h"
+#include "sniff/sniffviews.h"
 #include "storage/xmlpropstorage.h"
-#include "ufrmmain/sniffscreen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,8 +30,7 @@ class QTimer;
 class TPanel;
 class TShape;
 class TSpinEdit;
-class TFrmPick;
-class TPixelReader;
+class SniffSession;
 struct PaletteValues;
 
 // The text field that ApplyCurrentColor leaves alone.
@@ -39,7 +38,10 @@ enum class TColorSource { None, WebField, DecField };
 
 enum class TDragState { dsDragEnter, dsDragMove };
 
-class TFrmMain : public QWidget {
+// The sniff's views (FrmPick, BmpScreen, ScreenPixels, PickX, PickY) are
+// the main window's, kept by the running sniff on the screen under the
+// pointer.
+class TFrmMain : public QWidget, public TSniffViews {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
@@ -111,19 +113,11 @@ public:
     // The last text applied from the decimal field.
     QString LastDecText;
 
-    // Sniff state, alive for one sniff only.
-    QPointer<TFrmPick> FrmPick;
-    std::unique_ptr<QImage> BmpScreen;
     // The shape the colour box menu acts on: a box, or a detached holder.
     TShape* SelectedBox = nullptr;
-    std::unique_ptr<TPixelReader> ScreenPixels;
-    std::int32_t PickX = 0;
-    std::int32_t PickY = 0;
-    // Every screen of the sniff, the primary one first. FrmPick, BmpScreen
-    // and ScreenPixels are those of the screen under the pointer, number
-    // PickScreen; the other screens keep their image and reader here.
-    std::vector<TSniffScreen> SniffScreens;
-    int PickScreen = 0;
+    // The sniff under way, which owns every object of it; null between
+    // sniffs.
+    SniffSession* Sniff = nullptr;
 
     // The ten boxes in order Color1..Color10.
     std::array<TShape*, 10> Boxes() const;
@@ -182,16 +176,9 @@ public:
     void MnuCopyAsRGBClick(QObject* Sender);
     void MnuCopyAsTColorClick(QObject* Sender);
 
-    // Screen colour sniffing.
+    // Screen colour sniffing: runs a whole sniff (SniffSession) and makes
+    // the colour it took current.
     void BtnPickClick(QObject* Sender);
-    void ImgPickMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-    void ImgPickMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                        int Y);
-    // Hands the preview, the still image and its reader over to the screen
-    // that the pointer has moved to.
-    void SwitchPickScreen(int screen);
-    // Where a pointer event of screen number screen's overlay points.
-    PickSpot SpotOf(int screen, std::optional<QPointF> local, QPointF global) const;
 
     // Palette files.
     void MnuImportClick(QObject* Sender);

@@ -7,11 +7,11 @@
 #include "platform/errorreport.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
+#include "sniff/pixelreader.h"
+#include "sniff/tfrmpick.h"
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
-#include "ufrmmain/pixelreader.h"
-#include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>

@@ -12,10 +12,11 @@
 #include "platform/capturebackend.h"
 #include "platform/portalscreencapture.h"
 #include "platform/sessioninfo.h"
+#include "sniff/sniffsession.h"
+#include "sniff/tfrmpick.h"
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
-#include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
@@ -223,13 +224,13 @@ bool TestGnomeSniff::runSniff(TFrmMain& frm, const Sniff& steps)
     }
     QTimer inside;
     QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
-        if (frm.SniffScreens.empty() || !frm.SniffScreens.front().overlay ||
-            !frm.SniffScreens.front().overlay->isVisible())
+        if (!frm.Sniff || frm.Sniff->Screens().empty() || !frm.Sniff->Screens().front().overlay ||
+            !frm.Sniff->Screens().front().overlay->isVisible())
             return;
         inside.stop();
         steps.overlayUp();
-        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
-            frm.SniffScreens.front().overlay->close();
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
         finished = true;
     });
     QTimer::singleShot(steps.boundMs, &frm, [&] {
@@ -237,8 +238,8 @@ bool TestGnomeSniff::runSniff(TFrmMain& frm, const Sniff& steps)
         // A question still open would keep the capture waiting.
         if (steps.whileAsked && busyCursorShown())
             answer(kDeny);
-        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
-            frm.SniffScreens.front().overlay->close();
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
         finished = true;
     });
     // Connected after the window's own handler, so called once the whole
@@ -300,14 +301,14 @@ void TestGnomeSniff::sniff()
         [&] {
             // Each monitor has its overlay, its picture at the monitor's
             // device pixels, and the overlay covers the monitor.
-            QCOMPARE(int(frm.SniffScreens.size()), m_desktop->monitors().size());
-            for (const TSniffScreen& sniffed : frm.SniffScreens) {
+            QCOMPARE(int(frm.Sniff->Screens().size()), m_desktop->monitors().size());
+            for (const TSniffScreen& sniffed : frm.Sniff->Screens()) {
                 QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
                 QVERIFY(QTest::qWaitFor([&] { return sniffed.overlay->isFullScreen(); }));
                 qInfo("overlay for %s on %s, %dx%d", qPrintable(sniffed.screen->name()),
                       qPrintable(sniffed.overlay->windowHandle()->screen()->name()),
                       sniffed.overlay->width(), sniffed.overlay->height());
-                const QImage& still = sniffed.still ? *sniffed.still : *frm.BmpScreen;
+                const QImage& still = *sniffed.still;
                 QCOMPARE(still.size(), kMonitor);
                 QCOMPARE(sniffed.area.device, kMonitor);
             }
@@ -315,11 +316,11 @@ void TestGnomeSniff::sniff()
                 QScreen* screen = GnomeDesktop::screenOf(m_desktop->monitors()[move.monitor]);
                 QVERIFY(screen);
                 int index = -1;
-                for (int i = 0; i < int(frm.SniffScreens.size()); ++i)
-                    if (frm.SniffScreens[i].screen == screen)
+                for (int i = 0; i < int(frm.Sniff->Screens().size()); ++i)
+                    if (frm.Sniff->Screens()[i].screen == screen)
                         index = i;
                 QVERIFY(index >= 0);
-                QWindow* overlay = frm.SniffScreens[index].overlay->windowHandle();
+                QWindow* overlay = frm.Sniff->Screens()[index].overlay->windowHandle();
                 // A pointer that jumps onto a window is told with the entry
                 // alone: each move comes from two pixels beside it.
                 const QPoint beside = move.pixel + QPoint(move.pixel.x() < 2 ? 2 : -2, 0);
@@ -328,7 +329,7 @@ void TestGnomeSniff::sniff()
                     QVERIFY2(failure.isEmpty(), qPrintable(failure));
                 }
                 QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel);
-                QCOMPARE(frm.PickScreen, index);
+                QCOMPARE(frm.Sniff->Current(), index);
             }
             if (const QString shot = shotName(QString::fromLatin1(QTest::currentDataTag()));
                 !shot.isEmpty())
@@ -336,8 +337,9 @@ void TestGnomeSniff::sniff()
             QCOMPARE(m_desktop->press(), QString());
             QCOMPARE(m_desktop->release(), QString());
             QVERIFY(QTest::qWaitFor([&] {
-                return frm.SniffScreens.empty() || !frm.SniffScreens.front().overlay ||
-                       !frm.SniffScreens.front().overlay->isVisible();
+                return !frm.Sniff || frm.Sniff->Screens().empty() ||
+                       !frm.Sniff->Screens().front().overlay ||
+                       !frm.Sniff->Screens().front().overlay->isVisible();
             }));
             overlayChecked = true;
         }();
@@ -371,7 +373,7 @@ void TestGnomeSniff::clickWithoutMove()
     Sniff steps;
     steps.overlayUp = [&] {
         [&] {
-            QWindow* overlay = frm.SniffScreens.front().overlay->windowHandle();
+            QWindow* overlay = frm.Sniff->Screens().front().overlay->windowHandle();
             // The pointer rests where it clicked the Sniff button, and the
             // overlay's entry tells the program so.
             QVERIFY(QTest::qWaitFor([&] { return m_desktop->seenIn(overlay).has_value(); }));

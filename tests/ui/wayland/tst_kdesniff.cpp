@@ -11,10 +11,10 @@
 #include "platform/kwinscreenshot.h"
 #include "platform/sessioninfo.h"
 #include "realpointer.h"
+#include "sniff/tfrmpick.h"
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
-#include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>

@@ -12,10 +12,11 @@
 #include "platform/waylandscreencapture.h"
 #include "platform/wlrscreencopy.h"
 #include "realpointer.h"
+#include "sniff/sniffsession.h"
+#include "sniff/tfrmpick.h"
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
-#include "ufrmmain/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
@@ -358,8 +359,9 @@ void TestWaylandSniff::everyOutput()
     QPointF button; // where the Sniff button was clicked, in the layout
     QTimer inside;
     QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
-        if (frm.SniffScreens.size() < 2 || !frm.SniffScreens.front().overlay ||
-            !frm.SniffScreens.front().overlay->isVisible())
+        if (!frm.Sniff || frm.Sniff->Screens().size() < 2 ||
+            !frm.Sniff->Screens().front().overlay ||
+            !frm.Sniff->Screens().front().overlay->isVisible())
             return;
         inside.stop();
         [&] {
@@ -373,8 +375,8 @@ void TestWaylandSniff::everyOutput()
             // device pixels, and the image is what the output showed.
             QList<TFrmPick*> overlays{nullptr, nullptr};
             QList<QImage> stills{QImage(), QImage()};
-            QList<PickArea> areas{PickArea(), PickArea()};
-            for (const TSniffScreen& sniffed : frm.SniffScreens) {
+            QList<SniffArea> areas{SniffArea(), SniffArea()};
+            for (const TSniffScreen& sniffed : frm.Sniff->Screens()) {
                 const int index = sniffed.screen == outputScreen(0) ? 0 : 1;
                 QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
                 QVERIFY(QTest::qWaitFor([&] {
@@ -383,8 +385,7 @@ void TestWaylandSniff::everyOutput()
                 }));
                 overlays[index] = sniffed.overlay;
                 areas[index] = sniffed.area;
-                const QImage& still =
-                    sniffed.still ? *sniffed.still : *frm.BmpScreen; // the pointer's one
+                const QImage& still = *sniffed.still;
                 stills[index] = still;
                 QCOMPARE(still.size(), QSize(kOutputWidth, kOutputHeight));
                 QImage expected = pictures[index];
@@ -414,7 +415,9 @@ void TestWaylandSniff::everyOutput()
                     QVERIFY2(failure.isEmpty(), qPrintable(failure));
                 }
                 QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel);
-                QCOMPARE(frm.SniffScreens[frm.PickScreen].screen, outputScreen(move.screen));
+                QCOMPARE(frm.Sniff->Screens()[frm.Sniff->Current()].screen,
+                         outputScreen(move.screen));
+                QCOMPARE(frm.BmpScreen, frm.Sniff->Screens()[frm.Sniff->Current()].still.get());
             }
             // The compositor shows a window's new frame when it has drawn
             // it, which a software renderer on two outputs takes a while
@@ -443,20 +446,21 @@ void TestWaylandSniff::everyOutput()
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
             // The sniff ends once this returns to its event loop.
             QVERIFY(QTest::qWaitFor([&] {
-                return frm.SniffScreens.empty() || !frm.SniffScreens.front().overlay ||
-                       !frm.SniffScreens.front().overlay->isVisible();
+                return !frm.Sniff || frm.Sniff->Screens().empty() ||
+                       !frm.Sniff->Screens().front().overlay ||
+                       !frm.Sniff->Screens().front().overlay->isVisible();
             }));
             overlayChecked = true;
         }();
-        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
-            frm.SniffScreens.front().overlay->close();
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
         finished = true;
     });
     inside.start(20);
     QTimer::singleShot(60000, &frm, [&] {
         inside.stop();
-        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
-            frm.SniffScreens.front().overlay->close();
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
         finished = true;
     });
     const QString failure = clickSniff(pointer, frm, &button);
@@ -465,7 +469,8 @@ void TestWaylandSniff::everyOutput()
 
     QCOMPARE(fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
-    QVERIFY(frm.SniffScreens.empty());
+    QVERIFY(!frm.Sniff);
+    QVERIFY(!frm.BmpScreen);
     QCOMPARE(frm.TxtWeb->text(), webOf(taken));
 }
 
@@ -544,14 +549,15 @@ void TestWaylandSniff::turnedSniff()
     bool finished = false;
     QTimer inside;
     QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
-        if (frm.SniffScreens.size() < 3 || !frm.SniffScreens.front().overlay ||
-            !frm.SniffScreens.front().overlay->isVisible())
+        if (!frm.Sniff || frm.Sniff->Screens().size() < 3 ||
+            !frm.Sniff->Screens().front().overlay ||
+            !frm.Sniff->Screens().front().overlay->isVisible())
             return;
         inside.stop();
         [&] {
             for (const Move& move : moves) {
                 const TSniffScreen* sniffed = nullptr;
-                for (const TSniffScreen& s : frm.SniffScreens)
+                for (const TSniffScreen& s : frm.Sniff->Screens())
                     if (s.screen == screens[move.screen])
                         sniffed = &s;
                 QVERIFY(sniffed);
@@ -571,20 +577,21 @@ void TestWaylandSniff::turnedSniff()
                 failure = pointer.release();
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
             QVERIFY(QTest::qWaitFor([&] {
-                return frm.SniffScreens.empty() || !frm.SniffScreens.front().overlay ||
-                       !frm.SniffScreens.front().overlay->isVisible();
+                return !frm.Sniff || frm.Sniff->Screens().empty() ||
+                       !frm.Sniff->Screens().front().overlay ||
+                       !frm.Sniff->Screens().front().overlay->isVisible();
             }));
             overlayChecked = true;
         }();
-        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
-            frm.SniffScreens.front().overlay->close();
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
         finished = true;
     });
     inside.start(20);
     QTimer::singleShot(60000, &frm, [&] {
         inside.stop();
-        if (!frm.SniffScreens.empty() && frm.SniffScreens.front().overlay)
-            frm.SniffScreens.front().overlay->close();
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
         finished = true;
     });
     QPointF button;

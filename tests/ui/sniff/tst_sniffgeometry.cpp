@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The sniff overlay's arithmetic and the still image's pixel reader,
 // without a window.
-#include "ufrmmain/pickgeometry.h"
-#include "ufrmmain/pickscreens.h"
-#include "ufrmmain/pixelreader.h"
+#include "platform/devicegeometry.h"
+#include "sniff/pixelreader.h"
+#include "sniff/sniffgeometry.h"
+#include "sniff/sniffscreens.h"
 
 #include <QtTest>
 
@@ -15,14 +16,9 @@ QRect span(int left, int top, int right, int bottom)
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-QRect toQRect(const PickRect& r)
-{
-    return span(r.left, r.top, r.right, r.bottom);
-}
-
 } // namespace
 
-class TestPickGeometry : public QObject {
+class TestSniffGeometry : public QObject {
     Q_OBJECT
 private slots:
     void previewSquares_data();
@@ -42,13 +38,13 @@ private slots:
     void readerReadsEveryFormat();
     void readerRejectsPositionsOutside_data();
     void readerRejectsPositionsOutside();
-    void pickSpotAt_data();
-    void pickSpotAt();
+    void sniffSpotAt_data();
+    void sniffSpotAt();
     void pictureScale_data();
     void pictureScale();
 };
 
-void TestPickGeometry::previewSquares_data()
+void TestSniffGeometry::previewSquares_data()
 {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
@@ -78,7 +74,7 @@ void TestPickGeometry::previewSquares_data()
         << 0 << 384 << 1366 << 767 << span(10, 324, 60, 374) << span(11, 325, 59, 373);
 }
 
-void TestPickGeometry::previewSquares()
+void TestSniffGeometry::previewSquares()
 {
     QFETCH(int, x);
     QFETCH(int, y);
@@ -88,11 +84,11 @@ void TestPickGeometry::previewSquares()
     QFETCH(QRect, fill);
 
     const PreviewSquares squares = ::previewSquares(x, y, width, height);
-    QCOMPARE(toQRect(squares.frame), frame);
-    QCOMPARE(toQRect(squares.fill), fill);
+    QCOMPARE(squares.frame, frame);
+    QCOMPARE(squares.fill, fill);
 }
 
-void TestPickGeometry::frameDotsAlternateAlongEveryEdge()
+void TestSniffGeometry::frameDotsAlternateAlongEveryEdge()
 {
     for (int i = 0; i + 1 < 50; ++i) {
         QVERIFY2(isFrameDot(i, 0) != isFrameDot(i + 1, 0), qPrintable(QString::number(i)));
@@ -102,7 +98,7 @@ void TestPickGeometry::frameDotsAlternateAlongEveryEdge()
     }
 }
 
-void TestPickGeometry::devicePixel_data()
+void TestSniffGeometry::devicePixel_data()
 {
     QTest::addColumn<double>("logical");
     QTest::addColumn<double>("ratio");
@@ -119,7 +115,7 @@ void TestPickGeometry::devicePixel_data()
     QTest::newRow("far right of the screen") << 1e9 << 1.0 << 799;
 }
 
-void TestPickGeometry::devicePixel()
+void TestSniffGeometry::devicePixel()
 {
     QFETCH(double, logical);
     QFETCH(double, ratio);
@@ -127,14 +123,14 @@ void TestPickGeometry::devicePixel()
     QCOMPARE(::devicePixel(logical, ratio, 800), expected);
 }
 
-void TestPickGeometry::everyDevicePixelComesBackFromItsLogicalPosition_data()
+void TestSniffGeometry::everyDevicePixelComesBackFromItsLogicalPosition_data()
 {
     QTest::addColumn<double>("ratio");
     for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 3.0})
         QTest::addRow("%g", ratio) << ratio;
 }
 
-void TestPickGeometry::everyDevicePixelComesBackFromItsLogicalPosition()
+void TestSniffGeometry::everyDevicePixelComesBackFromItsLogicalPosition()
 {
     // The windowing system reports a pointer on device pixel d as d / ratio.
     QFETCH(double, ratio);
@@ -142,7 +138,7 @@ void TestPickGeometry::everyDevicePixelComesBackFromItsLogicalPosition()
         QCOMPARE(::devicePixel(device / ratio, ratio, 7680), device);
 }
 
-void TestPickGeometry::logicalCovering_data()
+void TestSniffGeometry::logicalCovering_data()
 {
     QTest::addColumn<QRect>("device");
     QTest::addColumn<double>("ratio");
@@ -155,57 +151,56 @@ void TestPickGeometry::logicalCovering_data()
         << span(10, 5, 60, 50) << 1.25 << span(8, 4, 48, 40);
 }
 
-void TestPickGeometry::logicalCovering()
+void TestSniffGeometry::logicalCovering()
 {
     QFETCH(QRect, device);
     QFETCH(double, ratio);
     QFETCH(QRect, logical);
-    const PickRect d{device.left(), device.top(), device.right() + 1, device.bottom() + 1};
-    QCOMPARE(toQRect(::logicalCovering(d, ratio)), logical);
+    QCOMPARE(::logicalCovering(device, ratio), logical);
 }
 
-void TestPickGeometry::coveringRectanglesLoseNoDevicePixel_data()
+void TestSniffGeometry::coveringRectanglesLoseNoDevicePixel_data()
 {
     everyDevicePixelComesBackFromItsLogicalPosition_data();
 }
 
-void TestPickGeometry::coveringRectanglesLoseNoDevicePixel()
+void TestSniffGeometry::coveringRectanglesLoseNoDevicePixel()
 {
     // What the overlay asks Qt to repaint, taken back to device pixels, must
     // hold every pixel of the preview it came from.
     QFETCH(double, ratio);
     for (int left = 0; left < 200; ++left) {
-        const PickRect device{left, left / 2, left + 50, left / 2 + 50};
-        const PickRect back = deviceCovering(::logicalCovering(device, ratio), ratio);
-        QVERIFY2(back.left <= device.left && back.top <= device.top && back.right >= device.right &&
-                     back.bottom >= device.bottom,
-                 qPrintable(QString::number(left)));
+        const QRect device(left, left / 2, 50, 50);
+        const QRect back = deviceCovering(::logicalCovering(device, ratio), ratio);
+        QVERIFY2(back.contains(device), qPrintable(QString::number(left)));
     }
 }
 
-void TestPickGeometry::overlayCoversEveryDevicePixelOfTheScreen_data()
+void TestSniffGeometry::overlayCoversEveryDevicePixelOfTheScreen_data()
 {
     everyDevicePixelComesBackFromItsLogicalPosition_data();
 }
 
-void TestPickGeometry::overlayCoversEveryDevicePixelOfTheScreen()
+void TestSniffGeometry::overlayCoversEveryDevicePixelOfTheScreen()
 {
     // Qt's rounding of a screen's device length to logical pixels and of a
     // window's logical length back to device pixels.
     QFETCH(double, ratio);
     for (int device = 1; device <= 4000; ++device) {
         const int screen = qRound(device / ratio);
-        const int window = coveringWindowLength(screen, ratio);
+        QCOMPARE(logicalLength(device, ratio), screen);
+        const int window = coveringLogicalSize({device, device}, ratio).width();
         QVERIFY2(
-            qRound(window * ratio) >= device && window - screen <= 1,
+            qRound(window * ratio) >= device && qRound((window - 1) * ratio) < device &&
+                window - screen <= 1,
             qPrintable(QStringLiteral("%1 device pixels: %2 logical").arg(device).arg(window)));
     }
-    QCOMPARE(coveringWindowLength(731, 1.75), 732);
-    QCOMPARE(coveringWindowLength(640, 2.0), 640);
-    QCOMPARE(coveringWindowLength(819, 1.25), 819);
+    QCOMPARE(coveringLogicalSize({1280, 1024}, 1.75), QSize(732, 585));
+    QCOMPARE(coveringLogicalSize({1280, 960}, 2.0), QSize(640, 480));
+    QCOMPARE(coveringLogicalSize({1024, 1024}, 1.25), QSize(819, 819));
 }
 
-void TestPickGeometry::readerReadsEveryFormat_data()
+void TestSniffGeometry::readerReadsEveryFormat_data()
 {
     QTest::addColumn<QImage::Format>("format");
     QTest::newRow("RGB32") << QImage::Format_RGB32;
@@ -214,7 +209,7 @@ void TestPickGeometry::readerReadsEveryFormat_data()
     QTest::newRow("RGB888") << QImage::Format_RGB888;
 }
 
-void TestPickGeometry::readerReadsEveryFormat()
+void TestSniffGeometry::readerReadsEveryFormat()
 {
     QFETCH(QImage::Format, format);
     QImage image(12, 10, QImage::Format_RGB32);
@@ -230,7 +225,7 @@ void TestPickGeometry::readerReadsEveryFormat()
     QCOMPARE(reader.Pixel(5, 5), 1 + 256 * 2 + 65536 * 3);
 }
 
-void TestPickGeometry::readerRejectsPositionsOutside_data()
+void TestSniffGeometry::readerRejectsPositionsOutside_data()
 {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
@@ -243,7 +238,7 @@ void TestPickGeometry::readerRejectsPositionsOutside_data()
     QTest::newRow("both outside") << 12 << 10 << "Invalid horizontal pixel index 12";
 }
 
-void TestPickGeometry::readerRejectsPositionsOutside()
+void TestSniffGeometry::readerRejectsPositionsOutside()
 {
     QFETCH(int, x);
     QFETCH(int, y);
@@ -260,38 +255,38 @@ void TestPickGeometry::readerRejectsPositionsOutside()
     }
 }
 
-QTEST_APPLESS_MAIN(TestPickGeometry)
-void TestPickGeometry::pickSpotAt_data()
+QTEST_APPLESS_MAIN(TestSniffGeometry)
+void TestSniffGeometry::sniffSpotAt_data()
 {
     // Two screens of 1920 x 1080 device pixels side by side, the second at
     // scale 2: Qt keeps each screen's corner and halves the second's size.
     QTest::addColumn<QPointF>("global");
-    QTest::addColumn<PickSpot>("expected");
-    QTest::newRow("first, top-left") << QPointF(0, 0) << PickSpot{0, {0, 0}};
-    QTest::newRow("first, last column") << QPointF(1919.5, 540) << PickSpot{0, {1919, 540}};
-    QTest::newRow("second, first column") << QPointF(1920, 270) << PickSpot{1, {0, 540}};
-    QTest::newRow("second, odd pixel") << QPointF(1920.5, 269.5) << PickSpot{1, {1, 539}};
-    QTest::newRow("second, bottom-right") << QPointF(2879.5, 539.5) << PickSpot{1, {1919, 1079}};
+    QTest::addColumn<SniffSpot>("expected");
+    QTest::newRow("first, top-left") << QPointF(0, 0) << SniffSpot{0, {0, 0}};
+    QTest::newRow("first, last column") << QPointF(1919.5, 540) << SniffSpot{0, {1919, 540}};
+    QTest::newRow("second, first column") << QPointF(1920, 270) << SniffSpot{1, {0, 540}};
+    QTest::newRow("second, odd pixel") << QPointF(1920.5, 269.5) << SniffSpot{1, {1, 539}};
+    QTest::newRow("second, bottom-right") << QPointF(2879.5, 539.5) << SniffSpot{1, {1919, 1079}};
     QTest::newRow("in the gap below the second: the nearest screen")
-        << QPointF(2000, 900) << PickSpot{0, {1919, 900}};
-    QTest::newRow("beyond the right edge") << QPointF(3500, -20) << PickSpot{1, {1919, 0}};
-    QTest::newRow("left of the first") << QPointF(-40, 700) << PickSpot{0, {0, 700}};
+        << QPointF(2000, 900) << SniffSpot{0, {1919, 900}};
+    QTest::newRow("beyond the right edge") << QPointF(3500, -20) << SniffSpot{1, {1919, 0}};
+    QTest::newRow("left of the first") << QPointF(-40, 700) << SniffSpot{0, {0, 700}};
 }
 
-void TestPickGeometry::pickSpotAt()
+void TestSniffGeometry::sniffSpotAt()
 {
     QFETCH(QPointF, global);
-    QFETCH(PickSpot, expected);
-    const std::vector<PickArea> areas{{QRect(0, 0, 1920, 1080), 1.0, QSize(1920, 1080)},
-                                      {QRect(1920, 0, 960, 540), 2.0, QSize(1920, 1080)}};
-    const PickSpot spot = ::pickSpotAt(areas, global);
+    QFETCH(SniffSpot, expected);
+    const std::vector<SniffArea> areas{{QRect(0, 0, 1920, 1080), 1.0, QSize(1920, 1080)},
+                                       {QRect(1920, 0, 960, 540), 2.0, QSize(1920, 1080)}};
+    const SniffSpot spot = ::sniffSpotAt(areas, global);
     QCOMPARE(spot.screen, expected.screen);
     QCOMPARE(spot.pixel, expected.pixel);
 }
 
-#include "tst_pickgeometry.moc"
+#include "tst_sniffgeometry.moc"
 
-void TestPickGeometry::pictureScale_data()
+void TestSniffGeometry::pictureScale_data()
 {
     QTest::addColumn<QSize>("logical"); // the screen's size as Qt has it
     QTest::addColumn<double>("ratio");  // the screen's device pixel ratio
@@ -309,7 +304,7 @@ void TestPickGeometry::pictureScale_data()
     QTest::newRow("no picture") << QSize(800, 600) << 2.0 << QSize() << 2.0;
 }
 
-void TestPickGeometry::pictureScale()
+void TestSniffGeometry::pictureScale()
 {
     QFETCH(QSize, logical);
     QFETCH(double, ratio);

@@ -6,7 +6,7 @@
 
 #include "color/colorcodes.h"
 #include "platform/backingstorewarmup.h"
-#include "ufrmmain/pickgeometry.h"
+#include "sniff/sniffgeometry.h"
 
 #include <QImage>
 #include <QWidget>
@@ -74,7 +74,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void updateDevicePixels(const PickRect& device);
+    void updateDevicePixels(const QRect& device);
     // Pixels of the picture per logical pixel of this control.
     double pictureRatio() const;
     // A position in the window relative to this control, or nothing for
@@ -85,7 +85,7 @@ private:
     // The preview as it is drawn, picture pixels beneath included, and
     // where it goes in device pixels; empty until the first move.
     QImage m_preview;
-    PickRect m_previewRect;
+    QRect m_previewRect;
     StillBackground* m_background = nullptr;
 };
 
@@ -137,4 +137,5 @@ private:
     BackingStoreWarmUp m_warmUp;
     bool m_exposePending = false;
     bool m_deliveringExpose = false;
+    bool m_staged = false;
 };

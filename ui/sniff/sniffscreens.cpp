@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "ufrmmain/pickscreens.h"
+#include "sniff/sniffscreens.h"
 
-#include "ufrmmain/pickgeometry.h"
+#include "sniff/sniffgeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ bool holds(const QRect& r, QPointF p)
 
 } // namespace
 
-PickSpot pickSpotAt(const std::vector<PickArea>& areas, QPointF global)
+SniffSpot sniffSpotAt(const std::vector<SniffArea>& areas, QPointF global)
 {
     if (areas.empty())
         return {};
@@ -43,11 +43,11 @@ PickSpot pickSpotAt(const std::vector<PickArea>& areas, QPointF global)
             best = i;
         }
     }
-    const PickArea& area = areas[best];
+    const SniffArea& area = areas[best];
     return {best, devicePixelOf(area, global - QPointF(area.geometry.topLeft()))};
 }
 
-QPoint devicePixelOf(const PickArea& area, QPointF local)
+QPoint devicePixelOf(const SniffArea& area, QPointF local)
 {
     return {devicePixel(local.x(), area.ratio, area.device.width()),
             devicePixel(local.y(), area.ratio, area.device.height())};

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Stored window positions against Qt's scaled pixels, on screens that do
 // not start at the corner of the desktop, where no test display reaches.
-#include "ufrmmain/screenpixels.h"
+#include "ufrmmain/windowpositions.h"
 
 #include <QtTest>
 
-class TestScreenPixels : public QObject {
+class TestWindowPositions : public QObject {
     Q_OBJECT
 private slots:
     void bothWays_data();
     void bothWays();
 };
 
-void TestScreenPixels::bothWays_data()
+void TestWindowPositions::bothWays_data()
 {
     QTest::addColumn<QPoint>("corner");
     QTest::addColumn<qreal>("ratio");
@@ -27,7 +27,7 @@ void TestScreenPixels::bothWays_data()
         << QPoint(-1920, -1080) << 1.5 << QPoint(-1620, -930) << QPoint(-1720, -980);
 }
 
-void TestScreenPixels::bothWays()
+void TestWindowPositions::bothWays()
 {
     QFETCH(QPoint, corner);
     QFETCH(qreal, ratio);
@@ -37,5 +37,5 @@ void TestScreenPixels::bothWays()
     QCOMPARE(ToDevicePixels(scaled, corner, ratio), device);
 }
 
-QTEST_APPLESS_MAIN(TestScreenPixels)
-#include "tst_screenpixels.moc"
+QTEST_APPLESS_MAIN(TestWindowPositions)
+#include "tst_windowpositions.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "ufrmmain/tfrmpick.h"
+#include "sniff/tfrmpick.h"
 
+#include "platform/overlaystage.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
 
@@ -28,16 +29,6 @@ constexpr Qt::WindowFlags kOverlayFlags =
     Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
 constexpr bool kOverlayWindowed = false;
 #endif
-
-QRect toQRect(const PickRect& r)
-{
-    return {r.left, r.top, r.width(), r.height()};
-}
-
-PickRect fromQRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
 
 } // namespace
 
@@ -67,7 +58,7 @@ void TPickImage::WatchPointerOf(QWindow* window)
 void TPickImage::ShowPreview(int x, int y, TColor colour)
 {
     const PreviewSquares squares = previewSquares(x, y, m_picture.width(), m_picture.height());
-    const QRect visible = toQRect(squares.frame) & m_picture.rect();
+    const QRect visible = squares.frame & m_picture.rect();
 
     QImage preview;
     if (!visible.isEmpty()) {
@@ -84,17 +75,17 @@ void TPickImage::ShowPreview(int x, int y, TColor colour)
                 const int px = visible.left() + column;
                 if (squares.fill.contains(px, py))
                     line[column] = fill;
-                else if (isFrameDot(px - squares.frame.left, py - squares.frame.top))
+                else if (isFrameDot(px - squares.frame.left(), py - squares.frame.top()))
                     line[column] ^= 0x00FFFFFFu; // the focus frame inverts what lies beneath
             }
         }
     }
 
-    const PickRect previous = m_previewRect;
+    const QRect previous = m_previewRect;
     m_preview = preview;
-    m_previewRect = fromQRect(visible);
+    m_previewRect = visible;
     if (m_background) {
-        m_background->showPatch(toQRect(previous), m_preview, visible.topLeft());
+        m_background->showPatch(previous, m_preview, visible.topLeft());
         return;
     }
     updateDevicePixels(previous);
@@ -103,11 +94,11 @@ void TPickImage::ShowPreview(int x, int y, TColor colour)
 
 void TPickImage::HidePreview()
 {
-    const PickRect previous = m_previewRect;
+    const QRect previous = m_previewRect;
     m_preview = QImage();
     m_previewRect = {};
     if (m_background)
-        m_background->showPatch(toQRect(previous), QImage(), {});
+        m_background->showPatch(previous, QImage(), {});
     else
         updateDevicePixels(previous);
 }
@@ -115,14 +106,14 @@ void TPickImage::HidePreview()
 void TPickImage::RestorePreview()
 {
     if (m_background && !m_preview.isNull())
-        m_background->showPatch({}, m_preview, {m_previewRect.left, m_previewRect.top});
+        m_background->showPatch({}, m_preview, m_previewRect.topLeft());
 }
 
-void TPickImage::updateDevicePixels(const PickRect& device)
+void TPickImage::updateDevicePixels(const QRect& device)
 {
-    if (device.width() <= 0 || device.height() <= 0)
+    if (device.isEmpty())
         return;
-    update(toQRect(logicalCovering(device, pictureRatio())));
+    update(logicalCovering(device, pictureRatio()));
 }
 
 double TPickImage::pictureRatio() const
@@ -142,7 +133,7 @@ void TPickImage::paintEvent(QPaintEvent* event)
 
     const QRect picture = m_picture.rect();
     for (const QRect& logical : event->region()) {
-        const QRect area = toQRect(deviceCovering(fromQRect(logical), ratio));
+        const QRect area = deviceCovering(logical, ratio);
         const QRect inside = area & picture;
         if (!inside.isEmpty())
             painter.drawImage(inside, m_picture, inside);
@@ -152,7 +143,7 @@ void TPickImage::paintEvent(QPaintEvent* event)
         }
     }
     if (!m_preview.isNull())
-        painter.drawImage(toQRect(m_previewRect), m_preview, m_preview.rect());
+        painter.drawImage(m_previewRect, m_preview, m_preview.rect());
 }
 
 bool TPickImage::eventFilter(QObject* watched, QEvent* event)
@@ -207,6 +198,8 @@ TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
 
 TFrmPick::~TFrmPick()
 {
+    if (m_staged)
+        OverlayStage::hide();
     WaitPrepared();
     if (m_loop)
         m_loop->quit();
@@ -237,6 +230,11 @@ void TFrmPick::ShowOver(QScreen* screen)
         setScreen(screen);
         showFullScreen();
     } else {
+        // Mapped inside the stage, which a compositor shows at once.
+        if (!kOverlayWindowed && !m_staged) {
+            create();
+            m_staged = OverlayStage::host(windowHandle());
+        }
         show();
     }
     // Showing posts a later repaint of each widget, which would come after
@@ -256,6 +254,9 @@ void TFrmPick::ShowModal(QScreen* screen)
     const QPointer<TFrmPick> self(this);
     setWindowModality(Qt::ApplicationModal);
     ShowOver(screen);
+    // The overlays of the other screens are shown before this one.
+    if (m_staged)
+        OverlayStage::show();
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;

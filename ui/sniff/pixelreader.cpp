@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ufrmmain/pixelreader.h"
+#include "sniff/pixelreader.h"
 
 #include "color/colorcodes.h"
 

@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "ufrmmain/screenpixels.h"
+#include "ufrmmain/windowpositions.h"
+
+#include "platform/devicegeometry.h"
 
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
-
-namespace {
-QRect devicePixelArea(const QScreen* screen)
-{
-    const QRect scaled = screen->geometry();
-    return {scaled.topLeft(), scaled.size() * screen->devicePixelRatio()};
-}
-} // namespace
 
 QPoint ToDevicePixels(QPoint scaled, QPoint screenCorner, qreal ratio)
 {
@@ -39,7 +33,7 @@ QPoint FromScreenPixels(QPoint device)
 {
     const QScreen* found = nullptr;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (devicePixelArea(screen).contains(device)) {
+        if (screenDeviceRect(*screen).contains(device)) {
             found = screen;
             break;
         }

@@ -3,9 +3,9 @@
 // covering window, alive for one sniff only.
 #pragma once
 
-#include "ufrmmain/pickscreens.h"
-#include "ufrmmain/pixelreader.h"
-#include "ufrmmain/tfrmpick.h"
+#include "sniff/pixelreader.h"
+#include "sniff/sniffscreens.h"
+#include "sniff/tfrmpick.h"
 
 #include <QImage>
 #include <QPointer>
@@ -15,10 +15,8 @@ class QScreen;
 
 struct TSniffScreen {
     QScreen* screen = nullptr;
-    PickArea area;
+    SniffArea area;
     QPointer<TFrmPick> overlay;
-    // Empty while the pointer is on this screen: then the main window's
-    // BmpScreen and ScreenPixels hold them.
     std::unique_ptr<QImage> still;
     std::unique_ptr<TPixelReader> pixels;
 };

@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: MIT
+# The sniff under a window manager with a compositing manager that fades
+# windows in (openbox and picom with fading, xrender): the first frame
+# after the click that is not the live screen is the whole still picture,
+# never a blend of the live and the still one. A square that changes its
+# colour every few milliseconds keeps the live screen apart from the still
+# picture; the screen is copied as often as the server allows.
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+
+[ -x "${HX_FRAMEWATCH:-}" ] || { hx_log "SKIP: HX_FRAMEWATCH is not built"; exit 77; }
+
+hx_start_xvfb 1024x768
+hx_start_openbox
+hx_start_picom --fading --shadow --backend xrender
+"$HX_FRAMEWATCH" ticker 700 400 200 &
+hx_track $!
+hx_start_app
+# Whatever the compositor does with new windows is over by now.
+sleep 1
+hx_shot desktop
+# Without a background picture picom paints the root in a grey of its own.
+desktop=$(hx_screen_pixel 901 201)
+
+read -r wx wy ww wh < <(hx_client_geometry "$HX_WIN")
+# The main window, frame and shadow included, repaints its button.
+result=$("$HX_FRAMEWATCH" sniff $((wx + 300)) $((wy + HX_MENU_BAR_HEIGHT + 25)) 700 400 200 \
+    $((wx - 40)) $((wy - 60)) $((ww + 80)) $((wh + 100)) 800 "$HX_WORK/mixed.ppm")
+status=$?
+hx_log "frames after the click: $result"
+if [ "$status" -ne 0 ]; then
+    [ -s "$HX_WORK/mixed.ppm" ] && convert "$HX_WORK/mixed.ppm" "$HX_WORK/mixed.png" &&
+        hx_log "first mixed frame: $HX_WORK/mixed.png"
+    hx_fail "the sniff showed something else than the live screen, then the still picture"
+fi
+hx_wait_window '^Huelark Sniff$' 10 >/dev/null
+hx_shot overlay
+
+# The sniff goes on as ever: a pixel of the desktop is taken.
+timeout 5 xdotool mousemove --sync 900 200 || hx_fail "mousemove to 900,200 failed"
+sleep 0.3
+timeout 5 xdotool mousemove --sync 901 201 || hx_fail "mousemove to 901,201 failed"
+sleep 0.3
+timeout 5 xdotool click 1 || hx_fail "click at 901,201 failed"
+hx_wait_gone '^Huelark Sniff$'
+hx_shot after-sniff
+hx_quit
+hx_expect_eq "$(hx_cfg_attr Color)" "#$desktop" "Color in huelark.cfg"
+hx_pass

@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: MIT
+#include "sniff/sniffsession.h"
+
+#include "controls/pickercursor.h"
+#include "platform/devicegeometry.h"
+#include "platform/errorreport.h"
+#include "platform/pointerposition.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QWindow>
+#include <stdexcept>
+
+namespace {
+
+// The primary screen first: its overlay is the modal one.
+QList<QScreen*> sniffedScreens()
+{
+    QList<QScreen*> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.append(primary);
+    for (QScreen* screen : QGuiApplication::screens())
+        if (!screens.contains(screen))
+            screens.append(screen);
+    return screens;
+}
+
+std::vector<SniffArea> areasOf(const std::vector<TSniffScreen>& screens)
+{
+    std::vector<SniffArea> areas;
+    for (const TSniffScreen& s : screens)
+        areas.push_back(s.area);
+    return areas;
+}
+
+// An overlay covers every device pixel of its screen as Qt paints it; on
+// X11 its native window is then cut to the screen's device rectangle
+// (placeOverlay), so that it covers no pixel of a neighbour.
+TFrmPick* makeOverlay(QScreen& screen, QWidget* owner)
+{
+    auto* overlay = new TFrmPick(owner);
+    overlay->setGeometry(coveringLogicalGeometry(screen));
+    return overlay;
+}
+
+// On X11, where the program places its windows, creates the overlay's
+// native window at its screen's device pixels.
+void placeOverlay(TFrmPick& overlay, const QScreen& screen)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (!overlay.windowHandle())
+        overlay.winId();
+    if (QWindow* window = overlay.windowHandle())
+        placeOnDevicePixels(*window, screenDeviceRect(screen));
+}
+
+} // namespace
+
+SniffSession::SniffSession(QWidget& owner, TSniffViews& views) : m_owner(owner), m_views(views) {}
+
+SniffSession::~SniffSession()
+{
+    // The first overlay owns the others.
+    if (!m_screens.empty())
+        delete m_screens.front().overlay.data();
+    // The pointer's last pixel stays as it was; the next sniff sets it.
+    m_views.FrmPick = nullptr;
+    m_views.BmpScreen = nullptr;
+    m_views.ScreenPixels = nullptr;
+}
+
+std::optional<TColor> SniffSession::Run()
+{
+    makeScreens();
+    m_shown = true;
+    startAt();
+    for (int i = 0; i < int(m_screens.size()); ++i)
+        connectScreen(i);
+    for (int i = 1; i < int(m_screens.size()); ++i)
+        m_screens[i].overlay->ShowOver(m_screens[i].screen);
+    m_screens.front().overlay->ShowModal(m_screens.front().screen);
+    return m_taken;
+}
+
+void SniffSession::makeScreens()
+{
+    // Where the desktop allows it, the overlays' windows and their
+    // screen-sized backing stores are made before the capture, unmapped so
+    // that the capture cannot see them, and the backing stores' memory
+    // comes in while the screens are copied. Where the window system shows
+    // the still images itself, the overlays need no screen-sized buffers
+    // and only their windows are made early.
+    const DesktopAbilities& desktop = services().desktop;
+    ScreenCapture* capture = services().capture;
+    const QList<QScreen*> screens = sniffedScreens();
+    // The server shows one screen's still image as its overlay's background;
+    // over several screens the overlays paint their images themselves.
+    ServerStillImages* stills = capture->serverStillImages();
+    const bool serverStill = screens.size() == 1 && stills;
+    // Until they are screens of the sniff, the overlays made early are
+    // owned by the first of them, which goes with the session.
+    std::vector<QPointer<TFrmPick>> prepared;
+    const auto dropPrepared = qScopeGuard([&prepared] {
+        if (!prepared.empty())
+            delete prepared.front().data();
+    });
+    if (desktop.overlayBeforeCapture) {
+        for (QScreen* screen : screens) {
+            TFrmPick* overlay =
+                makeOverlay(*screen, prepared.empty() ? &m_owner : prepared.front().data());
+            if (!serverStill)
+                overlay->PrepareHidden();
+            placeOverlay(*overlay, *screen);
+            prepared.push_back(overlay);
+        }
+    }
+    // A capture that waits for the desktop in an event loop of its own
+    // (the portal) may outlive a screen that is unplugged meanwhile.
+    const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
+    QList<QImage> pictures = screens.isEmpty() ? QList<QImage>() : capture->grabScreens(screens);
+    for (const QPointer<TFrmPick>& overlay : prepared)
+        overlay->WaitPrepared();
+    if (pictures.isEmpty() || pictures.front().isNull() || !alive.front()) {
+        const QString why = capture->failureText();
+        throw std::runtime_error(why.isEmpty() ? "Failed to get raw image from device"
+                                               : why.toStdString());
+    }
+
+    // A screen that gave no picture is left uncovered: the pointer there
+    // takes the nearest pixel of a covered screen.
+    for (int i = 0; i < screens.size(); ++i) {
+        TFrmPick* overlay = i < int(prepared.size()) ? prepared[i].data() : nullptr;
+        QScreen* screen = alive[i];
+        if (!screen || i >= pictures.size() || pictures[i].isNull()) {
+            if (i > 0)
+                delete overlay;
+            continue;
+        }
+        if (!overlay) {
+            overlay = makeOverlay(*screen,
+                                  m_screens.empty() ? &m_owner : m_screens.front().overlay.data());
+            placeOverlay(*overlay, *screen);
+        }
+        TSniffScreen sniffed;
+        sniffed.screen = screen;
+        sniffed.overlay = overlay;
+        sniffed.still = std::make_unique<QImage>(std::move(pictures[i]));
+        const double scale = pictureScale(screen->geometry().size(), screen->devicePixelRatio(),
+                                          sniffed.still->size());
+        sniffed.still->setDevicePixelRatio(scale);
+        sniffed.pixels = std::make_unique<TPixelReader>(*sniffed.still);
+        sniffed.area = {screen->geometry(), scale, sniffed.still->size()};
+        QWindow* window = overlay->windowHandle();
+        if (serverStill && window)
+            overlay->SetStillBackground(stills->stillBackground(*sniffed.still, window));
+        TPickImage* image = overlay->ImgPick;
+        image->setGeometry(QRect(QPoint(0, 0), coveringLogicalGeometry(*screen).size()));
+        image->SetPicture(*sniffed.still);
+        m_screens.push_back(std::move(sniffed));
+        // A Wayland compositor sizes a full-screen window itself, and not
+        // always as Qt reports the screen: mutter, which lays its screens
+        // out in device pixels, reports a screen of scale 2 at its device
+        // size and makes the window half of that. The picture is spread
+        // over the window as it really is, and pointer positions map by it.
+        const int index = int(m_screens.size()) - 1;
+        connect(overlay, &TFrmPick::Resized, this, [this, index](QSize size) {
+            if (index >= int(m_screens.size()) || size.isEmpty())
+                return;
+            TSniffScreen& fitted = m_screens[index];
+            const double ratio =
+                pictureScale(size, fitted.screen->devicePixelRatio(), fitted.area.device);
+            if (ratio == fitted.area.ratio && size == fitted.area.geometry.size())
+                return;
+            fitted.area.geometry.setSize(size);
+            fitted.area.ratio = ratio;
+            TPickImage* picture = fitted.overlay->ImgPick;
+            QImage spread = picture->Picture();
+            spread.setDevicePixelRatio(ratio);
+            picture->SetPicture(spread);
+        });
+    }
+    // The first overlay that became a screen of the sniff owns the others
+    // now; those that did not were deleted above.
+    prepared.clear();
+}
+
+void SniffSession::startAt()
+{
+    // Where the pointer is known only once it enters one of the program's
+    // windows, the sniff starts at the centre of the primary screen until
+    // the first move. On X11 the server tells the device pixel, which
+    // QCursor::pos would round to whole logical pixels; it tells it
+    // relative to any window, so the screen is the one whose picture holds
+    // it.
+    std::optional<SniffSpot> start;
+    for (int i = 0; i < int(m_screens.size()) && !start; ++i) {
+        if (QWindow* window = m_screens[i].overlay->windowHandle()) {
+            const std::optional<QPoint> device = pointerInWindow(*window);
+            if (device && m_screens[i].still->rect().contains(*device))
+                start = SniffSpot{i, *device};
+        }
+    }
+    if (!start) {
+        const QRect primary = m_screens.front().area.geometry;
+        start =
+            sniffSpotAt(areasOf(m_screens), services().desktop.pointerKnownBeforeMove
+                                                ? QPointF(QCursor::pos())
+                                                : QPointF(primary.left() + primary.width() / 2.0,
+                                                          primary.top() + primary.height() / 2.0));
+    }
+    m_current = start->screen;
+    showViews();
+    m_views.PickX = start->pixel.x();
+    m_views.PickY = start->pixel.y();
+}
+
+void SniffSession::connectScreen(int i)
+{
+    const QCursor picker = loadPickerCursor();
+    TFrmPick* overlay = m_screens[i].overlay;
+    TPickImage* image = overlay->ImgPick;
+    overlay->setCursor(picker);
+    image->setCursor(picker);
+    // An entry is a move when it tells of another pixel than the one the
+    // sniff is at: a pointer come from another screen, or one whose place
+    // was not known at the start. Where the start was known, the entry as
+    // the overlay appears changes nothing.
+    const auto pointerAt = [this, i](bool entry) {
+        return [this, i, entry](Qt::KeyboardModifiers modifiers, std::optional<QPointF> local,
+                                QPointF global) {
+            Guarded([&] {
+                const SniffSpot spot = spotOf(i, local, global);
+                if (entry && spot == SniffSpot{m_current, QPoint(m_views.PickX, m_views.PickY)})
+                    return;
+                switchTo(spot.screen);
+                ImgPickMouseMove(m_views.FrmPick->ImgPick, modifiers, spot.pixel.x(),
+                                 spot.pixel.y());
+            });
+        };
+    };
+    connect(image, &TPickImage::mouseMove, this, pointerAt(false));
+    connect(image, &TPickImage::pointerEnter, this, pointerAt(true));
+    connect(image, &TPickImage::mouseUp, this,
+            [this, i](Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                      std::optional<QPointF> local, QPointF global) {
+                Guarded([&] {
+                    const SniffSpot spot = spotOf(i, local, global);
+                    ImgPickMouseUp(m_views.FrmPick->ImgPick, button, modifiers, spot.pixel.x(),
+                                   spot.pixel.y());
+                });
+            });
+}
+
+SniffSpot SniffSession::spotOf(int screen, std::optional<QPointF> local, QPointF global) const
+{
+    if (!local)
+        return sniffSpotAt(areasOf(m_screens), global);
+    return {screen, devicePixelOf(m_screens[screen].area, *local)};
+}
+
+void SniffSession::switchTo(int screen)
+{
+    if (screen == m_current)
+        return;
+    m_views.FrmPick->ImgPick->HidePreview();
+    m_current = screen;
+    showViews();
+}
+
+void SniffSession::showViews()
+{
+    const TSniffScreen& current = m_screens[m_current];
+    m_views.FrmPick = current.overlay;
+    m_views.BmpScreen = current.still.get();
+    m_views.ScreenPixels = current.pixels.get();
+}
+
+void SniffSession::ImgPickMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
+{
+    m_views.PickX = X;
+    m_views.PickY = Y;
+    // The fill comes from the still image, never from what the window
+    // shows, so the preview cannot feed back into what is sampled.
+    m_views.FrmPick->ImgPick->ShowPreview(X, Y, m_views.ScreenPixels->Pixel(X, Y));
+}
+
+void SniffSession::ImgPickMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    m_taken = m_views.ScreenPixels->Pixel(m_views.PickX, m_views.PickY);
+    // Only the first release takes a colour: whatever arrives after it
+    // must not read the still images, which go when the sniff ends.
+    for (const TSniffScreen& screen : m_screens)
+        screen.overlay->ImgPick->disconnect(this);
+    m_screens.front().overlay->close();
+}

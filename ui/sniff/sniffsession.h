@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// One sniff from the click to the end: every screen frozen into a still
+// image of its own, a covering window over each that shows it under the
+// eyedropper, a live preview of the pixel under the pointer on the screen
+// it is on, and the first button release taking it. The session owns each
+// screen's overlay, still image and pixel reader, the start spot and the
+// wiring; the main window sees the current screen's through its views.
+#pragma once
+
+#include "color/colorcodes.h"
+#include "sniff/sniffscreen.h"
+#include "sniff/sniffviews.h"
+
+#include <QObject>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+class SniffSession : public QObject {
+    Q_OBJECT
+public:
+    // `owner` is the window the sniff starts from, which owns the first
+    // overlay; `views` are kept on the current screen until the session
+    // goes.
+    SniffSession(QWidget& owner, TSniffViews& views);
+    ~SniffSession() override;
+    SniffSession(const SniffSession&) = delete;
+    SniffSession& operator=(const SniffSession&) = delete;
+
+    // Grabs the screens, covers them and shows the overlays modally;
+    // returns when the sniff has ended, with the colour taken, or nothing
+    // when the overlay was closed by other means. Throws
+    // std::runtime_error when the screens cannot be had: with the capture's
+    // own words where it has them, else "Failed to get raw image from
+    // device".
+    std::optional<TColor> Run();
+
+    // Whether the overlays came up: then they took the keyboard focus.
+    bool Shown() const { return m_shown; }
+
+    // Every screen of the sniff, the primary one first, and the number of
+    // the one under the pointer, whose objects the views show.
+    const std::vector<TSniffScreen>& Screens() const { return m_screens; }
+    int Current() const { return m_current; }
+
+    // The handlers attached to each overlay's ImgPick: the live preview,
+    // and taking the colour, which ends the sniff.
+    void ImgPickMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ImgPickMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                        int Y);
+
+private:
+    void makeScreens();
+    void startAt();
+    void connectScreen(int index);
+    // The preview leaves the screen with the pointer; the views follow.
+    void switchTo(int screen);
+    void showViews();
+    // Where a pointer event of screen number screen's overlay points.
+    SniffSpot spotOf(int screen, std::optional<QPointF> local, QPointF global) const;
+
+    QWidget& m_owner;
+    TSniffViews& m_views;
+    std::vector<TSniffScreen> m_screens;
+    int m_current = 0;
+    bool m_shown = false;
+    std::optional<TColor> m_taken;
+};
