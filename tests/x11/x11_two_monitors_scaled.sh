@@ -57,7 +57,8 @@ hx_start_app
 # Off every point that the cases visit.
 timeout 5 xdotool windowmove --sync "$HX_WIN" 500 200 || hx_fail "cannot move the main window"
 sleep 0.5
-
+case "$LAYOUT" in seam) SCALE=1.75 ;; spill) SCALE=1.5 ;; esac
+hx_expect_window_scale "$SCALE" "on the first monitor"
 
 # "X Y W H" of monitor 0 or 1 in device pixels.
 monitor_rect()
@@ -73,7 +74,6 @@ monitor_rect()
 # scale of the first monitor.
 hx_shot desktop
 read -r WX WY WW WH < <(hx_window_geometry)
-case "$LAYOUT" in seam) SCALE=1.75 ;; spill) SCALE=1.5 ;; esac
 read -r SNIFF_X SNIFF_Y < <(awk -v s="$SCALE" -v wx="$WX" -v wy="$WY" -v wh="$WH" \
     'BEGIN { printf "%d %d\n", wx + 300 * s, wy + wh - (213 - 25) * s }')
 read -r PANEL_X PANEL_Y < <(awk -v s="$SCALE" -v wx="$WX" -v wy="$WY" -v wh="$WH" \
