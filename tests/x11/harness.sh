@@ -244,6 +244,58 @@ hx_start_picom()
     hx_log "picom $*"
 }
 
+# hx_start_session_bus: a private session bus for helpers that need one,
+# exported as DBUS_SESSION_BUS_ADDRESS.
+hx_start_session_bus()
+{
+    hx__check_failed
+    (
+        xs_use_home "$HX_WORK"
+        exec dbus-daemon --session --nofork --print-address=3 3>"$HX_WORK/bus.address" \
+            >"$HX_WORK/bus.log" 2>&1
+    ) &
+    hx_track $!
+    local i
+    for i in $(seq 1 300); do
+        [ -s "$HX_WORK/bus.address" ] && break
+        sleep 0.1
+    done
+    [ -s "$HX_WORK/bus.address" ] || hx_fail "the private session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$HX_WORK/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# hx_start_compositing_wm NAME: a window manager that composites the screen
+# itself, with its packaged settings and compositing on, once it owns the
+# screen: xfwm4, kwin (kwin_x11, OpenGL on the software renderer) or mutter.
+# Needs HX_FRAMEWATCH. Exits with 77 (skipped) where it is not installed or
+# does not composite on this server.
+hx_start_compositing_wm()
+{
+    hx__check_failed
+    local name=$1 program
+    local -a command
+    case "$name" in
+    xfwm4) program=xfwm4 command=(xfwm4 --compositor=on --vblank=off) ;;
+    kwin) program=kwin_x11 command=(env KWIN_COMPOSE=O2 LIBGL_ALWAYS_SOFTWARE=1 kwin_x11 --replace) ;;
+    mutter) program=mutter command=(mutter --x11 --replace) ;;
+    *) hx_fail "no such compositing window manager: $name" ;;
+    esac
+    command -v "$program" >/dev/null || { hx_log "SKIP: $program is not installed"; exit "$HX_SKIP"; }
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || hx_start_session_bus
+    (
+        xs_use_home "$HX_WORK"
+        exec "${command[@]}"
+    ) >"$HX_WORK/$name.log" 2>&1 &
+    hx_track $!
+    if ! timeout 30 "$HX_FRAMEWATCH" compositor 25; then
+        hx_log "SKIP: $program does not composite here:"
+        tail -n 5 "$HX_WORK/$name.log" >&2
+        exit "$HX_SKIP"
+    fi
+    hx_log "$*"
+}
+
 # hx_client_geometry ID: "X Y WIDTH HEIGHT" of a window's contents on the
 # screen, inside whatever frame a window manager gave it.
 hx_client_geometry()

@@ -1,24 +1,38 @@
 # SPDX-License-Identifier: MIT
-# The sniff under a window manager with a compositing manager that fades
-# windows in (openbox and picom with fading, xrender): the first frame
-# after the click that is not the live screen is the whole still picture,
-# never a blend of the live and the still one. A square that changes its
+# The sniff under a compositing manager: the first frame after the click
+# that is not the live screen is the whole still picture, never a blend of
+# the live and the still one. The compositor is the argument: picom (with
+# openbox, fading and shadows, xrender; the default), xfwm4, kwin (kwin_x11
+# on software OpenGL) or mutter, each with its own compositor on. With
+# "two-monitors" after it the X server is Xorg with two monitors, where the
+# program paints the overlays itself. A square that changes its
 # colour every few milliseconds keeps the live screen apart from the still
 # picture; the screen is copied as often as the server allows.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 [ -x "${HX_FRAMEWATCH:-}" ] || { hx_log "SKIP: HX_FRAMEWATCH is not built"; exit 77; }
 
-hx_start_xvfb 1024x768
-hx_start_openbox
-hx_start_picom --fading --shadow --backend xrender
+compositor=${1:-picom}
+if [ "${2:-}" = two-monitors ]; then
+    # Small, so that the screen is copied nearly as often as one of Xvfb.
+    hx_start_monitors 800x600+0+0 800x600+800+0
+else
+    hx_start_xvfb 1024x768
+fi
+if [ "$compositor" = picom ]; then
+    hx_start_openbox
+    hx_start_picom --fading --shadow --backend xrender
+else
+    hx_start_compositing_wm "$compositor"
+fi
 "$HX_FRAMEWATCH" ticker 700 400 200 &
 hx_track $!
 hx_start_app
 # Whatever the compositor does with new windows is over by now.
 sleep 1
 hx_shot desktop
-# Without a background picture picom paints the root in a grey of its own.
+# Without a background picture a compositor paints the root in a colour of
+# its own.
 desktop=$(hx_screen_pixel 901 201)
 
 read -r wx wy ww wh < <(hx_client_geometry "$HX_WIN")

@@ -108,6 +108,16 @@ void show()
         xcb_change_property(s->connection, XCB_PROP_MODE_REPLACE, s->window, s->bypassCompositor,
                             XCB_ATOM_CARDINAL, 32, 1, &bypass);
     }
+    // Where the program paints the overlays (over several screens), a
+    // compositor may show the grown stage before they are painted. The
+    // server fills what the stage gains with the screen as it is, which
+    // reads as the live screen, but keeps the stage's one pixel, an
+    // unpainted corner of an overlay: it gets the screen's pixel too.
+    const xcb_gcontext_t gc = xcb_generate_id(s->connection);
+    const std::uint32_t throughOverlays = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_create_gc(s->connection, gc, s->window, XCB_GC_SUBWINDOW_MODE, &throughOverlays);
+    xcb_copy_area(s->connection, s->root, s->window, gc, 0, 0, 0, 0, 1, 1);
+    xcb_free_gc(s->connection, gc);
     // One request: the stage is never seen half moved or half grown.
     const std::uint32_t values[] = {0, 0, root->width, root->height, XCB_STACK_MODE_ABOVE};
     xcb_configure_window(s->connection, s->window,
