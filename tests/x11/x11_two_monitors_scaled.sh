@@ -104,7 +104,7 @@ while IFS='|' read -r name monitor at; do
     laid_out=0
     for _ in $(seq 1 50); do
         hx_shot preview
-        if "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "$base" "$sx" "$sy" "$sw" "$sh" "$x" "$y" \
+        if "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "$base" "$sx" "$sy" "$sw" "$sh" "$x" "$y" "$SCALE" \
             2>"$HX_WORK/check.log"; then
             laid_out=1
             break

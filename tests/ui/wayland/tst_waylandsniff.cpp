@@ -424,7 +424,8 @@ void TestWaylandSniff::everyOutput()
             // for, and it hides the pointer after it has rested a moment.
             for (int i = 0; i < 2; ++i) {
                 const QImage expected = i == last.screen
-                                            ? withPreview(stills[i], stills[i].rect(), last.pixel)
+                                            ? withPreview(stills[i], stills[i].rect(), last.pixel,
+                                                          outputScreen(i)->devicePixelRatio())
                                             : stills[i];
                 const QString file = folder.filePath(QStringLiteral("output%1.png").arg(i + 1));
                 QString difference;
