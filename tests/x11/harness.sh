@@ -252,8 +252,9 @@ hx_client_geometry()
         hx_fail "cannot read the geometry of window $1"
 }
 
-# hx_launch [CFG]: start the program in a fresh scratch folder, seeded with a
-# copy of CFG as huelark.cfg when given; does not wait for any window.
+# hx_launch [CFG [ARGUMENT...]]: start the program in a fresh scratch folder,
+# seeded with a copy of CFG as huelark.cfg when given (an empty CFG seeds
+# nothing), with the arguments; does not wait for any window.
 # HX_SCALE_FACTOR and HX_SCREEN_SCALE_FACTORS, when set, scale its screen.
 hx_launch()
 {
@@ -270,6 +271,7 @@ hx_launch()
     if [ $# -ge 1 ] && [ -n "$1" ]; then
         cp -- "$1" "$HX_APP_DIR/huelark.cfg" || hx_fail "cannot seed huelark.cfg from $1"
     fi
+    if [ $# -ge 1 ]; then shift; fi
     HX_APP_STATUS=""
     HX_WIN=""
     (
@@ -286,7 +288,7 @@ hx_launch()
         # No session bus, unless the test started a private one (HX_SESSION_BUS):
         # the program must not reach a desktop outside this display.
         export DBUS_SESSION_BUS_ADDRESS="${HX_SESSION_BUS:-disabled:}"
-        exec "$HUELARK_BIN"
+        exec "$HUELARK_BIN" "$@"
     ) >>"$HX_WORK/app.stdout" 2>>"$HX_WORK/app.stderr" &
     HX_APP_PID=$!
     hx_log "started $HUELARK_BIN in $HX_APP_DIR, pid $HX_APP_PID"
