@@ -97,6 +97,49 @@ close_keeps_position()
     say "ok: the close through the compositor kept $line"
 }
 
+# True once the compositor shows the sniff's overlay.
+overlay_shown()
+{
+    swaymsg -t get_tree 2>/dev/null | grep -q '"name": "Huelark Sniff"'
+}
+
+# huelark --sniff in the work folder $1's scratch folder, taken with a
+# click through the compositor on the one output of the solid colour:
+# the colour printed, status 0, and no file written.
+command_sniff()
+{
+    local dir=$1/command pid status printed files
+    mkdir -p "$dir"
+    (cd "$dir" && QT_QPA_PLATFORM=wayland         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"         exec "$1/huelark" --sniff) >"$1/logs/command.out" 2>"$1/logs/command.err" &
+    pid=$!
+    coproc POINTER { "$1/virtualpointer" 0 0 800 600 2>>"$1/logs/command.err"; }
+    if ! wait_for 600 overlay_shown; then
+        say "FAIL: no overlay of huelark --sniff: $(cat "$1/logs/command.err")"
+        kill "$pid" "$POINTER_PID"
+        return 1
+    fi
+    local command answer
+    for command in "move 401 299" "move 400 300" press release; do
+        echo "$command" >&"${POINTER[1]}"
+        read -r -t 10 answer <&"${POINTER[0]}"
+        [ "$answer" = ok ] || { say "FAIL: pointer $command: ${answer:-no answer}"; kill "$pid" "$POINTER_PID"; return 1; }
+        sleep 0.2
+    done
+    kill "$POINTER_PID" 2>/dev/null
+    wait_for 300 bash -c "! kill -0 $pid 2>/dev/null" ||
+        { say "FAIL: huelark --sniff did not end after the click"; kill "$pid"; return 1; }
+    wait "$pid"
+    status=$?
+    printed=$(cat "$1/logs/command.out")
+    files=$(find "$dir" -mindepth 1 | wc -l)
+    local want="#${COLOUR^^}"
+    [ "$status" = 0 ] && [ "$printed" = "$want" ] && [ "$files" = 0 ] || {
+        say "FAIL: huelark --sniff ended with $status, printed '$printed' (expected '$want'), left $files files: $(cat "$1/logs/command.err")"
+        return 1
+    }
+    say "ok: huelark --sniff printed $printed and ended with 0, leaving no file"
+}
+
 # The session, as the user who runs it: $1 is the work folder, which holds
 # a copy of the test program and the logs.
 run_session()
@@ -193,7 +236,10 @@ run_session()
         timeout 400 "$work/tst_waylandsniff" $tests) >"$work/logs/sniff.log" 2>&1
     status=$?
     cat "$work/logs/sniff.log" >&2
-    return "$status"
+    [ "$status" = 0 ] || return "$status"
+    # The one-shot sniff from a shortcut, through the same portal.
+    [ "$outputs" != 1 ] || command_sniff "$work" || return 1
+    return 0
 }
 
 print_logs()
