@@ -4,8 +4,9 @@
 # the preview square of 50 x 50 logical pixels beside the pointer, the
 # colour of the device pixel under the hotspot printed on release
 # (status 0), Escape ending with status 1 and nothing printed, and no file
-# written either way. The root window shows a picture in which every pixel
-# encodes its own position.
+# written either way; a screen that cannot be captured gives the error on
+# standard error and status 1. The root window shows a picture in which
+# every pixel encodes its own position.
 #
 # Usage: x11_sniff_command.sh SCALE (QT_SCALE_FACTOR).
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
@@ -123,4 +124,18 @@ pointer_to 410 505
 sleep 0.2
 timeout 5 xdotool key Escape || hx_fail "Escape failed"
 expect_end 1 ""
+
+# A Wayland desktop around this X server, whose portal cannot be reached
+# (there is no session bus): the screen cannot be captured.
+real_bin=$HUELARK_BIN
+HUELARK_BIN=$HX_WORK/on-wayland.sh
+printf '#!/bin/sh\nXDG_SESSION_TYPE=wayland exec "%s" "$@"\n' "$real_bin" >"$HUELARK_BIN"
+chmod +x "$HUELARK_BIN"
+: >"$HX_WORK/app.stdout"
+: >"$HX_WORK/app.stderr"
+hx_launch "" --sniff
+expect_end 1 ""
+hx_expect_eq "$(cat "$HX_WORK/app.stderr")" "huelark: Failed to get raw image from device" \
+    "standard error without a capture"
+HUELARK_BIN=$real_bin
 hx_pass

@@ -133,10 +133,10 @@ command_sniff()
     printed=$(cat "$1/logs/command.out")
     files=$(find "$dir" -mindepth 1 | wc -l)
     local want="#${COLOUR^^}"
-    [ "$status" = 0 ] && [ "$printed" = "$want" ] && [ "$files" = 0 ] || {
+    if [ "$status" != 0 ] || [ "$printed" != "$want" ] || [ "$files" != 0 ]; then
         say "FAIL: huelark --sniff ended with $status, printed '$printed' (expected '$want'), left $files files: $(cat "$1/logs/command.err")"
         return 1
-    }
+    fi
     say "ok: huelark --sniff printed $printed and ended with 0, leaving no file"
 }
 
