@@ -48,13 +48,24 @@ pointer_to 0 0
 sleep 0.2
 ROOT_UNDER=$(window_under_pointer)
 
+# Files under the home, other programs' included, by name.
+home_files() { find "$HX_WORK/home" -type f | sort; }
+
+# launch ARGUMENT...: starts the program with them, its output and what
+# lies in the home so far noted afresh.
+launch()
+{
+    : >"$HX_WORK/app.stdout"
+    : >"$HX_WORK/app.stderr"
+    home_files >"$HX_WORK/home-before"
+    hx_launch "" "$@"
+}
+
 # sniff ARGUMENT...: starts the program with them, the pointer resting
 # where it is, and waits for the overlay under the pointer.
 sniff()
 {
-    : >"$HX_WORK/app.stdout"
-    : >"$HX_WORK/app.stderr"
-    hx_launch "" "$@"
+    launch "$@"
     local _ now
     for _ in $(seq 1 200); do
         now=$(window_under_pointer)
@@ -73,7 +84,8 @@ expect_end()
     hx_expect_eq "$HX_APP_STATUS" "$1" "exit status"
     hx_expect_eq "$(cat "$HX_WORK/app.stdout")" "$2" "standard output"
     hx_expect_eq "$(find "$HX_APP_DIR" -mindepth 1 | wc -l)" 0 "files in the program's folder"
-    hx_expect_eq "$(find "$HX_WORK/home" -type f | wc -l)" 0 "files in its home"
+    hx_expect_eq "$(home_files | comm -13 "$HX_WORK/home-before" - | tr '\n' ' ')" "" \
+        "files written in its home"
 }
 
 # Moved onto the pixel: the eyedropper at the screen's scale, the preview
@@ -131,11 +143,29 @@ real_bin=$HUELARK_BIN
 HUELARK_BIN=$HX_WORK/on-wayland.sh
 printf '#!/bin/sh\nXDG_SESSION_TYPE=wayland exec "%s" "$@"\n' "$real_bin" >"$HUELARK_BIN"
 chmod +x "$HUELARK_BIN"
-: >"$HX_WORK/app.stdout"
-: >"$HX_WORK/app.stderr"
-hx_launch "" --sniff
+launch --sniff
 expect_end 1 ""
 hx_expect_eq "$(cat "$HX_WORK/app.stderr")" "huelark: Failed to get raw image from device" \
     "standard error without a capture"
 HUELARK_BIN=$real_bin
+
+# As a desktop's shortcut starts it: under a window manager, with another
+# program's window focused, the overlay takes the keyboard and Escape
+# ends the sniff.
+[ -x "${HUELARK_DROP_PEER:-}" ] || hx_fail "HUELARK_DROP_PEER does not name the other program"
+hx_start_openbox
+"$HUELARK_DROP_PEER" >>"$HX_WORK/peer.log" 2>&1 &
+hx_track $!
+hx_wait_window '^Huelark drop peer$' 30 >/dev/null
+for _ in $(seq 1 50); do
+    [ "$(timeout 5 xdotool getwindowfocus getwindowname 2>/dev/null)" = "Huelark drop peer" ] && break
+    sleep 0.1
+done
+hx_expect_eq "$(timeout 5 xdotool getwindowfocus getwindowname 2>/dev/null)" "Huelark drop peer" \
+    "focused window before the sniff"
+pointer_to 1000 900
+ROOT_UNDER=$(window_under_pointer)
+sniff --sniff
+timeout 5 xdotool key Escape || hx_fail "Escape failed"
+expect_end 1 ""
 hx_pass
