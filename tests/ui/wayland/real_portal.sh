@@ -140,6 +140,37 @@ command_sniff()
     say "ok: huelark --sniff printed $printed and ended with 0, leaving no file"
 }
 
+# huelark --sniff ended with Escape, typed through the compositor into the
+# overlay: status 1, nothing printed, no file written.
+command_sniff_escape()
+{
+    local dir=$1/escape pid status printed files
+    mkdir -p "$dir"
+    (cd "$dir" && QT_QPA_PLATFORM=wayland \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        exec "$1/huelark" --sniff) >"$1/logs/escape.out" 2>"$1/logs/escape.err" &
+    pid=$!
+    if ! wait_for 600 overlay_shown; then
+        say "FAIL: no overlay of huelark --sniff: $(cat "$1/logs/escape.err")"
+        kill "$pid"
+        return 1
+    fi
+    # The seat has a keyboard only while wtype's virtual one lives: the wait
+    # before the key lets the program take the keyboard that appears.
+    wtype -s 1000 -k Escape || { say "FAIL: wtype could not type Escape"; kill "$pid"; return 1; }
+    wait_for 300 bash -c "! kill -0 $pid 2>/dev/null" ||
+        { say "FAIL: huelark --sniff did not end on Escape"; kill "$pid"; return 1; }
+    wait "$pid"
+    status=$?
+    printed=$(cat "$1/logs/escape.out")
+    files=$(find "$dir" -mindepth 1 | wc -l)
+    if [ "$status" != 1 ] || [ -n "$printed" ] || [ "$files" != 0 ]; then
+        say "FAIL: huelark --sniff on Escape ended with $status, printed '$printed', left $files files: $(cat "$1/logs/escape.err")"
+        return 1
+    fi
+    say "ok: huelark --sniff ended with 1 on Escape, printing nothing and leaving no file"
+}
+
 # The session, as the user who runs it: $1 is the work folder, which holds
 # a copy of the test program and the logs.
 run_session()
@@ -239,6 +270,7 @@ run_session()
     [ "$status" = 0 ] || return "$status"
     # The one-shot sniff from a shortcut, through the same portal.
     [ "$outputs" != 1 ] || command_sniff "$work" || return 1
+    [ "$outputs" != 1 ] || command_sniff_escape "$work" || return 1
     return 0
 }
 
@@ -329,7 +361,7 @@ for program in "HUELARK_WAYLAND_SNIFF|tst_waylandsniff" "HUELARK_PICTURE_TOOL|th
         exit 1
     fi
 done
-for tool in sway swaymsg swaybg pipewire dbus-daemon dbus-send grim setsid; do
+for tool in sway swaymsg swaybg pipewire dbus-daemon dbus-send grim setsid wtype; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
