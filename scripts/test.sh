@@ -13,5 +13,9 @@ for preset in default sanitize; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset tests"
-  ctest --preset "$preset" -j "$jobs"
+  # A failing test runs once more and fails only if it fails again: the
+  # real-display tests drive real servers and compositors on a shared
+  # machine, and Debian 12's Qt Wayland client can abort in a window's
+  # teardown (a race on its frame callback, fixed in later Qt).
+  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
 done

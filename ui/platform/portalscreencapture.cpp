@@ -2,13 +2,13 @@
 #include "platform/portalscreencapture.h"
 
 #include "platform/devicegeometry.h"
+#include "platform/portalpicture.h"
+#include "platform/screenshotpermission.h"
 
+#include <QCursor>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScopeGuard>
@@ -18,9 +18,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -81,45 +79,21 @@ private:
     QString m_path;
 };
 
-// The portal leaves its picture for us in a file. One in a scratch folder
-// is a copy made for this request alone and shows the user's screen to
-// anyone who can read the folder, so it goes once it is read; one anywhere
-// else, such as the user's pictures folder where some desktops keep every
-// screenshot they take, is the user's and stays.
-void removeIfScratch(const QString& file)
-{
-    const QString folder = QFileInfo(file).canonicalPath();
-    if (folder.isEmpty())
-        return;
-    for (const QString& root : {QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR")}) {
-        if (root.isEmpty())
-            continue;
-        const QString scratch = QFileInfo(root).canonicalFilePath();
-        if (!scratch.isEmpty() &&
-            (folder == scratch || folder.startsWith(scratch + QLatin1Char('/')))) {
-            QFile::remove(file);
-            return;
-        }
-    }
-}
+// The portal's front end answers the call at once, naming the request;
+// only the answer to the request waits for the user. The bound leaves time
+// for the bus to start the portal on the first call.
+constexpr int kCallTimeoutMs = 5000;
 
-// The portal's picture, read only from a regular file of this user at that
-// very name: a FIFO planted there would block the GUI thread for ever, a
-// link could point anywhere, and another user's picture is not the screen.
-QImage readPortalPicture(const QString& file)
+// Just past the portal's own wait for the desktop's question (the D-Bus
+// default of 25 s).
+constexpr int kPortalGivesUpMs = 26000;
+
+// The portal runs but offers no Screenshot: nothing behind it takes them.
+bool meansNoService(const QString& error)
 {
-    const QByteArray name = QFile::encodeName(file);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    const auto closer = qScopeGuard([fd] { ::close(fd); });
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
-        return {};
-    QFile picture;
-    if (!picture.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return {};
-    return QImage::fromData(picture.readAll());
+    return error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
+           error == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") ||
+           error == QLatin1String("org.freedesktop.DBus.Error.UnknownObject");
 }
 
 } // namespace
@@ -155,7 +129,8 @@ QImage PortalScreenCapture::grabDesktop()
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(m_timeout);
+    if (m_timeout)
+        deadline.start(*m_timeout);
 
     QDBusMessage call = QDBusMessage::createMethodCall(
         portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
@@ -164,46 +139,111 @@ QImage PortalScreenCapture::grabDesktop()
     const QVariantMap options{{QStringLiteral("interactive"), false},
                               {QStringLiteral("handle_token"), token}};
     call << QString() << options;
-    bool callFailed = false;
-    QDBusPendingCallWatcher watcher(
-        m_bus->asyncCall(call, static_cast<int>(std::max<qint64>(m_timeout.count(), 1))));
+    // A file the portal writes for this request is no older than this.
+    const timespec requestStart = fileSystemNow();
+    QString callError;
+    QDBusPendingCallWatcher watcher(m_bus->asyncCall(call, kCallTimeoutMs));
     // The reply only names the request, which every portal since 0.9 does
     // after our token; the answer comes with the Response.
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
         if (watcher.isError()) {
-            callFailed = true;
+            callError = watcher.error().name();
             loop.quit();
         }
     });
 
+    // The portal waits for the desktop's question only as long as a D-Bus
+    // call may take, then drops the request without an answer, while
+    // GNOME's dialog stays up and the answer the user gives it goes nowhere
+    // (and nobody but the portal may close it). Waiting on would leave the
+    // program busy for ever; the user is told instead.
+    QTimer dropped;
+    dropped.setSingleShot(true);
+    bool unanswered = false;
+    QObject::connect(&dropped, &QTimer::timeout, &loop, [&] {
+        unanswered = true;
+        loop.quit();
+    });
+    dropped.start(kPortalGivesUpMs);
+
     // Paint events and timers go on while we wait; clicks and keys wait
     // until the capture is over, so no second sniff can start inside it.
-    if (!request.answered && !callFailed)
+    // The desktop may be asking the user meanwhile: the pointer shows that
+    // the program waits and is not hung.
+    if (!request.answered && callError.isEmpty()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 
     if (!request.answered) {
         const QString handle = request.path();
         request.unsubscribe();
-        if (callFailed)
-            return fail(Outcome::NoPortal);
+        if (!callError.isEmpty())
+            return fail(meansNoService(callError) ? Outcome::NoService : Outcome::NoPortal);
+        if (unanswered) {
+            m_bus->send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
+                                                       QStringLiteral("Close")));
+            return fail(Outcome::Unanswered);
+        }
         // Withdraw the request, so that no dialog of the portal's outlives it.
         m_bus->send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
                                                    QStringLiteral("Close")));
         return fail(Outcome::TimedOut);
     }
-    if (request.response != 0)
-        return fail(Outcome::Refused);
+    if (request.response != 0) {
+        // GNOME's portal answers a Deny, now or kept from before, as an
+        // error; the kept answer tells it from one. It is forgotten, so
+        // that the next sniff asks the user again.
+        const bool refused = request.response == 1 || screenshotsRefused(*m_bus);
+        if (refused)
+            forgetScreenshotAnswer(*m_bus);
+        return fail(refused ? Outcome::Refused : Outcome::Failed);
+    }
 
     const QUrl uri(request.results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         return fail(Outcome::BadImage);
-    const QString file = uri.toLocalFile();
-    const QImage picture = readPortalPicture(file);
-    removeIfScratch(file);
+    const QImage picture = takePortalPicture(uri.toLocalFile(), requestStart);
     if (picture.isNull())
         return fail(Outcome::BadImage);
     m_lastOutcome = Outcome::Captured;
     return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QString PortalScreenCapture::failureText() const
+{
+    switch (m_lastOutcome) {
+    case Outcome::Refused:
+        return QStringLiteral(
+            "The desktop refused to let Huelark take a picture of the screen, so there is "
+            "nothing to sniff. To allow it, click Sniff again and choose Allow when the "
+            "desktop asks.");
+    case Outcome::NoService:
+        return QStringLiteral(
+            "This desktop offers no way to take a picture of the screen (its portal has no "
+            "screenshot service), so there is nothing to sniff. Installing the desktop's "
+            "portal, such as xdg-desktop-portal-gnome or xdg-desktop-portal-kde, provides one.");
+    case Outcome::NoPortal:
+    case Outcome::NoBus:
+        return QStringLiteral(
+            "The desktop portal, through which Huelark asks for a picture of the screen, does "
+            "not answer, so there is nothing to sniff. Installing xdg-desktop-portal and the "
+            "desktop's own portal provides it.");
+    case Outcome::Unanswered:
+        return QStringLiteral(
+            "The desktop asked whether Huelark may take a picture of the screen and stopped "
+            "waiting for the answer, so there is nothing to sniff. Answer or close the "
+            "desktop's question, then click Sniff again.");
+    case Outcome::Failed:
+        return QStringLiteral(
+            "The desktop could not take a picture of the screen, so there is nothing to sniff.");
+    case Outcome::Captured:
+    case Outcome::TimedOut:
+    case Outcome::BadImage:
+        break;
+    }
+    return {};
 }
 
 QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
@@ -240,7 +280,8 @@ QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRe
     const int right = int(std::lround((offset.x() + screenGeometry.width()) * scaleX));
     const int bottom = int(std::lround((offset.y() + screenGeometry.height()) * scaleY));
     QImage part = desktop.copy(QRect(left, top, right - left, bottom - top) & desktop.rect());
-    if (!part.isNull() && part.size() != device)
+    if (!part.isNull() && part.size() != device && part.width() >= device.width() &&
+        part.height() >= device.height())
         part = part.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return part;
 }

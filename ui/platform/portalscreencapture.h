@@ -16,10 +16,15 @@ class PortalScreenCapture final : public ScreenCapture {
 public:
     enum class Outcome {
         Captured,
-        NoBus,    // no session bus to ask on
-        NoPortal, // nobody answers the Screenshot call, or it fails
-        Refused,  // the portal or the user said no
-        TimedOut, // no answer within the timeout
+        NoBus,     // no session bus to ask on
+        NoPortal,  // nobody answers the Screenshot call
+        NoService, // the portal runs, but nothing behind it takes screenshots
+        Refused,   // the user said no, now or before
+        Failed,    // the portal answered that it could not
+        // The desktop's question went unanswered for as long as the portal
+        // waits for it; the portal gave up the request.
+        Unanswered,
+        TimedOut, // no answer within a timeout that a test set
         BadImage, // the answer names no picture that can be read
     };
 
@@ -28,15 +33,18 @@ public:
     // Asks on the given bus.
     explicit PortalScreenCapture(const QDBusConnection& bus);
 
-    // How long a capture waits for the portal's answer. The portal may ask
-    // the user first, so the default leaves time to read its question.
+    // A capture waits for the portal's answer as long as the portal itself
+    // waits for the desktop's question to the user (25 s); the busy pointer
+    // shows meanwhile. A test may bound the wait further; the request is
+    // then withdrawn.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
-    std::chrono::milliseconds timeout() const { return m_timeout; }
 
     // One picture of the desktop, cut per screen, each at its device
     // pixels. Waits for the answer in a local event loop that leaves out
     // user input, so the windows keep painting but take no clicks meanwhile.
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
+    // What the user is told when the last grab failed.
+    QString failureText() const override;
 
     // The portal's picture of the whole desktop, as it came.
     QImage grabDesktop();
@@ -47,7 +55,7 @@ private:
     QImage fail(Outcome outcome);
 
     std::optional<QDBusConnection> m_bus;
-    std::chrono::milliseconds m_timeout{30000};
+    std::optional<std::chrono::milliseconds> m_timeout;
     Outcome m_lastOutcome = Outcome::Captured;
     unsigned m_requests = 0;
 };
@@ -58,8 +66,12 @@ QString portalRequestPath(const QString& uniqueName, const QString& token);
 
 // One screen's part of a picture of the whole desktop (geometries in Qt's
 // device-independent pixels), at the screen's `device` size. The picture's
-// own scale follows from its size: a portal may draw a desktop of mixed
-// screens at the densest one's scale, and then the part is scaled to the
-// screen's pixels, nearest neighbour, so colours stay exact.
+// own scale follows from its size. A portal may draw a desktop of mixed
+// screens at the densest one's scale: then the part comes down to the
+// screen's pixels, nearest neighbour, so colours stay exact. A part is
+// never enlarged: where the picture has fewer pixels than `device` (mutter
+// lays its monitors out in device pixels and reports each at its scale, so
+// Qt's logical size scaled back is twice too large), the picture's pixels
+// are the screen's.
 QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRect& screenGeometry,
                   QSize device);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <memory>
 
@@ -60,6 +61,10 @@ public:
     // its next grabs (then an overlay needs no screen-sized buffer of its
     // own); null elsewhere. Not owned.
     virtual ServerStillImages* serverStillImages() { return nullptr; }
+
+    // After a grab that gave no picture: what to tell the user, where the
+    // capture knows better than that the screen could not be copied.
+    virtual QString failureText() const { return {}; }
 
     // The primary screen alone through grabScreens, or a null image.
     QImage grabPrimaryScreen();

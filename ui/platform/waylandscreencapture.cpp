@@ -23,7 +23,13 @@ QList<QImage> WaylandScreenCapture::grabScreens(const QList<QScreen*>& screens)
     for (const QScreen* screen : screens)
         names.append(screen->name());
     QList<QImage> pictures = m_copyOutputs(names);
-    if (pictures.size() == screens.size())
+    m_fellBack = pictures.size() != screens.size();
+    if (!m_fellBack)
         return pictures;
     return m_fallback.grabScreens(screens);
+}
+
+QString WaylandScreenCapture::failureText() const
+{
+    return m_fellBack ? m_fallback.failureText() : QString();
 }

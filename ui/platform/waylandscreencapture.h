@@ -21,8 +21,10 @@ public:
 
     // Qt names each screen after its output.
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
+    QString failureText() const override;
 
 private:
     ScreenCapture& m_fallback;
     OutputCopier m_copyOutputs;
+    bool m_fellBack = false;
 };

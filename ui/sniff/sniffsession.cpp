@@ -125,8 +125,11 @@ void SniffSession::makeScreens()
     QList<QImage> pictures = screens.isEmpty() ? QList<QImage>() : capture->grabScreens(screens);
     for (const QPointer<TFrmPick>& overlay : prepared)
         overlay->WaitPrepared();
-    if (pictures.isEmpty() || pictures.front().isNull() || !alive.front())
-        throw std::runtime_error("Failed to get raw image from device");
+    if (pictures.isEmpty() || pictures.front().isNull() || !alive.front()) {
+        const QString why = capture->failureText();
+        throw std::runtime_error(why.isEmpty() ? "Failed to get raw image from device"
+                                               : why.toStdString());
+    }
 
     // A screen that gave no picture is left uncovered: the pointer there
     // takes the nearest pixel of a covered screen.
@@ -159,6 +162,27 @@ void SniffSession::makeScreens()
         image->setGeometry(QRect(QPoint(0, 0), coveringLogicalGeometry(*screen).size()));
         image->SetPicture(*sniffed.still);
         m_screens.push_back(std::move(sniffed));
+        // A Wayland compositor sizes a full-screen window itself, and not
+        // always as Qt reports the screen: mutter, which lays its screens
+        // out in device pixels, reports a screen of scale 2 at its device
+        // size and makes the window half of that. The picture is spread
+        // over the window as it really is, and pointer positions map by it.
+        const int index = int(m_screens.size()) - 1;
+        connect(overlay, &TFrmPick::Resized, this, [this, index](QSize size) {
+            if (index >= int(m_screens.size()) || size.isEmpty())
+                return;
+            TSniffScreen& fitted = m_screens[index];
+            const double ratio =
+                pictureScale(size, fitted.screen->devicePixelRatio(), fitted.area.device);
+            if (ratio == fitted.area.ratio && size == fitted.area.geometry.size())
+                return;
+            fitted.area.geometry.setSize(size);
+            fitted.area.ratio = ratio;
+            TPickImage* picture = fitted.overlay->ImgPick;
+            QImage spread = picture->Picture();
+            spread.setDevicePixelRatio(ratio);
+            picture->SetPicture(spread);
+        });
     }
     // The first overlay that became a screen of the sniff owns the others
     // now; those that did not were deleted above.

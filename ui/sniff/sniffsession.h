@@ -31,8 +31,9 @@ public:
     // Grabs the screens, covers them and shows the overlays modally;
     // returns when the sniff has ended, with the colour taken, or nothing
     // when the overlay was closed by other means. Throws
-    // std::runtime_error "Failed to get raw image from device" when the
-    // screens cannot be had.
+    // std::runtime_error when the screens cannot be had: with the capture's
+    // own words where it has them, else "Failed to get raw image from
+    // device".
     std::optional<TColor> Run();
 
     // Whether the overlays came up: then they took the keyboard focus.

@@ -300,6 +300,13 @@ void TFrmPick::deliverExpose()
     m_deliveringExpose = false;
 }
 
+void TFrmPick::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ImgPick->setGeometry(rect());
+    emit Resized(size());
+}
+
 void TFrmPick::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);

@@ -119,9 +119,15 @@ public:
     // closed.
     void ShowModal(QScreen* screen);
 
+signals:
+    // The window has the size it really has on the screen, in logical
+    // pixels, which the desktop may have decided; the picture covers it.
+    void Resized(QSize size);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void deliverExpose();

@@ -10,6 +10,7 @@
 //   refuse CODE             replies, then sends Response CODE (1 cancelled
 //                           by the user, 2 refused)
 //   error                   fails the call with a D-Bus error
+//   noservice               fails the call as a portal without Screenshot does
 //   nofile DIR              answers 0 with a file that does not exist
 //   path FILE               answers 0 with FILE, whatever it is
 //   silent                  replies and never answers
@@ -91,7 +92,11 @@ private:
                                : QStringLiteral("false")));
 
         const QDBusMessage reply = message.createReply(QVariant::fromValue(QDBusObjectPath(path)));
-        if (mode() == QLatin1String("error")) {
+        if (mode() == QLatin1String("noservice")) {
+            bus.send(
+                message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                         QStringLiteral("No such interface")));
+        } else if (mode() == QLatin1String("error")) {
             bus.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
                                               QStringLiteral("no screenshots here")));
         } else if (mode() == QLatin1String("early")) {

@@ -53,7 +53,7 @@ app_window_shown()
 # $1, closed through the compositor; fails unless the close kept them.
 close_keeps_position()
 {
-    local dir=$1/close pid i line
+    local dir=$1/close pid line watchdog status ended
     mkdir -p "$dir"
     printf '<?xml version="1.0"?>\r\n<CONFIG>\r\n  <root WinPosX="333" WinPosY="277"/>\r\n</CONFIG>\r\n' \
         >"$dir/huelark.cfg"
@@ -63,16 +63,21 @@ close_keeps_position()
     pid=$!
     ws_wait_for 600 app_window_shown || { ws_say "FAIL: no window of $APP_ID"; kill "$pid"; return 1; }
     swaymsg "[app_id=\"$APP_ID\"] kill" >/dev/null || { ws_say "FAIL: swaymsg kill"; kill "$pid"; return 1; }
-    for i in $(seq 1 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
+    # A program that does not end is stopped after 30 s; the wait itself
+    # returns the moment it ends, so that the close can be timed.
+    (sleep 30 && kill "$pid" 2>/dev/null && touch "$dir/hung") &
+    watchdog=$!
+    wait "$pid"
+    status=$?
+    ended=$(date +%s.%N)
+    kill "$watchdog" 2>/dev/null
+    if [ -e "$dir/hung" ]; then
         ws_say "FAIL: the program did not end when the compositor closed its window"
-        kill "$pid"
         return 1
     fi
-    wait "$pid" || { ws_say "FAIL: the program ended with status $?"; return 1; }
+    [ "$status" -eq 0 ] || { ws_say "FAIL: the program ended with status $status"; return 1; }
+    ws_say "the close on sway: the process ended $(awk -v e="$ended" -v w="$(stat -c %.9Y "$dir/huelark.cfg")" \
+        'BEGIN { printf "%.0f", (e - w) * 1000 }') ms after the settings were written"
     line=$(grep -a -o 'WinPosX="[^"]*" WinPosY="[^"]*"' "$dir/huelark.cfg")
     [ "$line" = 'WinPosX="333" WinPosY="277"' ] ||
         { ws_say "FAIL: the close wrote ${line:-no position}, expected WinPosX=\"333\" WinPosY=\"277\""; return 1; }

@@ -5,10 +5,15 @@
 #include "platform/portalscreencapture.h"
 #include "privatebus.h"
 
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -39,8 +44,9 @@ private slots:
     void noBus();
     void timeoutWithdrawsRequest();
     void eventLoopRunsWhileWaiting();
-    void scratchFile_data();
-    void scratchFile();
+    void portalFile_data();
+    void portalFile();
+    void usersOwnFile();
     void plantedFile_data();
     void plantedFile();
     void screenPart_data();
@@ -147,8 +153,10 @@ void TestPortalCapture::failure_data()
     QTest::addColumn<Outcome>("outcome");
     QTest::newRow("no portal") << QStringList() << Outcome::NoPortal;
     QTest::newRow("call fails") << QStringList{"error"} << Outcome::NoPortal;
+    QTest::newRow("no screenshot service") << QStringList{"noservice"} << Outcome::NoService;
     QTest::newRow("user cancels") << QStringList{"refuse", "1"} << Outcome::Refused;
-    QTest::newRow("portal refuses") << QStringList{"refuse", "2"} << Outcome::Refused;
+    // Without a stored "no", an error of the portal is no refusal.
+    QTest::newRow("portal fails") << QStringList{"refuse", "2"} << Outcome::Failed;
     QTest::newRow("picture missing") << QStringList{"nofile", pictures()} << Outcome::BadImage;
     QTest::newRow("no answer") << QStringList{"silent"} << Outcome::TimedOut;
 }
@@ -162,8 +170,16 @@ void TestPortalCapture::failure()
 
     PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
     capture.setTimeout(300ms);
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(capture.grabPrimaryScreen().isNull());
     QCOMPARE(capture.lastOutcome(), outcome);
+    // What cannot be had is told at once; only the silent portal is waited for.
+    if (outcome != Outcome::TimedOut)
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // Each failure the user can do something about is told in words.
+    QCOMPARE(capture.failureText().isEmpty(),
+             outcome == Outcome::TimedOut || outcome == Outcome::BadImage);
 }
 
 void TestPortalCapture::noBus()
@@ -201,8 +217,12 @@ void TestPortalCapture::eventLoopRunsWhileWaiting()
         startPortal({QStringLiteral("wait"), QStringLiteral("#102030"), screenSize(), pictures()}));
     QDBusConnection bus(QStringLiteral("private"));
     int ticks = 0;
+    bool busyShown = false;
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] {
+        // The pointer shows that the program waits.
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyShown = busyShown || (cursor && cursor->shape() == Qt::BusyCursor);
         if (++ticks == 1)
             bus.asyncCall(QDBusMessage::createMethodCall(
                 QStringLiteral("org.freedesktop.portal.Desktop"),
@@ -216,42 +236,57 @@ void TestPortalCapture::eventLoopRunsWhileWaiting()
     const QImage image = capture.grabPrimaryScreen();
     timer.stop();
     QVERIFY(ticks >= 1);
+    QVERIFY(busyShown);
+    QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(capture.lastOutcome(), Outcome::Captured);
     QCOMPARE(image.pixelColor(0, 0), QColor(0x10, 0x20, 0x30));
 }
 
-void TestPortalCapture::scratchFile_data()
+void TestPortalCapture::portalFile_data()
 {
-    QTest::addColumn<bool>("inScratch");
-    QTest::newRow("in the temporary folder") << true;
-    QTest::newRow("elsewhere") << false;
+    QTest::addColumn<QString>("where");
+    QTest::newRow("in the temporary folder") << "scratch";
+    QTest::newRow("in the home folder") << "home";
 }
 
-// The portal's copy goes once read when it lies in a scratch folder; a
-// picture anywhere else belongs to the user and stays.
-void TestPortalCapture::scratchFile()
+// The portal's copy goes once read, wherever the portal put it.
+void TestPortalCapture::portalFile()
 {
-    QFETCH(bool, inScratch);
-    const QString scratch = m_dir.filePath(QStringLiteral("scratch"));
-    const QString folder = inScratch ? scratch : m_dir.filePath(QStringLiteral("kept"));
-    QVERIFY(QDir().mkpath(scratch));
+    QFETCH(QString, where);
+    const QString folder = m_dir.filePath(where);
     QVERIFY(QDir().mkpath(folder));
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", scratch.toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", scratch.toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-        savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
-        savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR")
-                              : qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    });
-
     QVERIFY(
         startPortal({QStringLiteral("answer"), QStringLiteral("#808080"), screenSize(), folder}));
     PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
     capture.setTimeout(10s);
     QVERIFY(!capture.grabPrimaryScreen().isNull());
-    QCOMPARE(QFile::exists(QDir(folder).filePath(QStringLiteral("shot-1.png"))), !inScratch);
+    QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("shot-1.png"))));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A picture that was there before the request is the user's: the portal
+// may name it, but it is read and left alone.
+void TestPortalCapture::usersOwnFile()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("users"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString own = QDir(folder).filePath(QStringLiteral("holiday.png"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(own, "PNG"));
+    // Made a while ago; a file system without birth times has only this.
+    QFile file(own);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QTest::qWait(20); // past the file system's clock tick
+
+    QVERIFY(startPortal({QStringLiteral("path"), own}));
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setTimeout(10s);
+    QVERIFY(!capture.grabPrimaryScreen().isNull());
+    QVERIFY(QFile::exists(own));
 }
 
 void TestPortalCapture::plantedFile_data()
@@ -291,6 +326,9 @@ void TestPortalCapture::plantedFile()
     capture.setTimeout(10s);
     QVERIFY(capture.grabPrimaryScreen().isNull());
     QCOMPARE(capture.lastOutcome(), Outcome::BadImage);
+    // Nothing that is not the portal's own picture is removed.
+    QVERIFY(QFileInfo(answer).exists() || QFileInfo(answer).isSymLink());
+    QVERIFY(QFile::exists(picture));
 }
 
 void TestPortalCapture::screenPart_data()
@@ -312,6 +350,11 @@ void TestPortalCapture::screenPart_data()
         << QRect(1280, 232, 1024, 768) << QSize(1024, 768);
     QTest::newRow("scale 2") << QSize(1600, 1200) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
                              << 2.0 << QRect(0, 0, 1600, 1200) << QSize(1600, 1200);
+    // mutter lays its monitors out in device pixels and reports them at
+    // their scales: the picture has a screen's own pixels, never enlarged.
+    QTest::newRow("device layout, scale 2")
+        << QSize(3840, 1080) << QRect(0, 0, 3840, 1080) << QRect(0, 0, 1920, 1080) << 2.0
+        << QRect(0, 0, 1920, 1080) << QSize(1920, 1080);
     QTest::newRow("scale 1.25") << QSize(800, 600) << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480)
                                 << 1.25 << QRect(0, 0, 800, 600) << QSize(800, 600);
     QTest::newRow("scale 2, primary on the right")

@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs a program inside a headless GNOME Shell session of its own, as one
+# of its Wayland clients, and ends the session with it:
+#
+#   gnome_session.sh [--monitors N] [--scales "S1 S2 ..."] [--logical]
+#                    [--] PROGRAM [ARGUMENTS...]
+#
+# N virtual monitors of 1920 x 1080 device pixels side by side (1 unless
+# told), each at its scale (1 unless told). mutter lays monitors out in
+# device pixels, as stock GNOME does, unless --logical asks for its logical
+# layout (the experimental scale-monitor-framebuffer). The session has a
+# private session bus (which starts the portals, GNOME's own included, on
+# demand), a private empty system bus in place of logind's, PipeWire, and a
+# home folder of its own, given to PROGRAM as HOME. Animations are off.
+#
+# GNOME Shell will not run as root: as root the session runs as the user
+# huelark-test (created when missing). PROGRAM, and every program that a
+# HUELARK_ variable names, is copied into the session's work folder first,
+# so that user can run it. Exits with PROGRAM's status,
+# 77 (skipped) when this machine cannot run the session; on failure prints
+# the last lines of every part's log.
+set -u
+SKIP=77
+TEST_USER=huelark-test
+WIDTH=1920
+HEIGHT=1080
+self=$(readlink -f "${BASH_SOURCE[0]}")
+
+say() { printf '[gnome_session] %s\n' "$*" >&2; }
+skip() { say "SKIP: $*"; exit "$SKIP"; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for()
+{
+    local tenths=$1 _
+    shift
+    for _ in $(seq 1 "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+# True once the shell's screenshots and mutter's monitor configuration answer.
+shell_answers()
+{
+    gdbus introspect --session -d org.gnome.Shell.Screenshot -o /org/gnome/Shell/Screenshot \
+        >/dev/null 2>&1 &&
+        gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
+            -m org.gnome.Mutter.DisplayConfig.GetCurrentState >/dev/null 2>&1
+}
+
+# The monitors at their scales, side by side, through DisplayConfig.
+apply_scales()
+{
+    local -a scales=($1)
+    local serial config="" x=0 i scale
+    serial=$(gdbus call --session -d org.gnome.Mutter.DisplayConfig \
+        -o /org/gnome/Mutter/DisplayConfig -m org.gnome.Mutter.DisplayConfig.GetCurrentState |
+        sed -n 's/^(uint32 \([0-9]*\),.*/\1/p')
+    [ -n "$serial" ] || return 1
+    for i in "${!scales[@]}"; do
+        scale=${scales[$i]}
+        [ -n "$config" ] && config+=", "
+        config+="($x, 0, $scale, 0, $([ "$i" = 0 ] && echo true || echo false), [('Meta-$i', '${WIDTH}x${HEIGHT}@60.000', @a{sv} {})])"
+        # In the logical layout a monitor takes its device size over its scale.
+        if [ "$LAYOUT" = logical ]; then
+            x=$(awk -v x="$x" -v w="$WIDTH" -v s="$scale" 'BEGIN { printf "%d", x + w / s }')
+        else
+            x=$((x + WIDTH))
+        fi
+    done
+    gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
+        -m org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig "$serial" 1 "[$config]" "@a{sv} {}" \
+        >/dev/null
+}
+
+# The session, as the user who runs it, in the work folder $1.
+run_session()
+{
+    local work=$1 shift_args status i
+    shift
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+    export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$work/logs"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # GTK, which the portals load, would start an accessibility bus of its own.
+    export NO_AT_BRIDGE=1 GTK_A11Y=none
+    export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-huelark
+
+    # GNOME Shell asks logind on the system bus wherever systemd keeps
+    # seats, and ends without an answer: an empty bus of its own answers.
+    cat >"$work/system-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$XDG_RUNTIME_DIR/system-bus</listen>
+  <policy context="default">
+    <allow user="*"/><allow own="*"/><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --config-file="$work/system-bus.conf" --nofork --print-address=3 \
+        3>"$work/system-bus-address" >"$work/logs/system-bus.log" 2>&1 &
+    dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+        --print-address=3 3>"$work/bus-address" >"$work/logs/bus.log" 2>&1 &
+    wait_for 300 test -s "$work/bus-address" || { say "no session bus"; return "$SKIP"; }
+    wait_for 300 test -s "$work/system-bus-address" || { say "no system bus"; return "$SKIP"; }
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+    DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$work/system-bus-address")
+    export DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+
+    pipewire >"$work/logs/pipewire.log" 2>&1 &
+    wait_for 300 test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
+        { say "PipeWire did not come up"; return "$SKIP"; }
+
+    gsettings set org.gnome.desktop.interface enable-animations false
+    if [ "$LAYOUT" = logical ]; then
+        gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']"
+    fi
+    # Services that the bus starts, the portals among them, get the session's environment.
+    dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
+        HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_RUNTIME_DIR NO_AT_BRIDGE GTK_A11Y \
+        DBUS_SYSTEM_BUS_ADDRESS || { say "cannot set the bus's environment"; return "$SKIP"; }
+
+    local -a monitors=()
+    for i in $(seq 1 "$MONITORS"); do
+        monitors+=(--virtual-monitor "${WIDTH}x${HEIGHT}")
+    done
+    gnome-shell --headless --wayland --wayland-display="$WAYLAND_DISPLAY" "${monitors[@]}" \
+        >"$work/logs/gnome-shell.log" 2>&1 &
+    wait_for 300 shell_answers || { say "GNOME Shell did not come up"; return "$SKIP"; }
+    apply_scales "$SCALES" || { say "cannot set the monitors' scales"; return 1; }
+    say "GNOME Shell on $WAYLAND_DISPLAY: $MONITORS monitor(s) at scale(s) $SCALES, $LAYOUT layout"
+
+    (cd "$work/home" && QT_QPA_PLATFORM=wayland \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$work/program" "$@") >"$work/logs/program.log" 2>&1
+    status=$?
+    cat "$work/logs/program.log" >&2
+    return "$status"
+}
+
+print_logs()
+{
+    local log
+    for log in "$1"/logs/*.log; do
+        [ -s "$log" ] || continue
+        [ "$(basename "$log")" = program.log ] && continue
+        say "--- $(basename "$log") (last lines)"
+        tail -n 20 "$log" >&2
+    done
+}
+
+MONITORS=1
+SCALES=""
+LAYOUT=physical
+if [ "${1:-}" = --session ]; then
+    work=$2
+    MONITORS=$3 SCALES=$4 LAYOUT=$5
+    shift 5
+    run_session "$work" "$@"
+    exit $?
+fi
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --monitors) MONITORS=$2; shift 2 ;;
+    --scales) SCALES=$2; shift 2 ;;
+    --logical) LAYOUT=logical; shift ;;
+    --) shift; break ;;
+    *) break ;;
+    esac
+done
+[ $# -ge 1 ] && [ -x "$1" ] || { say "no program to run: ${1:-}"; exit 1; }
+[ -n "$SCALES" ] || SCALES=$(printf '1 %.0s' $(seq 1 "$MONITORS"))
+for tool in gnome-shell pipewire dbus-daemon dbus-update-activation-environment gdbus \
+    gsettings setsid /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+user=$(id -un)
+declare -a as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    user=$TEST_USER
+    # Sessions started at once may all find the user missing.
+    for _ in $(seq 1 20); do
+        id "$user" >/dev/null 2>&1 && break
+        useradd -m "$user" 2>/dev/null || sleep 0.5
+    done
+    id "$user" >/dev/null 2>&1 || skip "cannot create the user $user"
+    as_user=(runuser -u "$user" --)
+fi
+work=$(mktemp -d /var/tmp/huelark-gnome.XXXXXX) || skip "no work folder"
+chmod 755 "$work"
+cp -- "$1" "$work/program" && cp -- "$self" "$work/gnome_session.sh" || skip "cannot copy $1"
+shift
+# Programs that PROGRAM starts, named by HUELARK_ variables, are copied too.
+mkdir -p "$work/bin"
+for var in $(compgen -v HUELARK_); do
+    if [ -f "${!var}" ] && [ -x "${!var}" ]; then
+        cp -- "${!var}" "$work/bin/$var" || skip "cannot copy ${!var}"
+        export "$var=$work/bin/$var"
+    fi
+done
+[ "$(id -u)" -eq 0 ] && chown -R "$user" "$work"
+# A clean environment: nothing of the caller's desktop leaks in. The
+# session is a process group of its own, ended as a whole.
+declare -a passed=()
+for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QTEST_FUNCTION_TIMEOUT $(compgen -v HUELARK_); do
+    [ -n "${!var:-}" ] && passed+=("$var=${!var}")
+done
+setsid "${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 "${passed[@]}" \
+    bash "$work/gnome_session.sh" --session "$work" "$MONITORS" "$SCALES" "$LAYOUT" "$@" &
+leader=$!
+# Stopped from outside (a test's time-out), the session goes too.
+trap 'kill -TERM -- "-$leader" 2>/dev/null; sleep 1; kill -KILL -- "-$leader" 2>/dev/null; rm -rf -- "$work"; exit 143' TERM INT
+wait "$leader"
+status=$?
+kill -TERM -- "-$leader" 2>/dev/null
+wait_for 30 eval "! kill -0 -- -$leader 2>/dev/null"
+kill -KILL -- "-$leader" 2>/dev/null
+[ "$status" -eq 0 ] || print_logs "$work"
+rm -rf -- "$work"
+exit "$status"
