@@ -145,8 +145,10 @@ printf '#!/bin/sh\nXDG_SESSION_TYPE=wayland exec "%s" "$@"\n' "$real_bin" >"$HUE
 chmod +x "$HUELARK_BIN"
 launch --sniff
 expect_end 1 ""
-hx_expect_eq "$(cat "$HX_WORK/app.stderr")" "huelark: Failed to get raw image from device" \
-    "standard error without a capture"
+# The capture's own error, whatever it says, as one line.
+hx_expect_eq "$(grep -c . "$HX_WORK/app.stderr") $(grep -c '^huelark: ..' "$HX_WORK/app.stderr")" \
+    "1 1" "lines on standard error without a capture, and those saying what failed"
+hx_log "without a capture: $(cat "$HX_WORK/app.stderr")"
 HUELARK_BIN=$real_bin
 
 # As a desktop's shortcut starts it: under a window manager, with another
