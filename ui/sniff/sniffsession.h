@@ -16,14 +16,16 @@
 #include <vector>
 
 class QWidget;
+class SniffReadiness;
 
 class SniffSession : public QObject {
     Q_OBJECT
 public:
     // `owner` is the window the sniff starts from, which owns the first
     // overlay; `views` are kept on the current screen until the session
-    // goes.
-    SniffSession(QWidget& owner, TSniffViews& views);
+    // goes; `ready` holds what was got ready for it before the click, if
+    // anything.
+    SniffSession(QWidget& owner, TSniffViews& views, SniffReadiness* ready = nullptr);
     ~SniffSession() override;
     SniffSession(const SniffSession&) = delete;
     SniffSession& operator=(const SniffSession&) = delete;
@@ -61,6 +63,7 @@ private:
 
     QWidget& m_owner;
     TSniffViews& m_views;
+    SniffReadiness* m_ready;
     std::vector<TSniffScreen> m_screens;
     int m_current = 0;
     bool m_shown = false;
