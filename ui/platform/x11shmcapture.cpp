@@ -32,8 +32,11 @@ constexpr std::uint8_t kDepth = 24;
 class SharedSegment {
 public:
     // New memory, with the server's attach sent but not yet checked
-    // (attached()); null when the memory cannot be had.
-    static std::shared_ptr<SharedSegment> create(xcb_connection_t* connection, std::size_t bytes)
+    // (attached()); null when the memory cannot be had. Memory made
+    // `inAdvance` is mapped into the program whole at once, so that reading
+    // the still image during the sniff meets no page that is not mapped.
+    static std::shared_ptr<SharedSegment> create(xcb_connection_t* connection, std::size_t bytes,
+                                                 bool inAdvance)
     {
         const int fd = memfd_create("huelark-still", MFD_CLOEXEC);
         if (fd < 0)
@@ -44,7 +47,8 @@ public:
             // than one fault at a time while the server copies into them;
             // where the system cannot, the faults do it as before.
             (void)fallocate(fd, 0, 0, static_cast<off_t>(bytes));
-            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                           MAP_SHARED | (inAdvance ? MAP_POPULATE : 0), fd, 0);
         }
         if (address == MAP_FAILED) {
             close(fd);
@@ -321,7 +325,8 @@ void X11ShmCapture::prepare()
     const QRect rect = primary ? screenDeviceRect(*primary) : QRect();
     if (!s || rect.isEmpty() || !onRoot(*s, rect))
         return;
-    std::shared_ptr<SharedSegment> segment = SharedSegment::create(s->connection, bytesFor(rect));
+    std::shared_ptr<SharedSegment> segment =
+        SharedSegment::create(s->connection, bytesFor(rect), true);
     if (!segment)
         return;
     const unsigned warmUp = getImage(*segment, s->root, rect).sequence;
@@ -344,7 +349,7 @@ std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, std::s
         m_prepared.reset();
     } else {
         dropPrepared();
-        segment = SharedSegment::create(s.connection, bytes);
+        segment = SharedSegment::create(s.connection, bytes, false);
     }
     if (!segment || !segment->attached())
         return nullptr;
