@@ -25,6 +25,9 @@ HX_WIN=""          # X window id of the main window
 HX_LAST_SHOT=""
 HX_SHOT_COUNT=0
 HX_KEEP_WORK=${HX_KEEP:-0}
+# Qt's scale variables as this script found them: hx_launch clears them, so
+# a test that sets them itself would run unscaled without knowing it.
+HX__QT_SCALE_AT_START="${QT_SCALE_FACTOR-}|${QT_SCREEN_SCALE_FACTORS-}|${QT_ENABLE_HIGHDPI_SCALING-}"
 HX_TRACKED=""      # helper processes started by a test, stopped at the end
 
 hx_log() { printf '[%s] %s\n' "${HX_TEST_NAME:-x11}" "$*" >&2; }
@@ -266,6 +269,8 @@ hx_launch()
     fi
     # The program runs in its scratch folder: a relative name must still find it.
     case "$HUELARK_BIN" in /*) ;; *) HUELARK_BIN="$PWD/$HUELARK_BIN" ;; esac
+    [ "${QT_SCALE_FACTOR-}|${QT_SCREEN_SCALE_FACTORS-}|${QT_ENABLE_HIGHDPI_SCALING-}" = "$HX__QT_SCALE_AT_START" ] ||
+        hx_fail "the test set Qt's scale variables, which the program does not get: set HX_SCALE_FACTOR or HX_SCREEN_SCALE_FACTORS"
     HX_APP_DIR=$(mktemp -d "$HX_WORK/app.XXXXXX")
     if [ $# -ge 1 ] && [ -n "$1" ]; then
         cp -- "$1" "$HX_APP_DIR/huelark.cfg" || hx_fail "cannot seed huelark.cfg from $1"
@@ -332,6 +337,26 @@ hx_window_geometry()
     eval "$(timeout 5 xdotool getwindowgeometry --shell "${1:-$HX_WIN}" 2>/dev/null)"
     [ -n "$X" ] || hx_fail "cannot read the geometry of window ${1:-$HX_WIN}"
     echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# hx_expect_window_scale SCALE WHAT: the program runs at SCALE where its
+# main window stands, told by the window's device width, 354 layout pixels
+# times SCALE (Qt may round either way). Waits, bounded, for a window that
+# is being moved or resized.
+HX_MAIN_WIDTH=354
+hx_expect_window_scale()
+{
+    hx__check_failed
+    local scale=$1 what=$2 end=$((SECONDS + 20)) x y width rest
+    while :; do
+        read -r x y width rest < <(hx_window_geometry)
+        awk -v s="$scale" -v w="$width" -v l="$HX_MAIN_WIDTH" \
+            'BEGIN { d = w - l * s; exit !(d > -1 && d < 1) }' && break
+        [ "$SECONDS" -ge "$end" ] &&
+            hx_fail "$what: the main window is $width device pixels wide, not $HX_MAIN_WIDTH x $scale"
+        sleep 0.2
+    done
+    hx_log "ok: $what: the main window is $width device pixels wide, scale $scale"
 }
 
 # hx_screen_point X Y: screen coordinates of a client point of the main window.
@@ -476,6 +501,25 @@ hx_wait_pixel()
     local sx sy
     read -r sx sy < <(hx_screen_point "$1" "$2")
     hx_wait_screen_pixel "$sx" "$sy" "$3" "$4" "${5:-20}"
+}
+
+# hx_wait_layout STILL LEFT TOP WIDTH HEIGHT X Y WHAT: take screenshots
+# until the screen's part LEFT TOP WIDTH HEIGHT shows the still picture
+# STILL with one preview at X, Y (HUELARK_PICTURE_TOOL check): the program
+# draws the preview there when it comes to it. Fails with WHAT and what
+# differs when it never does.
+hx_wait_layout()
+{
+    hx__check_failed
+    local what=$8 _
+    for _ in $(seq 1 50); do
+        hx_shot preview
+        "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "${@:1:7}" 2>"$HX_WORK/check.log" &&
+            return 0
+        sleep 0.2
+    done
+    cat "$HX_WORK/check.log" >&2
+    hx_fail "$what"
 }
 
 # hx_wait_gone REGEX [SECONDS]: wait until no visible window has a title

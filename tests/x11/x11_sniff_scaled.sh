@@ -86,6 +86,7 @@ xft)
 esac
 
 hx_start_app
+hx_expect_window_scale "$SCALE" "scaled by $HOW"
 hx_shot desktop
 read -r WX WY WW WH < <(hx_window_geometry)
 # Device pixels of a point of the client area, from the window's bottom.

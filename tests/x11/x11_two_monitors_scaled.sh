@@ -57,7 +57,8 @@ hx_start_app
 # Off every point that the cases visit.
 timeout 5 xdotool windowmove --sync "$HX_WIN" 500 200 || hx_fail "cannot move the main window"
 sleep 0.5
-
+case "$LAYOUT" in seam) SCALE=1.75 ;; spill) SCALE=1.5 ;; esac
+hx_expect_window_scale "$SCALE" "on the first monitor"
 
 # "X Y W H" of monitor 0 or 1 in device pixels.
 monitor_rect()
@@ -73,7 +74,6 @@ monitor_rect()
 # scale of the first monitor.
 hx_shot desktop
 read -r WX WY WW WH < <(hx_window_geometry)
-case "$LAYOUT" in seam) SCALE=1.75 ;; spill) SCALE=1.5 ;; esac
 read -r SNIFF_X SNIFF_Y < <(awk -v s="$SCALE" -v wx="$WX" -v wy="$WY" -v wh="$WH" \
     'BEGIN { printf "%d %d\n", wx + 300 * s, wy + wh - (213 - 25) * s }')
 read -r PANEL_X PANEL_Y < <(awk -v s="$SCALE" -v wx="$WX" -v wy="$WY" -v wh="$WH" \
@@ -101,20 +101,8 @@ while IFS='|' read -r name monitor at; do
     sleep 0.3
     timeout 5 xdotool mousemove --sync "$x" "$y" || hx_fail "$name: mousemove to $x,$y failed"
     read -r sx sy sw sh < <(monitor_rect "$monitor")
-    laid_out=0
-    for _ in $(seq 1 50); do
-        hx_shot preview
-        if "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "$base" "$sx" "$sy" "$sw" "$sh" "$x" "$y" \
-            2>"$HX_WORK/check.log"; then
-            laid_out=1
-            break
-        fi
-        sleep 0.2
-    done
-    [ "$laid_out" = 1 ] || {
-        cat "$HX_WORK/check.log" >&2
-        hx_fail "$name: the layout on the screen is not the still picture with one preview at $x,$y on monitor $monitor"
-    }
+    hx_wait_layout "$base" "$sx" "$sy" "$sw" "$sh" "$x" "$y" \
+        "$name: the layout on the screen is not the still picture with one preview at $x,$y on monitor $monitor"
     hx_log "ok: $name: the preview at $x,$y lies on monitor $monitor"
     timeout 5 xdotool click 1 || hx_fail "$name: click failed"
     hx_wait_gone '^Huelark Sniff$'

@@ -30,6 +30,7 @@ hx_start_xvfb
 for scale in 1 1.25 2; do
     export HX_SCALE_FACTOR=$scale
     hx_start_app "$(seed 200 150)"
+    hx_expect_window_scale "$scale" "HX_SCALE_FACTOR=$scale"
     expect_position 200 150 "scale $scale, unmoved"
 
     # 333 at scale 2 lies between two reachable pixels; the window that

@@ -4,6 +4,7 @@
 #include "aboutfit.h"
 #include "controls/formplacement.h"
 #include "controls/scalefordpi.h"
+#include "controls/screenscalesize.h"
 #include "controls/windowicon.h"
 #include "platform/errorreport.h"
 #include "platform/services.h"
@@ -61,6 +62,7 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     const QIcon programIcon = QGuiApplication::windowIcon();
     setWindowIcon(programIcon.isNull() ? ::windowIcon() : programIcon);
     setFixedSize(kClientWidth, kClientHeight);
+    KeepFixedSizeAcrossScreens(this);
     buildLayout();
     Label5->installEventFilter(this);
 }

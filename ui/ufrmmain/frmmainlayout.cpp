@@ -5,6 +5,7 @@
 #include "color/colorcodes.h"
 #include "controls/formplacement.h"
 #include "controls/scalefordpi.h"
+#include "controls/screenscalesize.h"
 #include "controls/tpanel.h"
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
@@ -97,6 +98,7 @@ void TFrmMain::buildLayout()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight + kMenuBarHeight);
+    KeepFixedSizeAcrossScreens(this);
     move(484, 366);
 
     MnuMain = place<QMenuBar>(this, "MnuMain", 0, 0, kClientWidth, kMenuBarHeight);

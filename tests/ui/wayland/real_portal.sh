@@ -31,35 +31,17 @@
 # From a build folder:
 # ctest -L wayland --output-on-failure
 set -u
-SKIP=77
 COLOUR=3366cc
 APP_ID=io.github.huelark.Huelark
-TEST_USER=huelark-test
 # Where xdg-desktop-portal-wlr leaves every picture it takes.
 PORTAL_PICTURE=/tmp/out.png
 self=$(readlink -f "${BASH_SOURCE[0]}")
-
-say() { printf '[real_portal] %s\n' "$*" >&2; }
-skip() { say "SKIP: $*"; exit "$SKIP"; }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for()
-{
-    local tenths=$1 _
-    shift
-    for _ in $(seq 1 "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@"
-}
-
-# Prints the name of the compositor's socket in the runtime folder $1;
-# fails while there is none.
-wayland_socket()
-{
-    find "$1" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1 | grep .
-}
+# The session runs a copy of this script, the shell library beside it.
+shell=$(dirname "$self")/shell
+[ -d "$shell" ] || shell=$(dirname "$self")/../../shell
+WS_NAME=real_portal
+# shellcheck source-path=SCRIPTDIR source=../../shell/waylandsession.sh
+source "$shell/waylandsession.sh"
 
 # True once the compositor shows a window of the program.
 app_window_shown()
@@ -79,71 +61,66 @@ close_keeps_position()
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         exec "$1/huelark") >"$1/logs/huelark.log" 2>&1 &
     pid=$!
-    wait_for 600 app_window_shown || { say "FAIL: no window of $APP_ID"; kill "$pid"; return 1; }
-    swaymsg "[app_id=\"$APP_ID\"] kill" >/dev/null || { say "FAIL: swaymsg kill"; kill "$pid"; return 1; }
+    ws_wait_for 600 app_window_shown || { ws_say "FAIL: no window of $APP_ID"; kill "$pid"; return 1; }
+    swaymsg "[app_id=\"$APP_ID\"] kill" >/dev/null || { ws_say "FAIL: swaymsg kill"; kill "$pid"; return 1; }
     for i in $(seq 1 300); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     if kill -0 "$pid" 2>/dev/null; then
-        say "FAIL: the program did not end when the compositor closed its window"
+        ws_say "FAIL: the program did not end when the compositor closed its window"
         kill "$pid"
         return 1
     fi
-    wait "$pid" || { say "FAIL: the program ended with status $?"; return 1; }
+    wait "$pid" || { ws_say "FAIL: the program ended with status $?"; return 1; }
     line=$(grep -a -o 'WinPosX="[^"]*" WinPosY="[^"]*"' "$dir/huelark.cfg")
     [ "$line" = 'WinPosX="333" WinPosY="277"' ] ||
-        { say "FAIL: the close wrote ${line:-no position}, expected WinPosX=\"333\" WinPosY=\"277\""; return 1; }
-    say "ok: the close through the compositor kept $line"
+        { ws_say "FAIL: the close wrote ${line:-no position}, expected WinPosX=\"333\" WinPosY=\"277\""; return 1; }
+    ws_say "ok: the close through the compositor kept $line"
+}
+
+# Prints sway's line for the output $2 at $3, 0 of the layout, whose
+# background, made in the work folder $1, is a picture of $4 x $5 pixels
+# that name their positions counted on from that left edge; the rest are
+# more of sway's output options.
+position_output()
+{
+    local work=$1 name=$2 left=$3 width=$4 height=$5
+    shift 5
+    "$work/positionpicture" make "$work/$name.png" "$width" "$height" "$left" 0 || return 1
+    printf 'output %s resolution 1920x1080 position %s 0%s bg %s stretch\n' \
+        "$name" "$left" "${*:+ $*}" "$work/$name.png"
 }
 
 # The session, as the user who runs it: $1 is the work folder, which holds
 # a copy of the test program and the logs.
 run_session()
 {
-    local work=$1 socket="" address="" names name status
-    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-    export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$work/logs"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    local work=$1 socket="" names name status
+    ws_start_home "$work" || return 1
     # GTK, which the portals load, would start an accessibility bus of its own.
     export NO_AT_BRIDGE=1 GTK_A11Y=none
 
     local outputs=${HUELARK_WAYLAND_OUTPUTS:-1} tests="sniff portalPicture"
+    # The pointer's picture is drawn into what grim reads back; hidden once
+    # the pointer rests, it leaves the outputs' own.
     if [ "$outputs" = 2 ]; then
-        "$work/positionpicture" make "$work/left.png" 1920 1080 0 0 &&
-            "$work/positionpicture" make "$work/right.png" 1920 1080 1920 0 ||
-            { say "cannot make the pictures"; return 1; }
         {
-            printf 'xwayland disable\n'
-            # The pointer's picture is drawn into what grim reads back;
-            # hidden once the pointer rests, it leaves the outputs' own.
-            printf 'seat * hide_cursor 200\n'
-            printf 'output HEADLESS-1 resolution 1920x1080 position 0 0 bg %s stretch\n' \
-                "$work/left.png"
-            printf 'output HEADLESS-2 resolution 1920x1080 position 1920 0 scale 2 bg %s stretch\n' \
-                "$work/right.png"
-        } >"$work/sway.cfg"
+            printf 'xwayland disable\nseat * hide_cursor 200\n' &&
+                position_output "$work" HEADLESS-1 0 1920 1080 &&
+                position_output "$work" HEADLESS-2 1920 1920 1080 scale 2
+        } >"$work/sway.cfg" || { ws_say "cannot make the pictures"; return 1; }
         tests="outputCopies everyOutput"
     elif [ "$outputs" = turned ]; then
         # A rotated output, a flipped one and one both flipped and rotated,
         # side by side, each showing a picture whose pixels name their
         # positions as the outputs show them.
-        "$work/positionpicture" make "$work/rotated.png" 1080 1920 0 0 &&
-            "$work/positionpicture" make "$work/flipped.png" 1920 1080 1080 0 &&
-            "$work/positionpicture" make "$work/both.png" 1080 1920 3000 0 ||
-            { say "cannot make the pictures"; return 1; }
         {
-            printf 'xwayland disable\n'
-            printf 'seat * hide_cursor 200\n'
-            printf 'output HEADLESS-1 resolution 1920x1080 position 0 0 transform 90 bg %s stretch\n' \
-                "$work/rotated.png"
-            printf 'output HEADLESS-2 resolution 1920x1080 position 1080 0 transform flipped bg %s stretch\n' \
-                "$work/flipped.png"
-            printf 'output HEADLESS-3 resolution 1920x1080 position 3000 0 transform flipped-270 bg %s stretch\n' \
-                "$work/both.png"
-        } >"$work/sway.cfg"
+            printf 'xwayland disable\nseat * hide_cursor 200\n' &&
+                position_output "$work" HEADLESS-1 0 1080 1920 transform 90 &&
+                position_output "$work" HEADLESS-2 1080 1920 1080 transform flipped &&
+                position_output "$work" HEADLESS-3 3000 1080 1920 transform flipped-270
+        } >"$work/sway.cfg" || { ws_say "cannot make the pictures"; return 1; }
         outputs=3 tests="turnedOutputs turnedSniff"
     else
         printf 'xwayland disable\noutput HEADLESS-1 resolution 800x600 bg #%s solid_color\n' \
@@ -151,11 +128,11 @@ run_session()
     fi
     WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$outputs WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         XDG_CURRENT_DESKTOP=sway sway -c "$work/sway.cfg" >"$work/logs/sway.log" 2>&1 &
-    wait_for 300 wayland_socket "$XDG_RUNTIME_DIR" >/dev/null ||
-        { say "sway did not come up"; return "$SKIP"; }
-    socket=$(wayland_socket "$XDG_RUNTIME_DIR")
+    ws_wait_for 300 ws_wayland_socket "$XDG_RUNTIME_DIR" >/dev/null ||
+        { ws_say "sway did not come up"; return "$WS_SKIP"; }
+    socket=$(ws_wayland_socket "$XDG_RUNTIME_DIR")
     export WAYLAND_DISPLAY=$socket XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
-    say "sway on $WAYLAND_DISPLAY"
+    ws_say "sway on $WAYLAND_DISPLAY"
     # swaymsg finds the compositor through the socket that sway names after itself.
     SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'sway-ipc.*.sock' | head -n 1)
     export SWAYSOCK
@@ -164,24 +141,18 @@ run_session()
 
     # Services that the bus starts inherit its environment, the Wayland
     # display included.
-    dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" \
-        >"$work/logs/dbus.log" 2>&1 &
-    wait_for 300 test -s "$work/bus-address" || { say "no session bus"; return "$SKIP"; }
-    address=$(head -n 1 "$work/bus-address")
-    export DBUS_SESSION_BUS_ADDRESS=$address
+    ws_start_bus "$work" || { ws_say "no session bus"; return "$WS_SKIP"; }
     names=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.ListActivatableNames 2>&1)
     # xdg-desktop-portal offers Screenshot only when a back end can ask the
     # user for access (the GTK one here), even when it does not ask.
     for name in org.freedesktop.portal.Desktop org.freedesktop.impl.portal.desktop.wlr \
         org.freedesktop.impl.portal.desktop.gtk; do
-        grep -q "\"$name\"" <<<"$names" || { say "D-Bus cannot start $name"; return "$SKIP"; }
+        grep -q "\"$name\"" <<<"$names" || { ws_say "D-Bus cannot start $name"; return "$WS_SKIP"; }
     done
 
     # The wlroots portal does not start without PipeWire.
-    pipewire >"$work/logs/pipewire.log" 2>&1 &
-    wait_for 300 test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
-        { say "PipeWire did not come up"; return "$SKIP"; }
+    ws_start_pipewire "$work" || { ws_say "PipeWire did not come up"; return "$WS_SKIP"; }
 
     # In a sanitizer build, leaks go unchecked here: Qt unloads its Wayland
     # plugins before the leak check runs, so what they keep at exit cannot
@@ -196,30 +167,6 @@ run_session()
     return "$status"
 }
 
-print_logs()
-{
-    local log
-    for log in "$1"/logs/*.log; do
-        [ -s "$log" ] || continue
-        say "--- $(basename "$log") (last lines)"
-        tail -n 30 "$log" >&2
-    done
-}
-
-# The value of the sanitizer options variable $1, with the suppression
-# file it names copied into the work folder $2, where the session's user
-# can read it.
-sanitizer_options()
-{
-    local value=${!1:-} file
-    file=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"$value")
-    if [ -n "$file" ] && [ -r "$file" ]; then
-        cp -- "$file" "$2/$1.supp"
-        value=${value/"suppressions=$file"/"suppressions=$2/$1.supp"}
-    fi
-    printf '%s' "$value"
-}
-
 # Copies the programs the session runs, and this script, into the folder
 # $1 under fixed names.
 copy_programs()
@@ -228,35 +175,21 @@ copy_programs()
         cp "$HUELARK_PICTURE_TOOL" "$1/positionpicture" &&
         cp "$HUELARK_POINTER_TOOL" "$1/virtualpointer" &&
         cp "$HUELARK_BIN" "$1/huelark" &&
-        cp "$self" "$1/real_portal.sh"
+        cp "$self" "$1/real_portal.sh" &&
+        ws_copy_shell "$1"
 }
 
 # Runs the session as $1 in a work folder of its own, as a process group
 # that is stopped, with everything the bus started in it, at the end.
 run_as()
 {
-    local user=$1 work leader status var
-    local -a as_user=() sanitizers=()
-    work=$(mktemp -d "${TMPDIR:-/tmp}/huelark-wayland.XXXXXX") || skip "no temporary folder"
+    local user=$1 work status
+    work=$(mktemp -d "${TMPDIR:-/tmp}/huelark-wayland.XXXXXX") || ws_skip "no temporary folder"
     copy_programs "$work"
-    for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-        [ -n "${!var:-}" ] && sanitizers+=("$var=$(sanitizer_options "$var" "$work")")
-    done
-    if [ "$(id -u)" -eq 0 ]; then
-        chown -R "$user" "$work"
-        as_user=(runuser -u "$user" --)
-    fi
-    # A clean environment: nothing of the caller's desktop leaks in.
-    setsid "${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 "${sanitizers[@]}" \
-        HUELARK_WAYLAND_OUTPUTS="${HUELARK_WAYLAND_OUTPUTS:-1}" \
-        bash "$work/real_portal.sh" --session "$work" &
-    leader=$!
-    wait "$leader"
+    ws_run_clean "$work" "$user" HUELARK_WAYLAND_OUTPUTS="${HUELARK_WAYLAND_OUTPUTS:-1}" \
+        bash "$work/real_portal.sh" --session "$work"
     status=$?
-    kill -TERM -- "-$leader" 2>/dev/null
-    wait_for 30 eval "! kill -0 -- -$leader 2>/dev/null"
-    kill -KILL -- "-$leader" 2>/dev/null
-    [ "$status" -eq 0 ] || print_logs "$work"
+    [ "$status" -eq 0 ] || ws_print_logs "$work"
     rm -rf -- "$work"
     return "$status"
 }
@@ -268,7 +201,7 @@ case "${1:-}" in
     ;;
 --private)
     # In namespaces of our own: a fresh /tmp, gone when we end.
-    mount -t tmpfs -o mode=1777 huelark-tmp /tmp || skip "cannot mount a private /tmp"
+    mount -t tmpfs -o mode=1777 huelark-tmp /tmp || ws_skip "cannot mount a private /tmp"
     unset TMPDIR
     run_as "$2"
     exit $?
@@ -279,35 +212,27 @@ for program in "HUELARK_WAYLAND_SNIFF|tst_waylandsniff" "HUELARK_PICTURE_TOOL|th
     "HUELARK_POINTER_TOOL|the pointer tool" "HUELARK_BIN|the built program"; do
     var=${program%%|*}
     if [ -z "${!var:-}" ] || [ ! -x "${!var}" ]; then
-        say "$var does not name ${program#*|}"
+        ws_say "$var does not name ${program#*|}"
         exit 1
     fi
 done
 for tool in sway swaymsg swaybg pipewire dbus-daemon dbus-send grim setsid; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
+    command -v "$tool" >/dev/null || ws_skip "$tool is not installed"
 done
 
-user=$(id -un)
+user=$(ws_session_user) || ws_skip "cannot create the user $WS_TEST_USER"
 if [ "$(id -u)" -eq 0 ]; then
-    user=$TEST_USER
-    # The real-portal tests may all find the user missing at once, and
-    # all but one useradd then fail.
-    for _ in $(seq 1 20); do
-        id "$user" >/dev/null 2>&1 && break
-        useradd -m "$user" 2>/dev/null || sleep 0.5
-    done
-    id "$user" >/dev/null 2>&1 || skip "cannot create the user $user"
     namespaces=(unshare --mount --pid --fork --kill-child --mount-proc --propagation private)
     if "${namespaces[@]}" true 2>/dev/null; then
         # The private /tmp hides whatever lies below /tmp here, the source
         # and build trees included: what the session needs goes elsewhere first.
-        stage=$(mktemp -d /var/tmp/huelark-wayland-stage.XXXXXX) || skip "no staging folder"
+        stage=$(mktemp -d /var/tmp/huelark-wayland-stage.XXXXXX) || ws_skip "no staging folder"
         copy_programs "$stage"
         export HUELARK_WAYLAND_SNIFF=$stage/tst_waylandsniff HUELARK_BIN=$stage/huelark
         export HUELARK_PICTURE_TOOL=$stage/positionpicture HUELARK_POINTER_TOOL=$stage/virtualpointer
         for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
             if [ -n "${!var:-}" ]; then
-                export "$var=$(sanitizer_options "$var" "$stage")"
+                export "$var=$(ws_sanitizer_options "$var" "$stage")"
             fi
         done
         "${namespaces[@]}" bash "$stage/real_portal.sh" --private "$user"
@@ -316,9 +241,9 @@ if [ "$(id -u)" -eq 0 ]; then
         exit "$status"
     fi
 fi
-say "the session shares this machine's /tmp"
+ws_say "the session shares this machine's /tmp"
 if [ -e "$PORTAL_PICTURE" ] && [ "$(stat -c %U "$PORTAL_PICTURE")" != "$user" ]; then
-    skip "$PORTAL_PICTURE belongs to another user, and the wlroots portal cannot replace it"
+    ws_skip "$PORTAL_PICTURE belongs to another user, and the wlroots portal cannot replace it"
 fi
 run_as "$user"
 exit $?

@@ -41,6 +41,12 @@ public:
     int told() const { return m_told; }
     QString press() { return send(QStringLiteral("press")); }
     QString release() { return send(QStringLiteral("release")); }
+    // A press and its release, where the pointer is.
+    QString click()
+    {
+        const QString failure = press();
+        return failure.isEmpty() ? release() : failure;
+    }
     // Presses and releases the key of an evdev code, where the tool can
     // type (huelark_fakeinput).
     QString key(int code) { return send(QStringLiteral("key %1").arg(code)); }

@@ -12,6 +12,7 @@
 #include "platform/sessioninfo.h"
 #include "realpointer.h"
 #include "sniff/tfrmpick.h"
+#include "sniffrun.h"
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -38,11 +38,6 @@ namespace {
 
 // linux/input-event-codes.h
 constexpr int kSpaceKey = 57;
-
-QString webOf(QRgb rgb)
-{
-    return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
-}
 
 // The screens left to right, as KWin lays out its virtual outputs.
 QList<QScreen*> outputs()
@@ -241,11 +236,9 @@ void TestKdeSniff::sniff()
     const Spot last = moves.isEmpty() ? rest : moves.last();
     const QRgb expected = outputPicture(last.output).pixel(last.pixel());
 
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
+    SniffDesk desk;
     QVERIFY(dynamic_cast<KWinScreenCapture*>(services().capture));
-    RealPointer pointer;
+    RealPointer& pointer = desk.pointer;
     QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
     const QStringList before = picturesFolder();
 
@@ -260,86 +253,61 @@ void TestKdeSniff::sniff()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     bool overlayChecked = false;
-    bool finished = false;
-    // The sniff runs while the key is handled, so this polls until the
-    // overlay is up; a sniff it leaves running is closed.
-    QTimer inside;
-    QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
-        if (!frm.FrmPick || !frm.FrmPick->isVisible())
-            return;
-        inside.stop();
-        [&] {
-            QVERIFY(QTest::qWaitForWindowExposed(frm.FrmPick));
-            if (moves.isEmpty()) {
-                // The overlay appears under the resting pointer, whose
-                // entry tells the program where it is.
-                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), rest.pixel());
-                // The still image shows what lies under the pointer, not
-                // the pointer: the arrow would lie below and right of
-                // its hotspot.
-                QVERIFY(frm.BmpScreen);
-                const QRect around(rest.pixel() - QPoint(8, 8), QSize(64, 64));
-                const QString difference = firstDifference(frm.BmpScreen->copy(around),
-                                                           outputPicture(rest.output).copy(around));
-                QVERIFY2(difference.isEmpty(), qPrintable(difference));
-                // Elsewhere only the main window differs from the backdrop:
-                // its frame, title bar and shadow are KWin's and lie
-                // around it.
-                const QRect changed = differenceBounds(*frm.BmpScreen, outputPicture(rest.output));
-                const QSize mainWindow = (frm.frameGeometry().size() + QSize(200, 200)) *
-                                         outputs()[rest.output]->devicePixelRatio();
-                qInfo("the main window (%dx%d) changed %d,%d %dx%d of the still image",
-                      frm.frameGeometry().width(), frm.frameGeometry().height(), changed.x(),
-                      changed.y(), changed.width(), changed.height());
-                QVERIFY(changed.width() <= mainWindow.width() &&
-                        changed.height() <= mainWindow.height());
+    SniffRun run = overlaySniff(frm);
+    run.whileUp = [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(frm.FrmPick));
+        if (moves.isEmpty()) {
+            // The overlay appears under the resting pointer, whose
+            // entry tells the program where it is.
+            QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), rest.pixel());
+            // The still image shows what lies under the pointer, not
+            // the pointer: the arrow would lie below and right of
+            // its hotspot.
+            QVERIFY(frm.BmpScreen);
+            const QRect around(rest.pixel() - QPoint(8, 8), QSize(64, 64));
+            const QString difference = firstDifference(frm.BmpScreen->copy(around),
+                                                       outputPicture(rest.output).copy(around));
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+            // Elsewhere only the main window differs from the backdrop:
+            // its frame, title bar and shadow are KWin's and lie
+            // around it.
+            const QRect changed = differenceBounds(*frm.BmpScreen, outputPicture(rest.output));
+            const QSize mainWindow = (frm.frameGeometry().size() + QSize(200, 200)) *
+                                     outputs()[rest.output]->devicePixelRatio();
+            qInfo("the main window (%dx%d) changed %d,%d %dx%d of the still image",
+                  frm.frameGeometry().width(), frm.frameGeometry().height(), changed.x(),
+                  changed.y(), changed.width(), changed.height());
+            QVERIFY(changed.width() <= mainWindow.width() &&
+                    changed.height() <= mainWindow.height());
+        }
+        for (const Spot& move : moves) {
+            QScreen* screen = outputs()[move.output];
+            QWindow* overlay = nullptr;
+            // Each output has its overlay, found by its screen.
+            for (QWindow* w : QGuiApplication::topLevelWindows())
+                if (w->isVisible() && w->screen() == screen && w != frm.windowHandle() &&
+                    w != m_backdrops[move.output]->windowHandle() &&
+                    w->visibility() == QWindow::FullScreen)
+                    overlay = w;
+            QVERIFY2(overlay, "no overlay on the output");
+            for (const QPoint local : stepsOnto(move.logical)) {
+                failure = pointer.moveTo(screen->geometry().topLeft() + local, overlay, local);
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
             }
-            for (const Spot& move : moves) {
-                QScreen* screen = outputs()[move.output];
-                QWindow* overlay = nullptr;
-                // Each output has its overlay, found by its screen.
-                for (QWindow* w : QGuiApplication::topLevelWindows())
-                    if (w->isVisible() && w->screen() == screen && w != frm.windowHandle() &&
-                        w != m_backdrops[move.output]->windowHandle() &&
-                        w->visibility() == QWindow::FullScreen)
-                        overlay = w;
-                QVERIFY2(overlay, "no overlay on the output");
-                // A pointer that lands on a window in one step is told where
-                // with the entry alone: each move comes from two pixels
-                // beside it, so that the program sees a motion too.
-                const QPoint beside = move.logical + QPoint(move.logical.x() < 2 ? 2 : -2, 0);
-                for (const QPoint local : {beside, move.logical}) {
-                    failure = pointer.moveTo(screen->geometry().topLeft() + local, overlay, local);
-                    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-                }
-                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel());
-            }
-            failure = pointer.press();
-            if (failure.isEmpty())
-                failure = pointer.release();
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            QVERIFY(QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); }));
-            overlayChecked = true;
-        }();
-        if (frm.FrmPick && frm.FrmPick->isVisible())
-            frm.FrmPick->close();
-        finished = true;
-    });
-    inside.start(20);
-    // Not forever: an overlay that never shows ends the wait.
-    QTimer::singleShot(30000, &frm, [&] {
-        inside.stop();
-        if (frm.FrmPick)
-            frm.FrmPick->close();
-        finished = true;
-    });
+            QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel());
+        }
+        failure = pointer.click();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QTest::qWaitFor([&] { return !run.up(); }));
+        overlayChecked = true;
+    };
     // The Sniff button has the focus; the space bar clicks it, and the
     // pointer stays where it rests.
-    failure = pointer.key(kSpaceKey);
+    run.start = [&] { return pointer.key(kSpaceKey); };
+    failure = runSniff(run);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY(QTest::qWaitFor([&] { return finished; }, 40000));
 
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     QVERIFY(!frm.FrmPick);
     QCOMPARE(frm.TxtWeb->text(), webOf(expected));
@@ -369,20 +337,5 @@ void TestKdeSniff::unlisted()
     }
 }
 
-// QTEST_MAIN, but ending without Qt's teardown: Qt's Wayland client can
-// deadlock while it takes its connection down (seen with Qt 6.4), as the
-// program's own main says.
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    int status = 0;
-    {
-        TestKdeSniff test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        status = QTest::qExec(&test, argc, argv);
-    }
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
+HUELARK_WAYLAND_TEST_MAIN(TestKdeSniff)
 #include "tst_kdesniff.moc"

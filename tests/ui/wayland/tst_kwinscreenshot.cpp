@@ -5,25 +5,20 @@
 // and the portal taking over). Real copies are checked in a headless KWin
 // by tst_kdesniff.
 #include "platform/kwinscreenshot.h"
+#include "privatebus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -116,12 +111,6 @@ public:
     int asked = 0;
 };
 
-// Helpers this test starts end with it, even when it crashes.
-void endWithParent(QProcess& process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(FakeKWin::Answer)
@@ -142,57 +131,26 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_bus;
-    QString m_address;
+    PrivateBus m_bus;
 };
 
-// A bus of our own with no service files, on which the fake owns KWin's
-// name through a connection of its own.
+// A bus of our own, on which the fake owns KWin's name through a
+// connection of its own.
 void TestKWinScreenshot::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    const QString daemon = PrivateBus::daemon();
     if (daemon.isEmpty())
         QSKIP("dbus-daemon is not installed (package dbus-daemon)");
-    const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                              "Configuration 1.0//EN\"\n"
-                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                              "<busconfig>\n"
-                              "  <type>session</type>\n"
-                              "  <listen>unix:dir=%1</listen>\n"
-                              "  <auth>EXTERNAL</auth>\n"
-                              "  <policy context=\"default\">\n"
-                              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                              "    <allow eavesdrop=\"true\"/>\n"
-                              "    <allow own=\"*\"/>\n"
-                              "  </policy>\n"
-                              "</busconfig>\n")
-                   .arg(m_dir.path())
-                   .toUtf8());
-    file.close();
-    endWithParent(m_bus);
-    m_bus.start(daemon, {QStringLiteral("--config-file=") + config,
-                         QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-    QVERIFY2(m_bus.waitForStarted(5000), qPrintable(m_bus.errorString()));
-    for (int i = 0; i < 50 && !m_address.startsWith(QLatin1String("unix:")); ++i) {
-        if (!m_bus.canReadLine())
-            m_bus.waitForReadyRead(100);
-        if (m_bus.canReadLine())
-            m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    }
-    QVERIFY2(m_address.startsWith(QLatin1String("unix:")),
-             m_bus.readAllStandardError().constData());
-    QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("client")).isConnected());
+    const QString failure = m_bus.start(daemon, m_dir.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("client")).isConnected());
 }
 
 void TestKWinScreenshot::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-    m_bus.kill();
-    m_bus.waitForFinished(5000);
+    m_bus.stop();
 }
 
 void TestKWinScreenshot::picture_data()
@@ -287,7 +245,8 @@ void TestKWinScreenshot::capture()
     QFETCH(FakeKWin::Answer, answer);
     QFETCH(Outcome, outcome);
 
-    QDBusConnection service = QDBusConnection::connectToBus(m_address, QStringLiteral("service"));
+    QDBusConnection service =
+        QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("service"));
     const auto disconnect =
         qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("service")); });
     FakeKWin kwin;

@@ -3,6 +3,7 @@
 // answers, refusals, failures, the bounded wait, and windows that keep
 // running while it waits.
 #include "platform/portalscreencapture.h"
+#include "privatebus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -13,45 +14,16 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
 #include <memory>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
 using Outcome = PortalScreenCapture::Outcome;
 Q_DECLARE_METATYPE(PortalScreenCapture::Outcome)
-
-namespace {
-
-// Helpers this test starts end with it, even when it crashes.
-void endWithParent(QProcess& process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-// Reads lines from a helper's output until one starts with prefix; bounded.
-QString waitForLine(QProcess& process, const QString& prefix)
-{
-    for (int i = 0; i < 50; ++i) {
-        while (process.canReadLine()) {
-            const QString line = QString::fromUtf8(process.readLine()).trimmed();
-            if (line.startsWith(prefix))
-                return line;
-        }
-        if (process.state() != QProcess::Running && process.bytesAvailable() == 0)
-            return {};
-        process.waitForReadyRead(100);
-    }
-    return {};
-}
-
-} // namespace
 
 class TestPortalCapture : public QObject {
     Q_OBJECT
@@ -80,8 +52,7 @@ private:
     QString screenSize() const;
 
     QTemporaryDir m_dir;
-    QProcess m_bus;
-    QString m_address;
+    PrivateBus m_bus;
     std::unique_ptr<QProcess> m_portal;
 };
 
@@ -89,47 +60,20 @@ void TestPortalCapture::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir().mkpath(pictures()));
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    const QString daemon = PrivateBus::daemon();
     if (daemon.isEmpty())
         QSKIP("dbus-daemon is not installed (package dbus-daemon)");
-
-    // A bus of our own with no service files, so that nothing on this
-    // machine is started in place of the fake.
-    const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                              "Configuration 1.0//EN\"\n"
-                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                              "<busconfig>\n"
-                              "  <type>session</type>\n"
-                              "  <listen>unix:dir=%1</listen>\n"
-                              "  <auth>EXTERNAL</auth>\n"
-                              "  <policy context=\"default\">\n"
-                              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                              "    <allow eavesdrop=\"true\"/>\n"
-                              "    <allow own=\"*\"/>\n"
-                              "  </policy>\n"
-                              "</busconfig>\n")
-                   .arg(m_dir.path())
-                   .toUtf8());
-    file.close();
-
-    endWithParent(m_bus);
-    m_bus.start(daemon, {QStringLiteral("--config-file=") + config,
-                         QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-    QVERIFY2(m_bus.waitForStarted(5000), qPrintable(m_bus.errorString()));
-    m_address = waitForLine(m_bus, QStringLiteral("unix:"));
-    QVERIFY2(!m_address.isEmpty(), m_bus.readAllStandardError().constData());
-    QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("private")).isConnected());
+    const QString failure = m_bus.start(daemon, m_dir.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(
+        QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("private")).isConnected());
 }
 
 void TestPortalCapture::cleanupTestCase()
 {
     cleanup();
     QDBusConnection::disconnectFromBus(QStringLiteral("private"));
-    m_bus.kill();
-    m_bus.waitForFinished(5000);
+    m_bus.stop();
 }
 
 void TestPortalCapture::cleanup()
@@ -146,7 +90,7 @@ bool TestPortalCapture::startPortal(const QStringList& args)
     m_portal = std::make_unique<QProcess>();
     endWithParent(*m_portal);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
     m_portal->setProcessEnvironment(env);
     m_portal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_portal->start(QStringLiteral(HUELARK_FAKE_PORTAL), args);

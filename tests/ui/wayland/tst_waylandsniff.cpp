@@ -14,6 +14,7 @@
 #include "realpointer.h"
 #include "sniff/sniffsession.h"
 #include "sniff/tfrmpick.h"
+#include "sniffrun.h"
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -41,11 +41,6 @@ namespace {
 QScreen* primary()
 {
     return QGuiApplication::primaryScreen();
-}
-
-QString webOf(QRgb rgb)
-{
-    return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
 // The centre of a device pixel of a screen, in logical pixels of the
@@ -95,11 +90,7 @@ QString clickSniff(RealPointer& pointer, TFrmMain& frm, QPointF* where)
         if (failure.isEmpty())
             break;
     }
-    if (failure.isEmpty())
-        failure = pointer.press();
-    if (failure.isEmpty())
-        failure = pointer.release();
-    return failure;
+    return failure.isEmpty() ? pointer.click() : failure;
 }
 
 } // namespace
@@ -146,13 +137,9 @@ void TestWaylandSniff::sniff()
 {
     QFETCH(std::optional<QPoint>, move);
 
-    ScratchFolder folder;
-    // Dialogs are faked, so that a failure is recorded instead of waiting
-    // for an answer; the capture is the one this desktop gets.
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
+    SniffDesk desk;
     QVERIFY(dynamic_cast<WaylandScreenCapture*>(services().capture));
-    RealPointer pointer;
+    RealPointer& pointer = desk.pointer;
     QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
 
     TestWindow window;
@@ -164,79 +151,58 @@ void TestWaylandSniff::sniff()
     const qreal ratio = primary()->devicePixelRatio();
     const QSize device = screen.size() * ratio;
     bool overlayChecked = false;
-    bool finished = false; // the sniff, or the wait for it
     QRgb expected = m_desktop.rgb();
     QPointF button; // where the Sniff button was clicked, in the layout
 
-    // The sniff runs while the click is handled, so this polls until the
-    // overlay is up; a sniff it leaves running is closed.
-    QTimer inside;
-    QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
-        if (!frm.FrmPick || !frm.FrmPick->isVisible())
-            return;
-        inside.stop();
+    SniffRun run = overlaySniff(frm);
+    run.whileUp = [&] {
         TFrmPick& pick = *frm.FrmPick;
-        [&] {
-            QVERIFY(QTest::qWaitForWindowExposed(&pick));
-            // The compositor, not the program, puts the overlay over the
-            // whole primary screen.
-            QVERIFY(QTest::qWaitFor(
-                [&] { return pick.isFullScreen() && pick.geometry().size() == screen.size(); }));
-            QCOMPARE(pick.windowHandle()->screen(), primary());
+        QVERIFY(QTest::qWaitForWindowExposed(&pick));
+        // The compositor, not the program, puts the overlay over the
+        // whole primary screen.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return pick.isFullScreen() && pick.geometry().size() == screen.size(); }));
+        QCOMPARE(pick.windowHandle()->screen(), primary());
 
-            QVERIFY(frm.BmpScreen);
-            QCOMPARE(frm.BmpScreen->size(), device);
-            QCOMPARE(frm.BmpScreen->pixelColor(0, 0), m_desktop);
-            QCOMPARE(frm.BmpScreen->pixelColor(device.width() - 1, device.height() - 1), m_desktop);
+        QVERIFY(frm.BmpScreen);
+        QCOMPARE(frm.BmpScreen->size(), device);
+        QCOMPARE(frm.BmpScreen->pixelColor(0, 0), m_desktop);
+        QCOMPARE(frm.BmpScreen->pixelColor(device.width() - 1, device.height() - 1), m_desktop);
 
-            if (move) {
-                const QPointF local = centreOf(*move, ratio);
-                const QString failure =
-                    pointer.moveTo(QPointF(screen.topLeft()) + local, pick.windowHandle(), local);
-                QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            } else {
-                // Until the compositor shows the overlay, the pointer's
-                // input goes to the main window, which the sniff blocks.
-                const QPointF local = button - QPointF(screen.topLeft());
-                QVERIFY(QTest::qWaitFor(
-                    [&] { return pointer.seenIn(pick.windowHandle()).has_value(); }));
-                QCOMPARE(*pointer.seenIn(pick.windowHandle()), local);
-                // The overlay's entry tells the program where the pointer
-                // is, which it knows of no other way, and the still image
-                // shows the Sniff button there.
-                const QPoint under(int(std::floor(local.x() * ratio)),
-                                   int(std::floor(local.y() * ratio)));
-                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), under);
-                expected = frm.BmpScreen->pixel(under);
-                // Else the case could not tell the pointer's pixel from the
-                // centre, where a sniff starts that knows no pointer.
-                QVERIFY(expected != frm.BmpScreen->pixel(device.width() / 2, device.height() / 2));
-            }
-            QString failure = pointer.press();
-            if (failure.isEmpty())
-                failure = pointer.release();
+        if (move) {
+            const QPointF local = centreOf(*move, ratio);
+            const QString failure =
+                pointer.moveTo(QPointF(screen.topLeft()) + local, pick.windowHandle(), local);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            // The sniff ends once this returns to its event loop.
-            QVERIFY(QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); }));
-            overlayChecked = true;
-        }();
-        if (frm.FrmPick && frm.FrmPick->isVisible())
-            frm.FrmPick->close();
-        finished = true;
-    });
-    inside.start(20);
-    // Not forever: an overlay that never shows ends the wait.
-    QTimer::singleShot(30000, &frm, [&] {
-        inside.stop();
-        if (frm.FrmPick)
-            frm.FrmPick->close();
-        finished = true;
-    });
-    const QString failure = clickSniff(pointer, frm, &button);
+        } else {
+            // Until the compositor shows the overlay, the pointer's
+            // input goes to the main window, which the sniff blocks.
+            const QPointF local = button - QPointF(screen.topLeft());
+            QVERIFY(
+                QTest::qWaitFor([&] { return pointer.seenIn(pick.windowHandle()).has_value(); }));
+            QCOMPARE(*pointer.seenIn(pick.windowHandle()), local);
+            // The overlay's entry tells the program where the pointer
+            // is, which it knows of no other way, and the still image
+            // shows the Sniff button there.
+            const QPoint under(int(std::floor(local.x() * ratio)),
+                               int(std::floor(local.y() * ratio)));
+            QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), under);
+            expected = frm.BmpScreen->pixel(under);
+            // Else the case could not tell the pointer's pixel from the
+            // centre, where a sniff starts that knows no pointer.
+            QVERIFY(expected != frm.BmpScreen->pixel(device.width() / 2, device.height() / 2));
+        }
+        const QString failure = pointer.click();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The sniff ends once this returns to its event loop.
+        QVERIFY(QTest::qWaitFor([&] { return !run.up(); }));
+        overlayChecked = true;
+    };
+    run.start = [&] { return clickSniff(pointer, frm, &button); };
+    const QString failure = runSniff(run);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY(QTest::qWaitFor([&] { return finished; }, 40000));
 
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     QVERIFY(!frm.FrmPick);
     QCOMPARE(frm.TxtWeb->text(), webOf(expected));
@@ -282,6 +248,29 @@ struct Move {
     int screen;
     QPoint pixel;
 };
+
+// True while the sniff shows its overlays, at least count of them.
+bool overlaysUp(const TFrmMain& frm, int count)
+{
+    return frm.Sniff && int(frm.Sniff->Screens().size()) >= count &&
+           frm.Sniff->Screens().front().overlay &&
+           frm.Sniff->Screens().front().overlay->isVisible();
+}
+
+// A sniff over count outputs, up while their overlays show; closing the
+// first overlay closes the others. Drawing them all takes a software
+// renderer a while.
+SniffRun outputsSniff(TFrmMain& frm, int count)
+{
+    SniffRun run;
+    run.up = [&frm, count] { return overlaysUp(frm, count); };
+    run.close = [&frm] {
+        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
+            frm.Sniff->Screens().front().overlay->close();
+    };
+    run.limitMs = 60000;
+    return run;
+}
 
 } // namespace
 
@@ -331,10 +320,8 @@ void TestWaylandSniff::everyOutput()
     if (!outputScreen(0) || !outputScreen(1))
         QSKIP("needs the outputs HEADLESS-1 and HEADLESS-2 (run by real_portal.sh)");
 
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    RealPointer pointer;
+    SniffDesk desk;
+    RealPointer& pointer = desk.pointer;
     QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
 
     // Each output's picture names its own device pixels, the second's
@@ -354,120 +341,90 @@ void TestWaylandSniff::everyOutput()
 
     const Move last = moves.last();
     bool overlayChecked = false;
-    bool finished = false;
     QRgb taken = 0;
     QPointF button; // where the Sniff button was clicked, in the layout
-    QTimer inside;
-    QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
-        if (!frm.Sniff || frm.Sniff->Screens().size() < 2 ||
-            !frm.Sniff->Screens().front().overlay ||
-            !frm.Sniff->Screens().front().overlay->isVisible())
-            return;
-        inside.stop();
-        [&] {
-            // The main window, its frame and the pointer over the Sniff
-            // button were on the first output when it was copied.
-            const QPointF origin = button - QPointF(frm.BtnPick->mapTo(&frm, QPoint(0, 0))) -
-                                   QPointF(frm.BtnPick->width() / 2.0, frm.BtnPick->height() / 2.0);
-            const QRect mainWindow =
-                QRectF(origin, QSizeF(frm.size())).toAlignedRect().adjusted(-40, -40, 40, 40);
-            // Every output has its overlay, its still image at its own
-            // device pixels, and the image is what the output showed.
-            QList<TFrmPick*> overlays{nullptr, nullptr};
-            QList<QImage> stills{QImage(), QImage()};
-            QList<SniffArea> areas{SniffArea(), SniffArea()};
-            for (const TSniffScreen& sniffed : frm.Sniff->Screens()) {
-                const int index = sniffed.screen == outputScreen(0) ? 0 : 1;
-                QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
-                QVERIFY(QTest::qWaitFor([&] {
-                    return sniffed.overlay->isFullScreen() &&
-                           sniffed.overlay->windowHandle()->screen() == sniffed.screen;
-                }));
-                overlays[index] = sniffed.overlay;
-                areas[index] = sniffed.area;
-                const QImage& still = *sniffed.still;
-                stills[index] = still;
-                QCOMPARE(still.size(), QSize(kOutputWidth, kOutputHeight));
-                QImage expected = pictures[index];
-                if (index == 0) // the main window's area, as the still has it
-                    QPainter(&expected).drawImage(mainWindow, still, mainWindow);
-                const QString difference = firstDifference(still, expected);
-                QVERIFY2(difference.isEmpty(),
-                         qPrintable(QStringLiteral("still image of output %1: %2")
-                                        .arg(index + 1)
-                                        .arg(difference)));
-            }
-            QVERIFY(overlays[0] && overlays[1]);
-
-            for (const Move& move : moves) {
-                TFrmPick* pick = overlays[move.screen];
-                // A pointer that rests is hidden, and one that lands on a
-                // window in one step, the other output's for one, is told
-                // where with the entry alone: each move comes from two
-                // pixels beside it, so that the program sees the entry and
-                // then a motion to the pixel.
-                const QPoint beside = move.pixel + QPoint(move.pixel.x() < 2 ? 2 : -2, 0);
-                for (const QPoint pixel : {beside, move.pixel}) {
-                    const QPointF local = quarterNear(centreOf(pixel, areas[move.screen].ratio));
-                    const QString failure =
-                        pointer.moveTo(QPointF(areas[move.screen].geometry.topLeft()) + local,
-                                       pick->windowHandle(), local);
-                    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-                }
-                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel);
-                QCOMPARE(frm.Sniff->Screens()[frm.Sniff->Current()].screen,
-                         outputScreen(move.screen));
-                QCOMPARE(frm.BmpScreen, frm.Sniff->Screens()[frm.Sniff->Current()].still.get());
-            }
-            // The compositor shows a window's new frame when it has drawn
-            // it, which a software renderer on two outputs takes a while
-            // for, and it hides the pointer after it has rested a moment.
-            for (int i = 0; i < 2; ++i) {
-                const QImage expected = i == last.screen
-                                            ? withPreview(stills[i], stills[i].rect(), last.pixel)
-                                            : stills[i];
-                const QString file = folder.filePath(QStringLiteral("output%1.png").arg(i + 1));
-                QString difference;
-                // The check below tells what differs if it never matches.
-                (void)QTest::qWaitFor(
-                    [&] {
-                        difference =
-                            firstDifference(outputPicture(outputScreen(i), file), expected);
-                        return difference.isEmpty();
-                    },
-                    10000);
-                QVERIFY2(difference.isEmpty(),
-                         qPrintable(QStringLiteral("output %1: %2").arg(i + 1).arg(difference)));
-            }
-            taken = stills[last.screen].pixel(last.pixel);
-            QString failure = pointer.press();
-            if (failure.isEmpty())
-                failure = pointer.release();
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            // The sniff ends once this returns to its event loop.
+    SniffRun run = outputsSniff(frm, 2);
+    run.whileUp = [&] {
+        // The main window, its frame and the pointer over the Sniff
+        // button were on the first output when it was copied.
+        const QPointF origin = button - QPointF(frm.BtnPick->mapTo(&frm, QPoint(0, 0))) -
+                               QPointF(frm.BtnPick->width() / 2.0, frm.BtnPick->height() / 2.0);
+        const QRect mainWindow =
+            QRectF(origin, QSizeF(frm.size())).toAlignedRect().adjusted(-40, -40, 40, 40);
+        // Every output has its overlay, its still image at its own
+        // device pixels, and the image is what the output showed.
+        QList<TFrmPick*> overlays{nullptr, nullptr};
+        QList<QImage> stills{QImage(), QImage()};
+        QList<SniffArea> areas{SniffArea(), SniffArea()};
+        for (const TSniffScreen& sniffed : frm.Sniff->Screens()) {
+            const int index = sniffed.screen == outputScreen(0) ? 0 : 1;
+            QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
             QVERIFY(QTest::qWaitFor([&] {
-                return !frm.Sniff || frm.Sniff->Screens().empty() ||
-                       !frm.Sniff->Screens().front().overlay ||
-                       !frm.Sniff->Screens().front().overlay->isVisible();
+                return sniffed.overlay->isFullScreen() &&
+                       sniffed.overlay->windowHandle()->screen() == sniffed.screen;
             }));
-            overlayChecked = true;
-        }();
-        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
-            frm.Sniff->Screens().front().overlay->close();
-        finished = true;
-    });
-    inside.start(20);
-    QTimer::singleShot(60000, &frm, [&] {
-        inside.stop();
-        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
-            frm.Sniff->Screens().front().overlay->close();
-        finished = true;
-    });
-    const QString failure = clickSniff(pointer, frm, &button);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY(QTest::qWaitFor([&] { return finished; }, 70000));
+            overlays[index] = sniffed.overlay;
+            areas[index] = sniffed.area;
+            const QImage& still = *sniffed.still;
+            stills[index] = still;
+            QCOMPARE(still.size(), QSize(kOutputWidth, kOutputHeight));
+            QImage expected = pictures[index];
+            if (index == 0) // the main window's area, as the still has it
+                QPainter(&expected).drawImage(mainWindow, still, mainWindow);
+            const QString difference = firstDifference(still, expected);
+            QVERIFY2(
+                difference.isEmpty(),
+                qPrintable(
+                    QStringLiteral("still image of output %1: %2").arg(index + 1).arg(difference)));
+        }
+        QVERIFY(overlays[0] && overlays[1]);
 
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+        for (const Move& move : moves) {
+            TFrmPick* pick = overlays[move.screen];
+            // A pointer that rests is hidden, and one that lands on the
+            // other output's window in one step is told where with the
+            // entry alone.
+            for (const QPoint pixel : stepsOnto(move.pixel)) {
+                const QPointF local = quarterNear(centreOf(pixel, areas[move.screen].ratio));
+                const QString failure =
+                    pointer.moveTo(QPointF(areas[move.screen].geometry.topLeft()) + local,
+                                   pick->windowHandle(), local);
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            }
+            QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel);
+            QCOMPARE(frm.Sniff->Screens()[frm.Sniff->Current()].screen, outputScreen(move.screen));
+            QCOMPARE(frm.BmpScreen, frm.Sniff->Screens()[frm.Sniff->Current()].still.get());
+        }
+        // The compositor shows a window's new frame when it has drawn
+        // it, which a software renderer on two outputs takes a while
+        // for, and it hides the pointer after it has rested a moment.
+        for (int i = 0; i < 2; ++i) {
+            const QImage expected =
+                i == last.screen ? withPreview(stills[i], stills[i].rect(), last.pixel) : stills[i];
+            const QString file = desk.folder.filePath(QStringLiteral("output%1.png").arg(i + 1));
+            QString difference;
+            // The check below tells what differs if it never matches.
+            (void)QTest::qWaitFor(
+                [&] {
+                    difference = firstDifference(outputPicture(outputScreen(i), file), expected);
+                    return difference.isEmpty();
+                },
+                10000);
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("output %1: %2").arg(i + 1).arg(difference)));
+        }
+        taken = stills[last.screen].pixel(last.pixel);
+        const QString failure = pointer.click();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The sniff ends once this returns to its event loop.
+        QVERIFY(QTest::qWaitFor([&] { return !overlaysUp(frm, 1); }));
+        overlayChecked = true;
+    };
+    run.start = [&] { return clickSniff(pointer, frm, &button); };
+    const QString failure = runSniff(run);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     QVERIFY(!frm.Sniff);
     QVERIFY(!frm.BmpScreen);
@@ -533,10 +490,8 @@ void TestWaylandSniff::turnedSniff()
         screens[0]->geometry().size() != QSize(kOutputHeight, kOutputWidth))
         QSKIP("needs HEADLESS-1 to 3 turned (run by real_portal.sh)");
 
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    RealPointer pointer;
+    SniffDesk desk;
+    RealPointer& pointer = desk.pointer;
     QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
     QProcess::execute(QStringLiteral("swaymsg"),
                       {QStringLiteral("focus"), QStringLiteral("output"), screens[0]->name()});
@@ -546,80 +501,40 @@ void TestWaylandSniff::turnedSniff()
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
 
     bool overlayChecked = false;
-    bool finished = false;
-    QTimer inside;
-    QObject::connect(&inside, &QTimer::timeout, &frm, [&] {
-        if (!frm.Sniff || frm.Sniff->Screens().size() < 3 ||
-            !frm.Sniff->Screens().front().overlay ||
-            !frm.Sniff->Screens().front().overlay->isVisible())
-            return;
-        inside.stop();
-        [&] {
-            for (const Move& move : moves) {
-                const TSniffScreen* sniffed = nullptr;
-                for (const TSniffScreen& s : frm.Sniff->Screens())
-                    if (s.screen == screens[move.screen])
-                        sniffed = &s;
-                QVERIFY(sniffed);
-                QVERIFY(QTest::qWaitForWindowExposed(sniffed->overlay));
-                const QPoint beside = move.pixel + QPoint(move.pixel.x() < 2 ? 2 : -2, 0);
-                for (const QPoint pixel : {beside, move.pixel}) {
-                    const QPointF local = centreOf(pixel, 1);
-                    const QString failure =
-                        pointer.moveTo(QPointF(screens[move.screen]->geometry().topLeft()) + local,
-                                       sniffed->overlay->windowHandle(), local);
-                    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-                }
-                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel);
+    SniffRun run = outputsSniff(frm, 3);
+    run.whileUp = [&] {
+        for (const Move& move : moves) {
+            const TSniffScreen* sniffed = nullptr;
+            for (const TSniffScreen& s : frm.Sniff->Screens())
+                if (s.screen == screens[move.screen])
+                    sniffed = &s;
+            QVERIFY(sniffed);
+            QVERIFY(QTest::qWaitForWindowExposed(sniffed->overlay));
+            for (const QPoint pixel : stepsOnto(move.pixel)) {
+                const QPointF local = centreOf(pixel, 1);
+                const QString failure =
+                    pointer.moveTo(QPointF(screens[move.screen]->geometry().topLeft()) + local,
+                                   sniffed->overlay->windowHandle(), local);
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
             }
-            QString failure = pointer.press();
-            if (failure.isEmpty())
-                failure = pointer.release();
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            QVERIFY(QTest::qWaitFor([&] {
-                return !frm.Sniff || frm.Sniff->Screens().empty() ||
-                       !frm.Sniff->Screens().front().overlay ||
-                       !frm.Sniff->Screens().front().overlay->isVisible();
-            }));
-            overlayChecked = true;
-        }();
-        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
-            frm.Sniff->Screens().front().overlay->close();
-        finished = true;
-    });
-    inside.start(20);
-    QTimer::singleShot(60000, &frm, [&] {
-        inside.stop();
-        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
-            frm.Sniff->Screens().front().overlay->close();
-        finished = true;
-    });
+            QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel);
+        }
+        const QString failure = pointer.click();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QTest::qWaitFor([&] { return !overlaysUp(frm, 1); }));
+        overlayChecked = true;
+    };
     QPointF button;
-    const QString failure = clickSniff(pointer, frm, &button);
+    run.start = [&] { return clickSniff(pointer, frm, &button); };
+    const QString failure = runSniff(run);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY(QTest::qWaitFor([&] { return finished; }, 70000));
 
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     const Move last = moves.last();
     const QPoint global = screens[last.screen]->geometry().topLeft() + last.pixel;
     QCOMPARE(frm.TxtWeb->text(), webOf(positionPixel(global.x(), global.y())));
 }
 
-// QTEST_MAIN, but ending without Qt's teardown: Qt's Wayland client can
-// deadlock while it takes its connection down (seen with Qt 6.4), as the
-// program's own main says.
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    int status = 0;
-    {
-        TestWaylandSniff test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        status = QTest::qExec(&test, argc, argv);
-    }
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
+HUELARK_WAYLAND_TEST_MAIN(TestWaylandSniff)
 #include "tst_waylandsniff.moc"

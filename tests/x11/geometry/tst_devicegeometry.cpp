@@ -100,6 +100,7 @@ private slots:
         QCOMPARE(screenDeviceRect(*screen), device);
         // Qt's own screen: the corner in device pixels, the size divided.
         const double ratio = screen->devicePixelRatio();
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
         QCOMPARE(screen->geometry(),
                  QRect(device.topLeft(), QSize(logicalLength(device.width(), ratio),
                                                logicalLength(device.height(), ratio))));
