@@ -410,9 +410,11 @@ std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& st
     const auto id = static_cast<xcb_window_t>(window->winId());
     // The background must match the window pixel for pixel: same size,
     // same depth and the root's visual, whose pixels the image holds.
-    const auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-    const auto attributes =
-        xcbReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    // Both questions go out before either answer is waited for.
+    const xcb_get_geometry_cookie_t asked = xcb_get_geometry(c, id);
+    const xcb_get_window_attributes_cookie_t askedAttributes = xcb_get_window_attributes(c, id);
+    const auto geometry = xcbReply(xcb_get_geometry_reply(c, asked, nullptr));
+    const auto attributes = xcbReply(xcb_get_window_attributes_reply(c, askedAttributes, nullptr));
     if (!geometry || !attributes || geometry->depth != kDepth ||
         attributes->visual != s->rootVisual || geometry->width != still.width() ||
         geometry->height != still.height())

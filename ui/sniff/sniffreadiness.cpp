@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sniff/sniffreadiness.h"
 
+#include "controls/pickercursor.h"
 #include "platform/devicegeometry.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
@@ -63,6 +64,7 @@ void SniffReadiness::prepare()
     if (m_ready)
         return;
     m_ready = true;
+    PickerCursor();
     if (ServerStillImages* stills = services().capture->serverStillImages())
         stills->prepare();
     if (!services().desktop.overlayBeforeCapture)
@@ -72,6 +74,13 @@ void SniffReadiness::prepare()
     for (QScreen* screen : m_screens)
         m_overlays.push_back(makeSniffOverlay(
             *screen, m_overlays.empty() ? &m_owner : m_overlays.front().data(), paintsItself));
+}
+
+const QCursor& SniffReadiness::PickerCursor()
+{
+    if (!m_cursor)
+        m_cursor = loadPickerCursor();
+    return *m_cursor;
 }
 
 void SniffReadiness::linger()

@@ -9,9 +9,11 @@
 // without a click, so that an idle program holds nothing extra.
 #pragma once
 
+#include <QCursor>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -36,6 +38,10 @@ public:
     // owns the others. The capture's memory is the next grab's either way.
     std::vector<QPointer<TFrmPick>> TakeOverlays(const QList<QScreen*>& screens);
 
+    // The eyedropper cursor, made once: a new one each sniff would be
+    // decoded and sent to the window system again.
+    const QCursor& PickerCursor();
+
     // Whether anything is held for a sniff.
     bool Holding() const { return m_ready; }
 
@@ -56,4 +62,5 @@ private:
     bool m_ready = false;
     QList<QScreen*> m_screens;
     std::vector<QPointer<TFrmPick>> m_overlays;
+    std::optional<QCursor> m_cursor;
 };

@@ -50,8 +50,9 @@ std::optional<TColor> SniffSession::Run()
     makeScreens();
     m_shown = true;
     startAt();
+    const QCursor picker = m_ready ? m_ready->PickerCursor() : loadPickerCursor();
     for (int i = 0; i < int(m_screens.size()); ++i)
-        connectScreen(i);
+        connectScreen(i, picker);
     for (int i = 1; i < int(m_screens.size()); ++i)
         m_screens[i].overlay->ShowOver(m_screens[i].screen);
     m_screens.front().overlay->ShowModal(m_screens.front().screen);
@@ -160,9 +161,8 @@ void SniffSession::startAt()
     m_views.PickY = start->pixel.y();
 }
 
-void SniffSession::connectScreen(int i)
+void SniffSession::connectScreen(int i, const QCursor& picker)
 {
-    const QCursor picker = loadPickerCursor();
     TFrmPick* overlay = m_screens[i].overlay;
     TPickImage* image = overlay->ImgPick;
     overlay->setCursor(picker);

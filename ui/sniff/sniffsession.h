@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QCursor;
 class QWidget;
 class SniffReadiness;
 
@@ -54,7 +55,7 @@ public:
 private:
     void makeScreens();
     void startAt();
-    void connectScreen(int index);
+    void connectScreen(int index, const QCursor& picker);
     // The preview leaves the screen with the pointer; the views follow.
     void switchTo(int screen);
     void showViews();
