@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -31,15 +32,24 @@ constexpr std::uint8_t kDepth = 24;
 class SharedSegment {
 public:
     // New memory, with the server's attach sent but not yet checked
-    // (attached()); null when the memory cannot be had.
-    static std::shared_ptr<SharedSegment> create(xcb_connection_t* connection, std::size_t bytes)
+    // (attached()); null when the memory cannot be had. Memory made
+    // `inAdvance` is mapped into the program whole at once, so that reading
+    // the still image during the sniff meets no page that is not mapped.
+    static std::shared_ptr<SharedSegment> create(xcb_connection_t* connection, std::size_t bytes,
+                                                 bool inAdvance)
     {
         const int fd = memfd_create("huelark-still", MFD_CLOEXEC);
         if (fd < 0)
             return nullptr;
         void* address = MAP_FAILED;
-        if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
-            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (ftruncate(fd, static_cast<off_t>(bytes)) == 0) {
+            // The pages are given to the file at once, in one call, rather
+            // than one fault at a time while the server copies into them;
+            // where the system cannot, the faults do it as before.
+            (void)fallocate(fd, 0, 0, static_cast<off_t>(bytes));
+            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                           MAP_SHARED | (inAdvance ? MAP_POPULATE : 0), fd, 0);
+        }
         if (address == MAP_FAILED) {
             close(fd);
             return nullptr;
@@ -101,8 +111,10 @@ private:
 // taken or given back.
 class PreparedSegment {
 public:
-    PreparedSegment(std::shared_ptr<SharedSegment> segment, unsigned warmUp)
-        : m_segment(std::move(segment)), m_warmUp(warmUp)
+    // `rect` is the root window's rectangle it was made for, which was
+    // on the root window then.
+    PreparedSegment(std::shared_ptr<SharedSegment> segment, unsigned warmUp, const QRect& rect)
+        : m_segment(std::move(segment)), m_warmUp(warmUp), m_rect(rect)
     {
     }
     ~PreparedSegment()
@@ -114,6 +126,7 @@ public:
     PreparedSegment& operator=(const PreparedSegment&) = delete;
 
     const SharedSegment& segment() const { return *m_segment; }
+    const QRect& rect() const { return m_rect; }
     std::shared_ptr<SharedSegment> take()
     {
         xcb_discard_reply(m_segment->connection(), m_warmUp);
@@ -123,6 +136,7 @@ public:
 private:
     std::shared_ptr<SharedSegment> m_segment;
     unsigned m_warmUp;
+    QRect m_rect;
 };
 
 namespace {
@@ -292,6 +306,13 @@ void releaseHold(void* hold)
 
 } // namespace
 
+bool X11ShmCapture::onRoot(const Server& s, const QRect& deviceRect)
+{
+    xcb_connection_t* c = s.connection;
+    const auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, s.root), nullptr));
+    return geometry && QRect(0, 0, geometry->width, geometry->height).contains(deviceRect);
+}
+
 X11ShmCapture::X11ShmCapture(ScreenCapture& fallback) : m_fallback(fallback) {}
 
 X11ShmCapture::~X11ShmCapture() = default;
@@ -302,14 +323,15 @@ void X11ShmCapture::prepare()
     const Server* s = server();
     QScreen* primary = QGuiApplication::primaryScreen();
     const QRect rect = primary ? screenDeviceRect(*primary) : QRect();
-    if (!s || rect.isEmpty())
+    if (!s || rect.isEmpty() || !onRoot(*s, rect))
         return;
-    std::shared_ptr<SharedSegment> segment = SharedSegment::create(s->connection, bytesFor(rect));
+    std::shared_ptr<SharedSegment> segment =
+        SharedSegment::create(s->connection, bytesFor(rect), true);
     if (!segment)
         return;
     const unsigned warmUp = getImage(*segment, s->root, rect).sequence;
     xcb_flush(s->connection);
-    m_prepared = std::make_unique<PreparedSegment>(std::move(segment), warmUp);
+    m_prepared = std::make_unique<PreparedSegment>(std::move(segment), warmUp, rect);
 }
 
 void X11ShmCapture::dropPrepared()
@@ -327,7 +349,7 @@ std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, std::s
         m_prepared.reset();
     } else {
         dropPrepared();
-        segment = SharedSegment::create(s.connection, bytes);
+        segment = SharedSegment::create(s.connection, bytes, false);
     }
     if (!segment || !segment->attached())
         return nullptr;
@@ -340,9 +362,11 @@ QImage X11ShmCapture::grabRoot(const QRect& deviceRect)
     if (!s || deviceRect.isEmpty())
         return {};
     xcb_connection_t* c = s->connection;
-    const auto geometry =
-        xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, s->root), nullptr));
-    if (!geometry || !QRect(0, 0, geometry->width, geometry->height).contains(deviceRect))
+    // Memory made ready for this rectangle was made once it was known to
+    // be on the root window: the click is spared the question.
+    const bool prepared =
+        m_prepared && m_prepared->rect() == deviceRect && m_prepared->segment().connection() == c;
+    if (!prepared && !onRoot(*s, deviceRect))
         return {};
 
     const std::size_t bytes = bytesFor(deviceRect);
@@ -386,9 +410,11 @@ std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& st
     const auto id = static_cast<xcb_window_t>(window->winId());
     // The background must match the window pixel for pixel: same size,
     // same depth and the root's visual, whose pixels the image holds.
-    const auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-    const auto attributes =
-        xcbReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    // Both questions go out before either answer is waited for.
+    const xcb_get_geometry_cookie_t asked = xcb_get_geometry(c, id);
+    const xcb_get_window_attributes_cookie_t askedAttributes = xcb_get_window_attributes(c, id);
+    const auto geometry = xcbReply(xcb_get_geometry_reply(c, asked, nullptr));
+    const auto attributes = xcbReply(xcb_get_window_attributes_reply(c, askedAttributes, nullptr));
     if (!geometry || !attributes || geometry->depth != kDepth ||
         attributes->visual != s->rootVisual || geometry->width != still.width() ||
         geometry->height != still.height())

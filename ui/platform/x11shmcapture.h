@@ -54,6 +54,8 @@ private:
     };
     // Asked once: the answers do not change while the connection lives.
     const Server* server();
+    // Whether a rectangle of device pixels lies on the root window.
+    static bool onRoot(const Server& server, const QRect& deviceRect);
     // Memory for a rectangle: the prepared one if it fits, else new.
     std::shared_ptr<SharedSegment> segmentFor(const Server& server, std::size_t bytes);
     // The memory under an image that this capture returned and that is

@@ -7,6 +7,8 @@
 #include "platform/pointerposition.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
+#include "sniff/sniffoverlays.h"
+#include "sniff/sniffreadiness.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -17,18 +19,6 @@
 
 namespace {
 
-// The primary screen first: its overlay is the modal one.
-QList<QScreen*> sniffedScreens()
-{
-    QList<QScreen*> screens;
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        screens.append(primary);
-    for (QScreen* screen : QGuiApplication::screens())
-        if (!screens.contains(screen))
-            screens.append(screen);
-    return screens;
-}
-
 std::vector<SniffArea> areasOf(const std::vector<TSniffScreen>& screens)
 {
     std::vector<SniffArea> areas;
@@ -37,31 +27,12 @@ std::vector<SniffArea> areasOf(const std::vector<TSniffScreen>& screens)
     return areas;
 }
 
-// An overlay covers every device pixel of its screen as Qt paints it; on
-// X11 its native window is then cut to the screen's device rectangle
-// (placeOverlay), so that it covers no pixel of a neighbour.
-TFrmPick* makeOverlay(QScreen& screen, QWidget* owner)
-{
-    auto* overlay = new TFrmPick(owner);
-    overlay->setGeometry(coveringLogicalGeometry(screen));
-    return overlay;
-}
-
-// On X11, where the program places its windows, creates the overlay's
-// native window at its screen's device pixels.
-void placeOverlay(TFrmPick& overlay, const QScreen& screen)
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    if (!overlay.windowHandle())
-        overlay.winId();
-    if (QWindow* window = overlay.windowHandle())
-        placeOnDevicePixels(*window, screenDeviceRect(screen));
-}
-
 } // namespace
 
-SniffSession::SniffSession(QWidget& owner, TSniffViews& views) : m_owner(owner), m_views(views) {}
+SniffSession::SniffSession(QWidget& owner, TSniffViews& views, SniffReadiness* ready)
+    : m_owner(owner), m_views(views), m_ready(ready)
+{
+}
 
 SniffSession::~SniffSession()
 {
@@ -79,8 +50,11 @@ std::optional<TColor> SniffSession::Run()
     makeScreens();
     m_shown = true;
     startAt();
-    for (int i = 0; i < int(m_screens.size()); ++i)
-        connectScreen(i);
+    for (int i = 0; i < int(m_screens.size()); ++i) {
+        // Each screen's cursor is drawn for its own scale.
+        const qreal ratio = m_screens[i].screen->devicePixelRatio();
+        connectScreen(i, m_ready ? m_ready->PickerCursor(ratio) : loadPickerCursor(ratio));
+    }
     for (int i = 1; i < int(m_screens.size()); ++i)
         m_screens[i].overlay->ShowOver(m_screens[i].screen);
     m_screens.front().overlay->ShowModal(m_screens.front().screen);
@@ -98,10 +72,8 @@ void SniffSession::makeScreens()
     const DesktopAbilities& desktop = services().desktop;
     ScreenCapture* capture = services().capture;
     const QList<QScreen*> screens = sniffedScreens();
-    // The server shows one screen's still image as its overlay's background;
-    // over several screens the overlays paint their images themselves.
     ServerStillImages* stills = capture->serverStillImages();
-    const bool serverStill = screens.size() == 1 && stills;
+    const bool serverStill = stillsShownByServer(screens);
     // Until they are screens of the sniff, the overlays made early are
     // owned by the first of them, which goes with the session.
     std::vector<QPointer<TFrmPick>> prepared;
@@ -110,14 +82,12 @@ void SniffSession::makeScreens()
             delete prepared.front().data();
     });
     if (desktop.overlayBeforeCapture) {
-        for (QScreen* screen : screens) {
-            TFrmPick* overlay =
-                makeOverlay(*screen, prepared.empty() ? &m_owner : prepared.front().data());
-            if (!serverStill)
-                overlay->PrepareHidden();
-            placeOverlay(*overlay, *screen);
-            prepared.push_back(overlay);
-        }
+        // Made before the click where the sniff was seen coming.
+        if (m_ready)
+            prepared = m_ready->TakeOverlays(screens);
+        for (int i = int(prepared.size()); i < screens.size(); ++i)
+            prepared.push_back(makeSniffOverlay(
+                *screens[i], prepared.empty() ? &m_owner : prepared.front().data(), !serverStill));
     }
     // A capture that waits for the desktop in an event loop of its own
     // (the portal) may outlive a screen that is unplugged meanwhile.
@@ -141,11 +111,9 @@ void SniffSession::makeScreens()
                 delete overlay;
             continue;
         }
-        if (!overlay) {
-            overlay = makeOverlay(*screen,
-                                  m_screens.empty() ? &m_owner : m_screens.front().overlay.data());
-            placeOverlay(*overlay, *screen);
-        }
+        if (!overlay)
+            overlay = makeSniffOverlay(
+                *screen, m_screens.empty() ? &m_owner : m_screens.front().overlay.data(), false);
         TSniffScreen sniffed;
         sniffed.screen = screen;
         sniffed.overlay = overlay;
@@ -219,10 +187,8 @@ void SniffSession::startAt()
     m_views.PickY = start->pixel.y();
 }
 
-void SniffSession::connectScreen(int i)
+void SniffSession::connectScreen(int i, const QCursor& picker)
 {
-    // Each screen's cursor is drawn for its own scale.
-    const QCursor picker = loadPickerCursor(m_screens[i].screen->devicePixelRatio());
     TFrmPick* overlay = m_screens[i].overlay;
     TPickImage* image = overlay->ImgPick;
     overlay->setCursor(picker);

@@ -15,15 +15,18 @@
 #include <optional>
 #include <vector>
 
+class QCursor;
 class QWidget;
+class SniffReadiness;
 
 class SniffSession : public QObject {
     Q_OBJECT
 public:
     // `owner` is the window the sniff starts from, which owns the first
     // overlay; `views` are kept on the current screen until the session
-    // goes.
-    SniffSession(QWidget& owner, TSniffViews& views);
+    // goes; `ready` holds what was got ready for it before the click, if
+    // anything.
+    SniffSession(QWidget& owner, TSniffViews& views, SniffReadiness* ready = nullptr);
     ~SniffSession() override;
     SniffSession(const SniffSession&) = delete;
     SniffSession& operator=(const SniffSession&) = delete;
@@ -53,7 +56,7 @@ public:
 private:
     void makeScreens();
     void startAt();
-    void connectScreen(int index);
+    void connectScreen(int index, const QCursor& picker);
     // The preview leaves the screen with the pointer; the views follow.
     void switchTo(int screen);
     void showViews();
@@ -62,6 +65,7 @@ private:
 
     QWidget& m_owner;
     TSniffViews& m_views;
+    SniffReadiness* m_ready;
     std::vector<TSniffScreen> m_screens;
     int m_current = 0;
     bool m_shown = false;

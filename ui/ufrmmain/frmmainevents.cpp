@@ -7,8 +7,7 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "platform/errorreport.h"
-#include "platform/screencapture.h"
-#include "platform/services.h"
+#include "sniff/sniffreadiness.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
@@ -47,19 +46,8 @@ void TFrmMain::connectHandlers()
     bind(TrackBlue, &QSlider::valueChanged, &TFrmMain::TrackBlueChange);
     bind(BtnChooseColor, &QPushButton::clicked, &TFrmMain::BtnChooseColorClick);
     bind(BtnPick, &QPushButton::clicked, &TFrmMain::BtnPickClick);
-    // The click comes with the release, well after the press: the capture
-    // gets its memory ready meanwhile. What the click has not taken (the
-    // release was off the button) goes once the release has been handled.
-    connect(BtnPick, &QPushButton::pressed, this, [] {
-        if (ServerStillImages* stills = services().capture->serverStillImages())
-            stills->prepare();
-    });
-    connect(BtnPick, &QPushButton::released, this, [this] {
-        QTimer::singleShot(0, this, [] {
-            if (ServerStillImages* stills = services().capture->serverStillImages())
-                stills->dropPrepared();
-        });
-    });
+    // Owned by the button, which it watches.
+    m_sniffReady = new SniffReadiness(*this, *BtnPick);
     bind(MnuImport, &QAction::triggered, &TFrmMain::MnuImportClick);
     bind(MnuExport, &QAction::triggered, &TFrmMain::MnuExportClick);
     bind(MnuQuit, &QAction::triggered, &TFrmMain::MnuQuitClick);

@@ -8,7 +8,7 @@
 
 void TFrmMain::BtnPickClick(QObject*)
 {
-    SniffSession session(*this, *this);
+    SniffSession session(*this, *this, m_sniffReady);
     // The overlay takes the keyboard focus while it is up, and on X11 that
     // focus falls back to the desktop when it goes, so the main window,
     // where the sniff began, takes it back, however the sniff ended.

@@ -30,6 +30,7 @@ class QTimer;
 class TPanel;
 class TShape;
 class TSpinEdit;
+class SniffReadiness;
 class SniffSession;
 struct PaletteValues;
 
@@ -217,6 +218,8 @@ private:
     QPoint positionToStore() const;
 
     TShape* m_detachedHolder = nullptr;
+    // What is got ready for a sniff before the Sniff button's click.
+    SniffReadiness* m_sniffReady = nullptr;
     // The position as the settings gave it, in screen pixels, and where
     // that put the window in Qt's scaled pixels.
     QPoint m_restoredPosition;

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "sniff/sniffoverlays.h"
+
+#include "platform/devicegeometry.h"
+#include "platform/screencapture.h"
+#include "platform/services.h"
+#include "sniff/tfrmpick.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+QList<QScreen*> sniffedScreens()
+{
+    QList<QScreen*> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.append(primary);
+    for (QScreen* screen : QGuiApplication::screens())
+        if (!screens.contains(screen))
+            screens.append(screen);
+    return screens;
+}
+
+bool stillsShownByServer(const QList<QScreen*>& screens)
+{
+    return screens.size() == 1 && services().capture->serverStillImages();
+}
+
+TFrmPick* makeSniffOverlay(QScreen& screen, QWidget* owner, bool paintsItself)
+{
+    // An overlay covers every device pixel of its screen as Qt paints it.
+    auto* overlay = new TFrmPick(owner);
+    overlay->setGeometry(coveringLogicalGeometry(screen));
+    // The backing store is sized before the native window is placed, or
+    // the placement does not hold.
+    if (paintsItself)
+        overlay->PrepareHidden();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return overlay;
+    if (!overlay->windowHandle())
+        overlay->winId();
+    if (QWindow* window = overlay->windowHandle())
+        placeOnDevicePixels(*window, screenDeviceRect(screen));
+    return overlay;
+}
