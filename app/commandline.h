@@ -8,10 +8,14 @@
 
 struct StartRequest {
     // Window: the program as usual. Print: print the texts below and end
-    // with status. A run of another kind (a one-shot sniff, say) becomes a
-    // mode of its own here, with what it needs (an output format) beside it.
-    enum class Mode { Window, Print };
+    // with status. Sniff: one sniff without the main window, printing the
+    // colour taken in the format below. A run of another kind becomes a
+    // mode of its own here, with what it needs beside it.
+    enum class Mode { Window, Print, Sniff };
+    // The box menu's three copy forms: "#RRGGBB", "(r, g, b)", "$BBGGRR".
+    enum class Format { Web, Rgb, Bgr };
     Mode mode = Mode::Window;
+    Format format = Format::Web;
     int status = 0;
     QString standardOutput;
     QString standardError;

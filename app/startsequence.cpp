@@ -5,6 +5,7 @@
 #include "app/commandline.h"
 #include "app/guiapplication.h"
 #include "app/programwindows.h"
+#include "app/sniffrun.h"
 #include "controls/windowicon.h"
 #include "platform/services.h"
 
@@ -67,6 +68,8 @@ int RunProgram(int argc, char** argv)
         std::fputs(request.standardOutput.toLocal8Bit().constData(), stdout);
         std::fputs(request.standardError.toLocal8Bit().constData(), stderr);
         return request.status;
+    case StartRequest::Mode::Sniff:
+        return RunSniff(argc, argv, request.format);
     case StartRequest::Mode::Window:
         break;
     }

@@ -12,9 +12,14 @@ namespace {
 
 const QString kUsageError = QStringLiteral(
     "huelark: %1\nUsage: huelark \\[options\\]\nTry 'huelark --help' for more information.\n");
-const QString kHelp = QStringLiteral("Usage: \\S*huelark \\[options\\]\n[^\n]+\n(.+\n)*\nOptions:\n"
-                                     "  -h, --help +Show this help and end.\n  -v, --version +Show "
-                                     "the program's version and end.\n");
+const QString kHelp = QStringLiteral(
+    "Usage: \\S*huelark \\[options\\]\n[^\n]+\n(.+\n)*\nOptions:\n"
+    "  -h, --help +Show this help and end.\n  -v, --version +Show the program's version and "
+    "end.\n  --sniff +Take one color from the screen [^\n]+\n( {10,}[^\n]+\n)+"
+    "  --format <form> +With --sniff, [^\n]+\n( {10,}[^\n]+\n)+\n"
+    "To take a color with a keyboard shortcut[^\n]+\n[^\n]+\n"
+    "  sh -c 'huelark --sniff \\| wl-copy -n' +\\(Wayland\\)\n"
+    "  sh -c 'huelark --sniff \\| xclip -selection clipboard -r' \\(X11\\)\n");
 const QString kVersion = QStringLiteral("Huelark " HUELARK_VERSION "\n");
 
 // Every file and folder under path, by relative name.
@@ -60,6 +65,27 @@ void TestCommandLine::run_data()
     QTest::newRow("--display without its value")
         << QStringList{"--display"} << "" << 2 << ""
         << kUsageError.arg("Missing value after '--display'\\.");
+    // A one-shot sniff's options; a mistake in them needs no display.
+    QTest::newRow("--sniff --help") << QStringList{"--sniff", "--help"} << "" << 0 << kHelp << "";
+    QTest::newRow("--format without --sniff")
+        << QStringList{"--format", "rgb"} << "" << 2 << ""
+        << kUsageError.arg("--format is an option of --sniff\\.");
+    QTest::newRow("--sniff --format hsv")
+        << QStringList{"--sniff", "--format", "hsv"} << "" << 2 << ""
+        << kUsageError.arg("Unknown format 'hsv' \\(web, rgb or bgr\\)\\.");
+    QTest::newRow("--sniff --format WEB") << QStringList{"--sniff", "--format", "WEB"} << "" << 2
+                                          << "" << kUsageError.arg("Unknown format 'WEB' [^\n]*");
+    QTest::newRow("--sniff --format without its value")
+        << QStringList{"--sniff", "--format"} << "" << 2 << ""
+        << kUsageError.arg("Missing value after '--format'\\.");
+    QTest::newRow("--sniff and a file name")
+        << QStringList{"--sniff", "palette.hlk"} << "" << 2 << ""
+        << kUsageError.arg("Unexpected argument 'palette\\.hlk'\\.");
+    QTest::newRow("--sniff, no display") << QStringList{"--sniff"} << "" << 1 << ""
+                                         << "huelark: no display [^\n]*\n";
+    QTest::newRow("--sniff --format bgr, an X display nobody serves")
+        << QStringList{"--sniff", "--format", "bgr"} << ":4711" << 1 << ""
+        << "huelark: cannot connect to the display\n";
     QTest::newRow("no display")
         << QStringList{} << "" << 1 << ""
         << "huelark: no display to show the window on \\(neither DISPLAY nor WAYLAND_DISPLAY is "

@@ -307,8 +307,9 @@ hx_client_geometry()
         hx_fail "cannot read the geometry of window $1"
 }
 
-# hx_launch [CFG]: start the program in a fresh scratch folder, seeded with a
-# copy of CFG as huelark.cfg when given; does not wait for any window.
+# hx_launch [CFG [ARGUMENT...]]: start the program in a fresh scratch folder,
+# seeded with a copy of CFG as huelark.cfg when given (an empty CFG seeds
+# nothing), with the arguments; does not wait for any window.
 # HX_SCALE_FACTOR and HX_SCREEN_SCALE_FACTORS, when set, scale its screen.
 hx_launch()
 {
@@ -327,6 +328,7 @@ hx_launch()
     if [ $# -ge 1 ] && [ -n "$1" ]; then
         cp -- "$1" "$HX_APP_DIR/huelark.cfg" || hx_fail "cannot seed huelark.cfg from $1"
     fi
+    if [ $# -ge 1 ]; then shift; fi
     HX_APP_STATUS=""
     HX_WIN=""
     (
@@ -343,7 +345,7 @@ hx_launch()
         # No session bus, unless the test started a private one (HX_SESSION_BUS):
         # the program must not reach a desktop outside this display.
         export DBUS_SESSION_BUS_ADDRESS="${HX_SESSION_BUS:-disabled:}"
-        exec "$HUELARK_BIN"
+        exec "$HUELARK_BIN" "$@"
     ) >>"$HX_WORK/app.stdout" 2>>"$HX_WORK/app.stderr" &
     HX_APP_PID=$!
     hx_log "started $HUELARK_BIN in $HX_APP_DIR, pid $HX_APP_PID"
@@ -555,18 +557,18 @@ hx_wait_pixel()
     hx_wait_screen_pixel "$sx" "$sy" "$3" "$4" "${5:-20}"
 }
 
-# hx_wait_layout STILL LEFT TOP WIDTH HEIGHT X Y WHAT: take screenshots
-# until the screen's part LEFT TOP WIDTH HEIGHT shows the still picture
-# STILL with one preview at X, Y (HUELARK_PICTURE_TOOL check): the program
-# draws the preview there when it comes to it. Fails with WHAT and what
-# differs when it never does.
+# hx_wait_layout STILL LEFT TOP WIDTH HEIGHT X Y WHAT [SCALE]: take
+# screenshots until the screen's part LEFT TOP WIDTH HEIGHT shows the still
+# picture STILL with one preview at X, Y, drawn at SCALE (1 unless given;
+# HUELARK_PICTURE_TOOL check): the program draws the preview there when it
+# comes to it. Fails with WHAT and what differs when it never does.
 hx_wait_layout()
 {
     hx__check_failed
     local what=$8 _
     for _ in $(seq 1 50); do
         hx_shot preview
-        "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "${@:1:7}" 2>"$HX_WORK/check.log" &&
+        "$HUELARK_PICTURE_TOOL" check "$HX_LAST_SHOT" "${@:1:7}" ${9:+"$9"} 2>"$HX_WORK/check.log" &&
             return 0
         sleep 0.2
     done

@@ -9,6 +9,8 @@
 # default, QT_SCALE_FACTOR=SCALE), "screens" (QT_SCREEN_SCALE_FACTORS) or
 # "xft" (Xft.dpi = 96 x SCALE in the X resources).
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+# shellcheck source=preview_square.sh
+source "$(dirname "${BASH_SOURCE[0]}")/preview_square.sh"
 
 SCALE=${1:?usage: $0 SCALE [factor|screens|xft]}
 HOW=${2:-factor}
@@ -228,8 +230,8 @@ hx_log "$failed of $total cases failed at scale $SCALE ($HOW)"
 [ "$failed" = 0 ] || hx_fail "$failed of $total cases failed"
 
 # The preview square beside an odd device position, read from the screen
-# while the overlay is up: a 50 x 50 dotted frame inverting the picture and
-# a 48 x 48 fill of the pixel's colour.
+# while the overlay is up: a dotted frame of 50 x 50 logical pixels
+# inverting the picture and a fill of 48 x 48 in the pixel's colour.
 px=1163
 py=303
 read -r bx by < <(beside "$px" "$py")
@@ -238,32 +240,16 @@ start_sniff
 pointer_to "$bx" "$by"
 sleep 0.1
 pointer_to "$px" "$py"
-left=$((px >= W / 2 ? px - 60 : px + 10))
-top=$((py >= H / 2 ? py - 60 : py + 10))
+side=$(($(ps_device 60 "$SCALE") - $(ps_device 10 "$SCALE") + 2))
 # The square is checked once the program has drawn it at the pointer.
 for _ in $(seq 1 50); do
     sleep 0.2
     hx_shot preview || hx_fail "screenshot failed"
-    wrong=$(convert "$HX_LAST_SHOT" -crop "52x52+$((left - 1))+$((top - 1))" +repage txt:- |
-        awk -v l="$((left - 1))" -v t="$((top - 1))" -v fill="$(expected_at "$px" "$py")" '
-        function code(x, y) { return sprintf("%02X%02X%02X", x % 256, y % 256, int(x / 256) % 16 + (int(y / 256) % 16) * 16) }
-        function inverted(x, y) { return sprintf("%02X%02X%02X", 255 - x % 256, 255 - y % 256, 255 - (int(x / 256) % 16 + (int(y / 256) % 16) * 16)) }
-        /^[0-9]/ {
-            split($1, p, "[,:]"); dx = p[1] - 1; dy = p[2] - 1
-            x = l + 1 + dx; y = t + 1 + dy
-            got = toupper(substr($3, 2, 6))
-            if (dx < 0 || dy < 0 || dx > 49 || dy > 49) want = code(x, y)
-            else if (dx > 0 && dy > 0 && dx < 49 && dy < 49) want = fill
-            else if ((dx + dy) % 2 == 0) want = inverted(x, y)
-            else want = code(x, y)
-            if (got != want) { if (n < 5) printf "%d,%d is %s, expected %s; ", x, y, got, want; n++ }
-            checked++
-        }
-        END { printf "%d wrong of %d", n, checked }')
-    [ "${wrong##*; }" = "0 wrong of 2704" ] && break
+    wrong=$(ps_check "$HX_LAST_SHOT" "$px" "$py" "$W" "$H" "$SCALE")
+    [ "${wrong##*; }" = "0 wrong of $((side * side))" ] && break
 done
 hx_log "preview square at $px,$py: $wrong"
-[ "${wrong##*; }" = "0 wrong of 2704" ] || hx_fail "preview square beside $px,$py: $wrong"
+[ "${wrong##*; }" = "0 wrong of $((side * side))" ] || hx_fail "preview square beside $px,$py: $wrong"
 timeout 5 xdotool click 1 || hx_fail "click failed"
 wait_for_overlay_gone || hx_fail "the sniff did not end"
 

@@ -44,8 +44,10 @@ while IFS='|' read -r name moves; do
         timeout 5 xdotool mousemove --sync "$x" "$y" || hx_fail "$name: mousemove to $x,$y failed"
         sleep 0.3
     done
+    # The preview has the size of its monitor's scale, 1 and 2.
     hx_wait_layout "$base" $((screen * SCREEN_W)) 0 "$SCREEN_W" "$SCREEN_H" "$x" "$y" \
-        "$name: the layout on the screen is not the still picture with one preview at $x,$y"
+        "$name: the layout on the screen is not the still picture with one preview at $x,$y" \
+        $((screen + 1))
     timeout 5 xdotool click 1 || hx_fail "$name: click failed"
     hx_wait_gone '^Huelark Sniff$'
     hx_wait_pixel 256 95 "$(hx_picture_colour "$x" "$y")" "$name: PanelColor"

@@ -102,7 +102,8 @@ while IFS='|' read -r name monitor at; do
     timeout 5 xdotool mousemove --sync "$x" "$y" || hx_fail "$name: mousemove to $x,$y failed"
     read -r sx sy sw sh < <(monitor_rect "$monitor")
     hx_wait_layout "$base" "$sx" "$sy" "$sw" "$sh" "$x" "$y" \
-        "$name: the layout on the screen is not the still picture with one preview at $x,$y on monitor $monitor"
+        "$name: the layout on the screen is not the still picture with one preview at $x,$y on monitor $monitor" \
+        "$SCALE"
     hx_log "ok: $name: the preview at $x,$y lies on monitor $monitor"
     timeout 5 xdotool click 1 || hx_fail "$name: click failed"
     hx_wait_gone '^Huelark Sniff$'

@@ -41,14 +41,21 @@ QRect fromEdges(double left, double top, double right, double bottom)
 
 } // namespace
 
-PreviewSquares previewSquares(int x, int y, int width, int height)
+PreviewSquares previewSquares(int x, int y, int width, int height, double devicePixelRatio)
 {
-    return {square(x, y, width, height, 10, 60), square(x, y, width, height, 11, 59)};
+    const auto device = [devicePixelRatio](int logical) {
+        return static_cast<int>(std::lround(logical * devicePixelRatio));
+    };
+    return {square(x, y, width, height, device(10), device(60)),
+            square(x, y, width, height, device(11), device(59))};
 }
 
-bool isFrameDot(int dx, int dy)
+bool isFrameDot(int dx, int dy, double devicePixelRatio)
 {
-    return (dx + dy) % 2 == 0;
+    const auto logical = [devicePixelRatio](int device) {
+        return static_cast<int>(std::floor(device / devicePixelRatio + kRoundingSlack));
+    };
+    return (logical(dx) + logical(dy)) % 2 == 0;
 }
 
 int devicePixel(double logical, double devicePixelRatio, int size)

@@ -221,7 +221,8 @@ void SniffSession::startAt()
 
 void SniffSession::connectScreen(int i)
 {
-    const QCursor picker = loadPickerCursor();
+    // Each screen's cursor is drawn for its own scale.
+    const QCursor picker = loadPickerCursor(m_screens[i].screen->devicePixelRatio());
     TFrmPick* overlay = m_screens[i].overlay;
     TPickImage* image = overlay->ImgPick;
     overlay->setCursor(picker);

@@ -57,7 +57,9 @@ void TPickImage::WatchPointerOf(QWindow* window)
 
 void TPickImage::ShowPreview(int x, int y, TColor colour)
 {
-    const PreviewSquares squares = previewSquares(x, y, m_picture.width(), m_picture.height());
+    const double ratio = pictureRatio();
+    const PreviewSquares squares =
+        previewSquares(x, y, m_picture.width(), m_picture.height(), ratio);
     const QRect visible = squares.frame & m_picture.rect();
 
     QImage preview;
@@ -75,7 +77,7 @@ void TPickImage::ShowPreview(int x, int y, TColor colour)
                 const int px = visible.left() + column;
                 if (squares.fill.contains(px, py))
                     line[column] = fill;
-                else if (isFrameDot(px - squares.frame.left(), py - squares.frame.top()))
+                else if (isFrameDot(px - squares.frame.left(), py - squares.frame.top(), ratio))
                     line[column] ^= 0x00FFFFFFu; // the focus frame inverts what lies beneath
             }
         }

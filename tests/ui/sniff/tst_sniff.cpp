@@ -494,8 +494,8 @@ void TestSniff::overlayAfterMovesEqualsAFullRedraw()
             if (paintEachMove)
                 QCoreApplication::processEvents();
         }
-        difference =
-            firstDifference(shownOverlay(pick), withPreview(still, still.rect(), moves.last()));
+        difference = firstDifference(shownOverlay(pick),
+                                     withPreview(still, still.rect(), moves.last(), ratio()));
         releaseAt(pick, moves.last());
     });
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -534,8 +534,8 @@ void TestSniff::positionsBeyondTheScreenAreClamped()
     w.sniff(kStart, [&](TFrmPick& pick) {
         pressAt(pick, kStart);
         sendMouse(pick.ImgPick, QEvent::MouseMove, logical, Qt::NoButton, Qt::LeftButton);
-        difference =
-            firstDifference(shownOverlay(pick), withPreview(still, still.rect(), expected));
+        difference = firstDifference(shownOverlay(pick),
+                                     withPreview(still, still.rect(), expected, ratio()));
         sendMouse(pick.ImgPick, QEvent::MouseButtonRelease, logical, Qt::LeftButton);
     });
 
@@ -670,7 +670,7 @@ void TestSniff::entryTellsWhereThePointerIs()
     });
     QVERIFY(w.ran);
     QCOMPARE(w.frm.TxtWeb->text(), webOf(still.pixel(entry)));
-    const QImage expected = preview ? withPreview(still, still.rect(), entry) : still;
+    const QImage expected = preview ? withPreview(still, still.rect(), entry, ratio()) : still;
     const QString difference = firstDifference(shown, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }

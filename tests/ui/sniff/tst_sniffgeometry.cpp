@@ -23,6 +23,10 @@ class TestSniffGeometry : public QObject {
 private slots:
     void previewSquares_data();
     void previewSquares();
+    void scaledPreviewSquares_data();
+    void scaledPreviewSquares();
+    void frameDotsAreLogicalPixels_data();
+    void frameDotsAreLogicalPixels();
     void frameDotsAlternateAlongEveryEdge();
     void devicePixel_data();
     void devicePixel();
@@ -86,6 +90,76 @@ void TestSniffGeometry::previewSquares()
     const PreviewSquares squares = ::previewSquares(x, y, width, height);
     QCOMPARE(squares.frame, frame);
     QCOMPARE(squares.fill, fill);
+}
+
+// The distances are logical pixels: at scale s the squares are s times as
+// far and as large, in device pixels, as at scale 1.
+void TestSniffGeometry::scaledPreviewSquares_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("fill");
+
+    QTest::newRow("2, top-left pixel")
+        << 2.0 << 0 << 0 << 2560 << 2048 << span(20, 20, 120, 120) << span(22, 22, 118, 118);
+    QTest::newRow("2, bottom-right pixel")
+        << 2.0 << 2559 << 2047 << 2560 << 2048 << span(2439, 1927, 2539, 2027)
+        << span(2441, 1929, 2537, 2025);
+    QTest::newRow("2, odd pixel left of half")
+        << 2.0 << 1279 << 1023 << 2560 << 2048 << span(1299, 1043, 1399, 1143)
+        << span(1301, 1045, 1397, 1141);
+    QTest::newRow("3, top-left pixel")
+        << 3.0 << 0 << 0 << 3840 << 3072 << span(30, 30, 180, 180) << span(33, 33, 177, 177);
+    QTest::newRow("3, bottom-right pixel")
+        << 3.0 << 3839 << 3071 << 3840 << 3072 << span(3659, 2891, 3809, 3041)
+        << span(3662, 2894, 3806, 3038);
+    // 12.5 and 13.75 device pixels away, rounded.
+    QTest::newRow("1.25, top-left pixel")
+        << 1.25 << 0 << 0 << 1600 << 1280 << span(13, 13, 75, 75) << span(14, 14, 74, 74);
+}
+
+void TestSniffGeometry::scaledPreviewSquares()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QRect, frame);
+    QFETCH(QRect, fill);
+
+    const PreviewSquares squares = ::previewSquares(x, y, width, height, ratio);
+    QCOMPARE(squares.frame, frame);
+    QCOMPARE(squares.fill, fill);
+}
+
+// A dot is one logical pixel: s x s device pixels, alternating by logical
+// pixel along each edge.
+void TestSniffGeometry::frameDotsAreLogicalPixels_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("2") << 2.0;
+    QTest::newRow("3") << 3.0;
+}
+
+void TestSniffGeometry::frameDotsAreLogicalPixels()
+{
+    QFETCH(double, ratio);
+    const int s = int(ratio);
+    for (int logical = 0; logical < 50; ++logical) {
+        const bool dot = logical % 2 == 0;
+        for (int inside = 0; inside < s; ++inside) {
+            const int d = logical * s + inside;
+            QVERIFY2(isFrameDot(d, 0, ratio) == dot, qPrintable(QString::number(d)));
+            QVERIFY2(isFrameDot(0, d, ratio) == dot, qPrintable(QString::number(d)));
+            QVERIFY2(isFrameDot(d, s, ratio) != dot, qPrintable(QString::number(d)));
+        }
+    }
 }
 
 void TestSniffGeometry::frameDotsAlternateAlongEveryEdge()

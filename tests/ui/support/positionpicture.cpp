@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/positionpicture.h"
 
+#include <cmath>
+
 #include <QString>
 
 QRgb positionPixel(int x, int y)
@@ -19,22 +21,34 @@ QImage positionPicture(QSize size, QPoint origin)
     return image;
 }
 
-QImage withPreview(const QImage& picture, QRect screen, QPoint at)
+QImage withPreview(const QImage& picture, QRect screen, QPoint at, double scale)
 {
+    const auto device = [scale](int logical) { return int(std::lround(logical * scale)); };
+    const auto logical = [scale](int device) { return int(std::floor(device / scale + 1e-6)); };
+    const int nearFrame = device(10);
+    const int size = device(60) - nearFrame;
+    const int nearFill = device(11);
+    const int fillSize = device(59) - nearFill;
+
     QImage expected = picture.convertToFormat(QImage::Format_RGB32);
     const QPoint local = at - screen.topLeft();
-    const int left = local.x() >= screen.width() / 2.0 ? local.x() - 60 : local.x() + 10;
-    const int top = local.y() >= screen.height() / 2.0 ? local.y() - 60 : local.y() + 10;
+    const bool left = local.x() >= screen.width() / 2.0;
+    const bool up = local.y() >= screen.height() / 2.0;
+    const QRect frame(left ? local.x() - nearFrame - size : local.x() + nearFrame,
+                      up ? local.y() - nearFrame - size : local.y() + nearFrame, size, size);
+    const QRect fillSquare(left ? local.x() - nearFill - fillSize : local.x() + nearFill,
+                           up ? local.y() - nearFill - fillSize : local.y() + nearFill, fillSize,
+                           fillSize);
     const QRgb fill = picture.pixel(at);
-    for (int dy = 0; dy < 50; ++dy) {
-        for (int dx = 0; dx < 50; ++dx) {
-            const QPoint p = screen.topLeft() + QPoint(left + dx, top + dy);
+    for (int dy = 0; dy < size; ++dy) {
+        for (int dx = 0; dx < size; ++dx) {
+            const QPoint inScreen = frame.topLeft() + QPoint(dx, dy);
+            const QPoint p = screen.topLeft() + inScreen;
             if (!screen.contains(p) || !expected.rect().contains(p))
                 continue;
-            const bool border = dx == 0 || dy == 0 || dx == 49 || dy == 49;
-            if (!border)
+            if (fillSquare.contains(inScreen))
                 expected.setPixel(p, fill);
-            else if ((dx + dy) % 2 == 0)
+            else if ((logical(dx) + logical(dy)) % 2 == 0)
                 expected.setPixel(p, expected.pixel(p) ^ 0x00FFFFFF);
         }
     }

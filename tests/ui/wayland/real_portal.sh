@@ -84,6 +84,80 @@ close_keeps_position()
     ws_say "ok: the close through the compositor kept $line"
 }
 
+# True once the compositor shows the sniff's overlay.
+overlay_shown()
+{
+    swaymsg -t get_tree 2>/dev/null | grep -q '"name": "Huelark Sniff"'
+}
+
+# huelark --sniff in the work folder $1's scratch folder, taken with a
+# click through the compositor on the one output of the solid colour:
+# the colour printed, status 0, and no file written.
+command_sniff()
+{
+    local dir=$1/command pid status printed files
+    mkdir -p "$dir"
+    (cd "$dir" && QT_QPA_PLATFORM=wayland         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"         exec "$1/huelark" --sniff) >"$1/logs/command.out" 2>"$1/logs/command.err" &
+    pid=$!
+    coproc POINTER { "$1/virtualpointer" 0 0 800 600 2>>"$1/logs/command.err"; }
+    if ! ws_wait_for 600 overlay_shown; then
+        ws_say "FAIL: no overlay of huelark --sniff: $(cat "$1/logs/command.err")"
+        kill "$pid" "$POINTER_PID"
+        return 1
+    fi
+    local command answer
+    for command in "move 401 299" "move 400 300" press release; do
+        echo "$command" >&"${POINTER[1]}"
+        read -r -t 10 answer <&"${POINTER[0]}"
+        [ "$answer" = ok ] || { ws_say "FAIL: pointer $command: ${answer:-no answer}"; kill "$pid" "$POINTER_PID"; return 1; }
+        sleep 0.2
+    done
+    kill "$POINTER_PID" 2>/dev/null
+    ws_wait_for 300 bash -c "! kill -0 $pid 2>/dev/null" ||
+        { ws_say "FAIL: huelark --sniff did not end after the click"; kill "$pid"; return 1; }
+    wait "$pid"
+    status=$?
+    printed=$(cat "$1/logs/command.out")
+    files=$(find "$dir" -mindepth 1 | wc -l)
+    local want="#${COLOUR^^}"
+    if [ "$status" != 0 ] || [ "$printed" != "$want" ] || [ "$files" != 0 ]; then
+        ws_say "FAIL: huelark --sniff ended with $status, printed '$printed' (expected '$want'), left $files files: $(cat "$1/logs/command.err")"
+        return 1
+    fi
+    ws_say "ok: huelark --sniff printed $printed and ended with 0, leaving no file"
+}
+
+# huelark --sniff ended with Escape, typed through the compositor into the
+# overlay: status 1, nothing printed, no file written.
+command_sniff_escape()
+{
+    local dir=$1/escape pid status printed files
+    mkdir -p "$dir"
+    (cd "$dir" && QT_QPA_PLATFORM=wayland \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        exec "$1/huelark" --sniff) >"$1/logs/escape.out" 2>"$1/logs/escape.err" &
+    pid=$!
+    if ! ws_wait_for 600 overlay_shown; then
+        ws_say "FAIL: no overlay of huelark --sniff: $(cat "$1/logs/escape.err")"
+        kill "$pid"
+        return 1
+    fi
+    # The seat has a keyboard only while wtype's virtual one lives: the wait
+    # before the key lets the program take the keyboard that appears.
+    wtype -s 1000 -k Escape || { ws_say "FAIL: wtype could not type Escape"; kill "$pid"; return 1; }
+    ws_wait_for 300 bash -c "! kill -0 $pid 2>/dev/null" ||
+        { ws_say "FAIL: huelark --sniff did not end on Escape"; kill "$pid"; return 1; }
+    wait "$pid"
+    status=$?
+    printed=$(cat "$1/logs/escape.out")
+    files=$(find "$dir" -mindepth 1 | wc -l)
+    if [ "$status" != 1 ] || [ -n "$printed" ] || [ "$files" != 0 ]; then
+        ws_say "FAIL: huelark --sniff on Escape ended with $status, printed '$printed', left $files files: $(cat "$1/logs/escape.err")"
+        return 1
+    fi
+    ws_say "ok: huelark --sniff ended with 1 on Escape, printing nothing and leaving no file"
+}
+
 # Prints sway's line for the output $2 at $3, 0 of the layout, whose
 # background, made in the work folder $1, is a picture of $4 x $5 pixels
 # that name their positions counted on from that left edge; the rest are
@@ -169,7 +243,11 @@ run_session()
         timeout 400 "$work/tst_waylandsniff" $tests) >"$work/logs/sniff.log" 2>&1
     status=$?
     cat "$work/logs/sniff.log" >&2
-    return "$status"
+    [ "$status" = 0 ] || return "$status"
+    # The one-shot sniff from a shortcut, through the same portal.
+    [ "$outputs" != 1 ] || command_sniff "$work" || return 1
+    [ "$outputs" != 1 ] || command_sniff_escape "$work" || return 1
+    return 0
 }
 
 # Copies the programs the session runs, and this script, into the folder
@@ -221,7 +299,7 @@ for program in "HUELARK_WAYLAND_SNIFF|tst_waylandsniff" "HUELARK_PICTURE_TOOL|th
         exit 1
     fi
 done
-for tool in sway swaymsg swaybg pipewire dbus-daemon dbus-send grim setsid; do
+for tool in sway swaymsg swaybg pipewire dbus-daemon dbus-send grim setsid wtype; do
     command -v "$tool" >/dev/null || ws_skip "$tool is not installed"
 done
 

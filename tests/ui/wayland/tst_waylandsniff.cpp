@@ -399,8 +399,10 @@ void TestWaylandSniff::everyOutput()
         // it, which a software renderer on two outputs takes a while
         // for, and it hides the pointer after it has rested a moment.
         for (int i = 0; i < 2; ++i) {
-            const QImage expected =
-                i == last.screen ? withPreview(stills[i], stills[i].rect(), last.pixel) : stills[i];
+            const QImage expected = i == last.screen
+                                        ? withPreview(stills[i], stills[i].rect(), last.pixel,
+                                                      outputScreen(i)->devicePixelRatio())
+                                        : stills[i];
             const QString file = desk.folder.filePath(QStringLiteral("output%1.png").arg(i + 1));
             QString difference;
             // The check below tells what differs if it never matches.
