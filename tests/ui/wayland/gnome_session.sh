@@ -21,26 +21,15 @@
 # 77 (skipped) when this machine cannot run the session; on failure prints
 # the last lines of every part's log.
 set -u
-SKIP=77
-TEST_USER=huelark-test
 WIDTH=1920
 HEIGHT=1080
 self=$(readlink -f "${BASH_SOURCE[0]}")
-
-say() { printf '[gnome_session] %s\n' "$*" >&2; }
-skip() { say "SKIP: $*"; exit "$SKIP"; }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for()
-{
-    local tenths=$1 _
-    shift
-    for _ in $(seq 1 "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@"
-}
+# The session runs a copy of this script, the shell library beside it.
+shell=$(dirname "$self")/shell
+[ -d "$shell" ] || shell=$(dirname "$self")/../../shell
+WS_NAME=gnome_session
+# shellcheck source-path=SCRIPTDIR source=../../shell/waylandsession.sh
+source "$shell/waylandsession.sh"
 
 # True once the shell's screenshots and mutter's monitor configuration answer.
 shell_answers()
@@ -79,13 +68,9 @@ apply_scales()
 # The session, as the user who runs it, in the work folder $1.
 run_session()
 {
-    local work=$1 shift_args status i
+    local work=$1 status i
     shift
-    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-    export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$work/logs"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    ws_start_home "$work" || return 1
     # GTK, which the portals load, would start an accessibility bus of its own.
     export NO_AT_BRIDGE=1 GTK_A11Y=none
     export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-huelark
@@ -103,19 +88,11 @@ run_session()
   </policy>
 </busconfig>
 CONF
-    dbus-daemon --config-file="$work/system-bus.conf" --nofork --print-address=3 \
-        3>"$work/system-bus-address" >"$work/logs/system-bus.log" 2>&1 &
-    dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-        --print-address=3 3>"$work/bus-address" >"$work/logs/bus.log" 2>&1 &
-    wait_for 300 test -s "$work/bus-address" || { say "no session bus"; return "$SKIP"; }
-    wait_for 300 test -s "$work/system-bus-address" || { say "no system bus"; return "$SKIP"; }
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
-    DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$work/system-bus-address")
-    export DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
-
-    pipewire >"$work/logs/pipewire.log" 2>&1 &
-    wait_for 300 test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
-        { say "PipeWire did not come up"; return "$SKIP"; }
+    dbus-daemon --config-file="$work/system-bus.conf" --nofork >"$work/logs/system-bus.log" 2>&1 &
+    ws_start_bus "$work" || { ws_say "no session bus"; return "$WS_SKIP"; }
+    ws_wait_for 300 test -S "$XDG_RUNTIME_DIR/system-bus" || { ws_say "no system bus"; return "$WS_SKIP"; }
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system-bus"
+    ws_start_pipewire "$work" || { ws_say "PipeWire did not come up"; return "$WS_SKIP"; }
 
     gsettings set org.gnome.desktop.interface enable-animations false
     if [ "$LAYOUT" = logical ]; then
@@ -124,7 +101,7 @@ CONF
     # Services that the bus starts, the portals among them, get the session's environment.
     dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
         HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_RUNTIME_DIR NO_AT_BRIDGE GTK_A11Y \
-        DBUS_SYSTEM_BUS_ADDRESS || { say "cannot set the bus's environment"; return "$SKIP"; }
+        DBUS_SYSTEM_BUS_ADDRESS || { ws_say "cannot set the bus's environment"; return "$WS_SKIP"; }
 
     local -a monitors=()
     for i in $(seq 1 "$MONITORS"); do
@@ -132,27 +109,16 @@ CONF
     done
     gnome-shell --headless --wayland --wayland-display="$WAYLAND_DISPLAY" "${monitors[@]}" \
         >"$work/logs/gnome-shell.log" 2>&1 &
-    wait_for 300 shell_answers || { say "GNOME Shell did not come up"; return "$SKIP"; }
-    apply_scales "$SCALES" || { say "cannot set the monitors' scales"; return 1; }
-    say "GNOME Shell on $WAYLAND_DISPLAY: $MONITORS monitor(s) at scale(s) $SCALES, $LAYOUT layout"
+    ws_wait_for 300 shell_answers || { ws_say "GNOME Shell did not come up"; return "$WS_SKIP"; }
+    apply_scales "$SCALES" || { ws_say "cannot set the monitors' scales"; return 1; }
+    ws_say "GNOME Shell on $WAYLAND_DISPLAY: $MONITORS monitor(s) at scale(s) $SCALES, $LAYOUT layout"
 
     (cd "$work/home" && QT_QPA_PLATFORM=wayland \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$work/program" "$@") >"$work/logs/program.log" 2>&1
+        "$work/program" "$@") >"$work/program.log" 2>&1
     status=$?
-    cat "$work/logs/program.log" >&2
+    cat "$work/program.log" >&2
     return "$status"
-}
-
-print_logs()
-{
-    local log
-    for log in "$1"/logs/*.log; do
-        [ -s "$log" ] || continue
-        [ "$(basename "$log")" = program.log ] && continue
-        say "--- $(basename "$log") (last lines)"
-        tail -n 20 "$log" >&2
-    done
 }
 
 MONITORS=1
@@ -174,54 +140,34 @@ while [ $# -gt 0 ]; do
     *) break ;;
     esac
 done
-[ $# -ge 1 ] && [ -x "$1" ] || { say "no program to run: ${1:-}"; exit 1; }
+[ $# -ge 1 ] && [ -x "$1" ] || { ws_say "no program to run: ${1:-}"; exit 1; }
 [ -n "$SCALES" ] || SCALES=$(printf '1 %.0s' $(seq 1 "$MONITORS"))
 for tool in gnome-shell pipewire dbus-daemon dbus-update-activation-environment gdbus \
     gsettings setsid /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
+    command -v "$tool" >/dev/null || ws_skip "$tool is not installed"
 done
 
-user=$(id -un)
-declare -a as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    user=$TEST_USER
-    # Sessions started at once may all find the user missing.
-    for _ in $(seq 1 20); do
-        id "$user" >/dev/null 2>&1 && break
-        useradd -m "$user" 2>/dev/null || sleep 0.5
-    done
-    id "$user" >/dev/null 2>&1 || skip "cannot create the user $user"
-    as_user=(runuser -u "$user" --)
-fi
-work=$(mktemp -d /var/tmp/huelark-gnome.XXXXXX) || skip "no work folder"
+user=$(ws_session_user) || ws_skip "cannot create the user $WS_TEST_USER"
+work=$(mktemp -d /var/tmp/huelark-gnome.XXXXXX) || ws_skip "no work folder"
+trap 'rm -rf -- "$work"' EXIT
 chmod 755 "$work"
-cp -- "$1" "$work/program" && cp -- "$self" "$work/gnome_session.sh" || skip "cannot copy $1"
+cp -- "$1" "$work/program" && cp -- "$self" "$work/gnome_session.sh" && ws_copy_shell "$work" ||
+    ws_skip "cannot copy $1"
 shift
 # Programs that PROGRAM starts, named by HUELARK_ variables, are copied too.
 mkdir -p "$work/bin"
 for var in $(compgen -v HUELARK_); do
     if [ -f "${!var}" ] && [ -x "${!var}" ]; then
-        cp -- "${!var}" "$work/bin/$var" || skip "cannot copy ${!var}"
+        cp -- "${!var}" "$work/bin/$var" || ws_skip "cannot copy ${!var}"
         export "$var=$work/bin/$var"
     fi
 done
-[ "$(id -u)" -eq 0 ] && chown -R "$user" "$work"
-# A clean environment: nothing of the caller's desktop leaks in. The
-# session is a process group of its own, ended as a whole.
 declare -a passed=()
-for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QTEST_FUNCTION_TIMEOUT $(compgen -v HUELARK_); do
+for var in QTEST_FUNCTION_TIMEOUT $(compgen -v HUELARK_); do
     [ -n "${!var:-}" ] && passed+=("$var=${!var}")
 done
-setsid "${as_user[@]}" env -i PATH="$PATH" LANG=C.UTF-8 "${passed[@]}" \
-    bash "$work/gnome_session.sh" --session "$work" "$MONITORS" "$SCALES" "$LAYOUT" "$@" &
-leader=$!
-# Stopped from outside (a test's time-out), the session goes too.
-trap 'kill -TERM -- "-$leader" 2>/dev/null; sleep 1; kill -KILL -- "-$leader" 2>/dev/null; rm -rf -- "$work"; exit 143' TERM INT
-wait "$leader"
+ws_run_clean "$work" "$user" "${passed[@]}" \
+    bash "$work/gnome_session.sh" --session "$work" "$MONITORS" "$SCALES" "$LAYOUT" "$@"
 status=$?
-kill -TERM -- "-$leader" 2>/dev/null
-wait_for 30 eval "! kill -0 -- -$leader 2>/dev/null"
-kill -KILL -- "-$leader" 2>/dev/null
-[ "$status" -eq 0 ] || print_logs "$work"
-rm -rf -- "$work"
+[ "$status" -eq 0 ] || ws_print_logs "$work"
 exit "$status"
