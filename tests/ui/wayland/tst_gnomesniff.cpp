@@ -40,6 +40,7 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,10 @@ private:
     // Clicks the Sniff button with the real pointer and runs the sniff's
     // steps; false when it did not end within its bound.
     bool runSniff(TFrmMain& frm, const Sniff& steps);
+    // A sniff that GNOME asks about and that is answered Allow: `asked`
+    // keeps what `waiting` saw while asked, `overlayUp` whether the overlay
+    // came, which a click then ends.
+    Sniff allowedSniff(TFrmMain& frm, bool& asked, bool& overlayUp, std::function<bool()> waiting);
     QString clickSniff(TFrmMain& frm);
     // Clicks a button of GNOME's question.
     void answer(QPointF button);
@@ -257,6 +262,23 @@ bool TestGnomeSniff::runSniff(TFrmMain& frm, const Sniff& steps)
         return false;
     }
     return QTest::qWaitFor([&] { return clicked; }, steps.boundMs + 10000);
+}
+
+TestGnomeSniff::Sniff TestGnomeSniff::allowedSniff(TFrmMain& frm, bool& asked, bool& overlayUp,
+                                                   std::function<bool()> waiting)
+{
+    Sniff steps;
+    steps.whileAsked = [this, &asked, waiting = std::move(waiting)] {
+        asked = waiting();
+        answer(kAllow);
+    };
+    steps.overlayUp = [this, &frm, &overlayUp] {
+        overlayUp = true;
+        (void)m_desktop->press();
+        (void)m_desktop->release();
+        (void)QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); });
+    };
+    return steps;
 }
 
 void TestGnomeSniff::sniff_data()
@@ -467,21 +489,15 @@ void TestGnomeSniff::allowAnswered()
 
     bool asked = false;
     bool overlayUp = false;
-    Sniff steps;
-    steps.whileAsked = [&] {
-        // GNOME asks, and the program shows that it waits.
-        asked = busyCursorShown() && !frm.FrmPick && fakes.dialogs.errorTexts.isEmpty();
-        if (const QString shot = shotName(QStringLiteral("question")); !shot.isEmpty())
-            (void)m_desktop->screenshot(shot);
-        answer(kAllow);
-    };
-    steps.overlayUp = [&] {
-        overlayUp = true;
-        (void)m_desktop->press();
-        (void)m_desktop->release();
-        (void)QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); });
-    };
-    QVERIFY(runSniff(frm, steps));
+    QVERIFY(runSniff(frm, allowedSniff(frm, asked, overlayUp, [&] {
+                         // GNOME asks, and the program shows that it waits.
+                         const bool waiting = busyCursorShown() && !frm.FrmPick &&
+                                              fakes.dialogs.errorTexts.isEmpty();
+                         if (const QString shot = shotName(QStringLiteral("question"));
+                             !shot.isEmpty())
+                             (void)m_desktop->screenshot(shot);
+                         return waiting;
+                     })));
     QVERIFY(asked);
     QVERIFY(overlayUp);
     QCOMPARE(fakes.dialogs.errorTexts, QStringList());
@@ -519,18 +535,10 @@ void TestGnomeSniff::denyAnswered()
 
     bool askedAgain = false;
     bool overlayUp = false;
-    Sniff again;
-    again.whileAsked = [&] {
-        askedAgain = busyCursorShown() && !frm.FrmPick && fakes.dialogs.errorTexts.size() == 1;
-        answer(kAllow);
-    };
-    again.overlayUp = [&] {
-        overlayUp = true;
-        (void)m_desktop->press();
-        (void)m_desktop->release();
-        (void)QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); });
-    };
-    QVERIFY(runSniff(frm, again));
+    QVERIFY(runSniff(frm, allowedSniff(frm, askedAgain, overlayUp, [&] {
+                         return busyCursorShown() && !frm.FrmPick &&
+                                fakes.dialogs.errorTexts.size() == 1;
+                     })));
     QVERIFY(askedAgain);
     QVERIFY(overlayUp);
     QCOMPARE(fakes.dialogs.errorTexts.size(), 1);
@@ -575,18 +583,8 @@ void TestGnomeSniff::questionLeftOpen()
 
     bool askedAgain = false;
     bool overlayUp = false;
-    Sniff again;
-    again.whileAsked = [&] {
-        askedAgain = busyCursorShown() && !frm.FrmPick;
-        answer(kAllow);
-    };
-    again.overlayUp = [&] {
-        overlayUp = true;
-        (void)m_desktop->press();
-        (void)m_desktop->release();
-        (void)QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); });
-    };
-    QVERIFY(runSniff(frm, again));
+    QVERIFY(runSniff(frm, allowedSniff(frm, askedAgain, overlayUp,
+                                       [&] { return busyCursorShown() && !frm.FrmPick; })));
     QVERIFY(askedAgain);
     QVERIFY(overlayUp);
     QCOMPARE(fakes.dialogs.errorTexts.size(), 1);
