@@ -53,3 +53,20 @@ ps_check()
         }
         END { printf "%d wrong of %d", n, checked }'
 }
+
+# ps_expect_square X Y W H SCALE: the preview square beside device pixel
+# X, Y of a W x H screen, read from screenshots until the program has drawn
+# it at the pointer (10 s at the most); fails the test when it stays wrong.
+ps_expect_square()
+{
+    local px=$1 py=$2 w=$3 h=$4 scale=$5 side wrong
+    side=$(($(ps_device 60 "$scale") - $(ps_device 10 "$scale") + 2))
+    for _ in $(seq 1 50); do
+        sleep 0.2
+        hx_shot preview || hx_fail "screenshot failed"
+        wrong=$(ps_check "$HX_LAST_SHOT" "$px" "$py" "$w" "$h" "$scale")
+        [ "${wrong##*; }" = "0 wrong of $((side * side))" ] && break
+    done
+    hx_log "preview square at $px,$py: $wrong"
+    [ "${wrong##*; }" = "0 wrong of $((side * side))" ] || hx_fail "preview square beside $px,$py: $wrong"
+}

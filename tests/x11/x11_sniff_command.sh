@@ -97,15 +97,7 @@ sniff --sniff
 pointer_to $((px - 5)) $((py - 5))
 sleep 0.1
 pointer_to "$px" "$py"
-side=$(($(ps_device 60 "$SCALE") - $(ps_device 10 "$SCALE") + 2))
-for _ in $(seq 1 50); do
-    sleep 0.2
-    hx_shot preview || hx_fail "screenshot failed"
-    wrong=$(ps_check "$HX_LAST_SHOT" "$px" "$py" "$W" "$H" "$SCALE")
-    [ "${wrong##*; }" = "0 wrong of $((side * side))" ] && break
-done
-hx_log "preview square at $px,$py: $wrong"
-[ "${wrong##*; }" = "0 wrong of $((side * side))" ] || hx_fail "preview square beside $px,$py: $wrong"
+ps_expect_square "$px" "$py" "$W" "$H" "$SCALE"
 cursor=$(timeout 10 "$HUELARK_CURSOR_PROBE" read "$SCALE" "$HX_WORK/cursor.png") ||
     hx_fail "cannot read the cursor"
 hx_expect_eq "$cursor" "$(ps_device 32 "$SCALE") $(ps_device 32 "$SCALE") \

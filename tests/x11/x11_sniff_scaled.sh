@@ -240,16 +240,7 @@ start_sniff
 pointer_to "$bx" "$by"
 sleep 0.1
 pointer_to "$px" "$py"
-side=$(($(ps_device 60 "$SCALE") - $(ps_device 10 "$SCALE") + 2))
-# The square is checked once the program has drawn it at the pointer.
-for _ in $(seq 1 50); do
-    sleep 0.2
-    hx_shot preview || hx_fail "screenshot failed"
-    wrong=$(ps_check "$HX_LAST_SHOT" "$px" "$py" "$W" "$H" "$SCALE")
-    [ "${wrong##*; }" = "0 wrong of $((side * side))" ] && break
-done
-hx_log "preview square at $px,$py: $wrong"
-[ "${wrong##*; }" = "0 wrong of $((side * side))" ] || hx_fail "preview square beside $px,$py: $wrong"
+ps_expect_square "$px" "$py" "$W" "$H" "$SCALE"
 timeout 5 xdotool click 1 || hx_fail "click failed"
 wait_for_overlay_gone || hx_fail "the sniff did not end"
 
