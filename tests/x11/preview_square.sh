@@ -70,3 +70,18 @@ ps_expect_square()
     hx_log "preview square at $px,$py: $wrong"
     [ "${wrong##*; }" = "0 wrong of $((side * side))" ] || hx_fail "preview square beside $px,$py: $wrong"
 }
+
+# ps_write_picture FILE W H: writes the position picture of W x H pixels
+# to FILE (a PNG), by way of a plain PPM.
+ps_write_picture()
+{
+    local file=$1 w=$2 h=$3
+    awk -v w="$w" -v h="$h" 'BEGIN {
+        print "P3"; print w, h; print 255
+        for (y = 0; y < h; y++)
+            for (x = 0; x < w; x++)
+                print x % 256, y % 256, int(x / 256) % 16 + (int(y / 256) % 16) * 16
+    }' >"$HX_WORK/positions.ppm" || hx_fail "cannot write the picture"
+    convert "$HX_WORK/positions.ppm" "$file" || hx_fail "cannot convert the picture"
+    rm -f "$HX_WORK/positions.ppm"
+}

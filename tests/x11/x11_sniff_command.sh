@@ -22,14 +22,7 @@ H=1024
 
 hx_start_xvfb "${W}x${H}"
 picture="$HX_WORK/positions.png"
-awk -v w="$W" -v h="$H" 'BEGIN {
-    print "P3"; print w, h; print 255
-    for (y = 0; y < h; y++)
-        for (x = 0; x < w; x++)
-            print x % 256, y % 256, int(x / 256) % 16 + (int(y / 256) % 16) * 16
-}' >"$HX_WORK/positions.ppm" || hx_fail "cannot write the picture"
-convert "$HX_WORK/positions.ppm" "$picture" || hx_fail "cannot convert the picture"
-rm -f "$HX_WORK/positions.ppm"
+ps_write_picture "$picture" "$W" "$H"
 # display sets the root window's background and ends.
 timeout 20 display -window root "$picture" 2>>"$HX_WORK/display.log"
 hx_shot picture || hx_fail "screenshot failed"

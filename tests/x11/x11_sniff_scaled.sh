@@ -55,17 +55,8 @@ drag W-1 H-2
 
 hx_start_xvfb "${W}x${H}"
 
-# The picture, as a plain PPM: red = x mod 256, green = y mod 256, blue =
-# the high four bits of x below those of y.
 picture="$HX_WORK/positions.png"
-awk -v w="$W" -v h="$H" 'BEGIN {
-    print "P3"; print w, h; print 255
-    for (y = 0; y < h; y++)
-        for (x = 0; x < w; x++)
-            print x % 256, y % 256, int(x / 256) % 16 + (int(y / 256) % 16) * 16
-}' >"$HX_WORK/positions.ppm" || hx_fail "cannot write the picture"
-convert "$HX_WORK/positions.ppm" "$picture" || hx_fail "cannot convert the picture"
-rm -f "$HX_WORK/positions.ppm"
+ps_write_picture "$picture" "$W" "$H"
 expected_at()
 {
     printf '%02X%02X%02X' $(($1 % 256)) $(($2 % 256)) $((($1 / 256) % 16 + (($2 / 256) % 16) * 16))
