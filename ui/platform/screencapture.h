@@ -34,9 +34,8 @@ class ServerStillImages {
 public:
     virtual ~ServerStillImages() = default;
 
-    // The user is about to ask for a grab (the Sniff button is down, and
-    // the click comes with its release): the memory is got ready meanwhile.
-    // dropPrepared gives back whatever no grab has taken.
+    // ScreenCapture's own, which a capture with server-side still images
+    // overrides with one function for both.
     virtual void prepare() = 0;
     virtual void dropPrepared() = 0;
 
@@ -56,6 +55,19 @@ public:
     // own device pixels and all taken at one moment; a null image stands
     // for a screen that could not be had.
     virtual QList<QImage> grabScreens(const QList<QScreen*>& screens) = 0;
+
+    // A grab is likely soon (the pointer is on the Sniff button, or the
+    // keyboard brought the focus there): what the capture needs for it is
+    // got ready meanwhile, so that the click costs less. dropPrepared
+    // gives back whatever no grab has taken; the next grab takes it all.
+    // Nothing where a capture has nothing to get ready.
+    virtual void prepare() {}
+    virtual void dropPrepared() {}
+
+    // Whether the next grab waits for the desktop (a portal, which may
+    // even ask the user first) rather than copying at once, so that the
+    // sniff should show meanwhile that it is coming.
+    virtual bool waitsForDesktop() const { return false; }
 
     // The server-side still images, where this capture offers them for
     // its next grabs (then an overlay needs no screen-sized buffer of its

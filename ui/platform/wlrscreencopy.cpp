@@ -7,25 +7,18 @@
 #include <wayland-client.h>
 
 #include <QDeadlineTimer>
+#include <QSocketNotifier>
 #include <QTransform>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-struct Output {
-    wl_output* output = nullptr;
-    zxdg_output_v1* xdg = nullptr;
-    QString name;
-    int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
-};
 
 // The memory of one copy: mapped while a picture wraps it.
 struct Mapping {
@@ -38,23 +31,73 @@ struct Mapping {
     }
 };
 
-struct Frame {
-    enum class State { Waiting, Copying, Ready, Failed };
-    struct Copy* copy = nullptr;
-    zwlr_screencopy_frame_v1* frame = nullptr;
+// A buffer the compositor copies into, with the memory under it.
+struct Buffer {
     wl_buffer* buffer = nullptr;
     std::unique_ptr<Mapping> memory;
     uint32_t format = 0;
     int width = 0;
     int height = 0;
     int stride = 0;
+
+    ~Buffer()
+    {
+        if (buffer)
+            wl_buffer_destroy(buffer);
+    }
+    bool fits(uint32_t f, int w, int h, int s) const
+    {
+        return memory && f == format && w == width && h == height && s == stride;
+    }
+};
+
+struct Output {
+    wl_output* output = nullptr;
+    zxdg_output_v1* xdg = nullptr;
+    QString name;
+    int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
+    // A buffer of this output's size that the compositor has copied into
+    // once, so that its pages are in place on both sides.
+    std::unique_ptr<Buffer> kept;
+
+    ~Output()
+    {
+        kept.reset();
+        if (xdg)
+            zxdg_output_v1_destroy(xdg);
+        if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+            wl_output_release(output);
+        else
+            wl_output_destroy(output);
+    }
+};
+
+struct Frame {
+    enum class State { Waiting, Copying, Ready, Failed };
+    struct ScreencopyConnection* connection = nullptr;
+    Output* output = nullptr;
+    zwlr_screencopy_frame_v1* frame = nullptr;
+    std::unique_ptr<Buffer> buffer;
+    // A copy made only to bring the buffer's pages in; its buffer is kept.
+    bool warmUp = false;
     bool yInverted = false;
     int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
     State state = State::Waiting;
+
+    ~Frame()
+    {
+        buffer.reset();
+        if (frame)
+            zwlr_screencopy_frame_v1_destroy(frame);
+    }
+    bool settled() const { return state == State::Ready || state == State::Failed; }
 };
 
-// Everything of one copy, taken down in one place whatever happens.
-struct Copy {
+} // namespace
+
+// Everything of one connection, taken down in one place whatever happens:
+// the frames first, then the outputs with their buffers, then the globals.
+struct ScreencopyConnection {
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_shm* shm = nullptr;
@@ -63,19 +106,10 @@ struct Copy {
     std::vector<std::unique_ptr<Output>> outputs;
     std::vector<std::unique_ptr<Frame>> frames;
 
-    ~Copy()
+    ~ScreencopyConnection()
     {
-        for (auto& frame : frames) {
-            if (frame->buffer)
-                wl_buffer_destroy(frame->buffer);
-            if (frame->frame)
-                zwlr_screencopy_frame_v1_destroy(frame->frame);
-        }
-        for (auto& output : outputs) {
-            if (output->xdg)
-                zxdg_output_v1_destroy(output->xdg);
-            releaseOutput(*output);
-        }
+        frames.clear();
+        outputs.clear();
         if (xdgManager)
             zxdg_output_manager_v1_destroy(xdgManager);
         if (manager)
@@ -87,15 +121,9 @@ struct Copy {
         if (display)
             wl_display_disconnect(display);
     }
-
-    static void releaseOutput(Output& output)
-    {
-        if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
-            wl_output_release(output.output);
-        else
-            wl_output_destroy(output.output);
-    }
 };
+
+namespace {
 
 // --- the outputs' descriptions: their names and orientation
 
@@ -134,23 +162,23 @@ const zxdg_output_v1_listener xdgOutputListener{xdgPosition, xdgSize, xdgDone, x
 void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
             uint32_t version)
 {
-    auto* copy = static_cast<Copy*>(data);
-    if (std::strcmp(interface, wl_shm_interface.name) == 0 && !copy->shm) {
-        copy->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    auto* c = static_cast<ScreencopyConnection*>(data);
+    if (std::strcmp(interface, wl_shm_interface.name) == 0 && !c->shm) {
+        c->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 &&
-               !copy->manager) {
-        copy->manager = static_cast<zwlr_screencopy_manager_v1*>(
+               !c->manager) {
+        c->manager = static_cast<zwlr_screencopy_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
     } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 && version >= 2 &&
-               !copy->xdgManager) {
-        copy->xdgManager = static_cast<zxdg_output_manager_v1*>(
+               !c->xdgManager) {
+        c->xdgManager = static_cast<zxdg_output_manager_v1*>(
             wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 2));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto output = std::make_unique<Output>();
         output->output = static_cast<wl_output*>(
             wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
         wl_output_add_listener(output->output, &outputListener, output.get());
-        copy->outputs.push_back(std::move(output));
+        c->outputs.push_back(std::move(output));
     }
 }
 void globalRemove(void*, wl_registry*, uint32_t) {}
@@ -158,30 +186,36 @@ const wl_registry_listener registryListener{global, globalRemove};
 
 // --- one frame's copy
 
-// Shared memory for the buffer the compositor announced, handed to it.
-bool startCopy(Copy& copy, Frame& frame)
+// Shared memory for a buffer the compositor announced. Memory kept for
+// later copies is made resident here, so that the compositor's first copy
+// into it does not fault it in page by page.
+std::unique_ptr<Buffer> makeBuffer(ScreencopyConnection& c, uint32_t format, int width, int height,
+                                   int stride, bool resident)
 {
-    const std::size_t size = std::size_t(frame.stride) * std::size_t(frame.height);
+    const std::size_t size = std::size_t(stride) * std::size_t(height);
     const int fd = memfd_create("huelark-screencopy", MFD_CLOEXEC);
     if (fd < 0)
-        return false;
-    auto memory = std::make_unique<Mapping>();
+        return nullptr;
+    auto buffer = std::make_unique<Buffer>();
+    buffer->memory = std::make_unique<Mapping>();
     if (ftruncate(fd, off_t(size)) == 0) {
-        memory->data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        memory->size = size;
+        buffer->memory->data = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                    MAP_SHARED | (resident ? MAP_POPULATE : 0), fd, 0);
+        buffer->memory->size = size;
     }
-    if (memory->data == MAP_FAILED) {
+    if (buffer->memory->data == MAP_FAILED) {
         close(fd);
-        return false;
+        return nullptr;
     }
-    wl_shm_pool* pool = wl_shm_create_pool(copy.shm, fd, int32_t(size));
-    frame.buffer =
-        wl_shm_pool_create_buffer(pool, 0, frame.width, frame.height, frame.stride, frame.format);
+    wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, int32_t(size));
+    buffer->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, format);
     wl_shm_pool_destroy(pool);
     close(fd);
-    frame.memory = std::move(memory);
-    zwlr_screencopy_frame_v1_copy(frame.frame, frame.buffer);
-    return true;
+    buffer->format = format;
+    buffer->width = width;
+    buffer->height = height;
+    buffer->stride = stride;
+    return buffer;
 }
 
 void frameBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width,
@@ -198,11 +232,18 @@ void frameBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_
         frame->state = Frame::State::Failed;
         return;
     }
-    frame->format = format;
-    frame->width = int(width);
-    frame->height = int(height);
-    frame->stride = int(stride);
-    frame->state = startCopy(*frame->copy, *frame) ? Frame::State::Copying : Frame::State::Failed;
+    std::unique_ptr<Buffer>& kept = frame->output->kept;
+    if (!frame->warmUp && kept && kept->fits(format, int(width), int(height), int(stride)))
+        frame->buffer = std::move(kept);
+    else
+        frame->buffer = makeBuffer(*frame->connection, format, int(width), int(height), int(stride),
+                                   frame->warmUp);
+    if (!frame->buffer) {
+        frame->state = Frame::State::Failed;
+        return;
+    }
+    zwlr_screencopy_frame_v1_copy(frame->frame, frame->buffer->buffer);
+    frame->state = Frame::State::Copying;
 }
 void frameFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags)
 {
@@ -211,8 +252,11 @@ void frameFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags)
 void frameReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t)
 {
     auto* frame = static_cast<Frame*>(data);
-    if (frame->state == Frame::State::Copying)
-        frame->state = Frame::State::Ready;
+    if (frame->state != Frame::State::Copying)
+        return;
+    frame->state = Frame::State::Ready;
+    if (frame->warmUp)
+        frame->output->kept = std::move(frame->buffer);
 }
 void frameFailed(void* data, zwlr_screencopy_frame_v1*)
 {
@@ -220,6 +264,24 @@ void frameFailed(void* data, zwlr_screencopy_frame_v1*)
 }
 const zwlr_screencopy_frame_v1_listener frameListener{frameBuffer, frameFlags, frameReady,
                                                       frameFailed};
+
+void captureOutput(ScreencopyConnection& c, Output& output, bool warmUp)
+{
+    auto frame = std::make_unique<Frame>();
+    frame->connection = &c;
+    frame->output = &output;
+    frame->warmUp = warmUp;
+    frame->transform = output.transform;
+    frame->frame = zwlr_screencopy_manager_v1_capture_output(c.manager, 0, output.output);
+    zwlr_screencopy_frame_v1_add_listener(frame->frame, &frameListener, frame.get());
+    c.frames.push_back(std::move(frame));
+}
+
+bool allSettled(const ScreencopyConnection& c)
+{
+    return std::all_of(c.frames.begin(), c.frames.end(),
+                       [](const auto& frame) { return frame->settled(); });
+}
 
 // Reads and handles the compositor's events until `done` or the deadline;
 // false on the deadline or a broken connection.
@@ -272,16 +334,67 @@ bool roundtrip(wl_display* display, QDeadlineTimer deadline)
     return false;
 }
 
+// A connection to the compositor named by WAYLAND_DISPLAY that knows its
+// globals and its outputs' names, or null. offered is set to whether the
+// compositor offers screencopy, where it answered.
+std::unique_ptr<ScreencopyConnection> connectScreencopy(QDeadlineTimer deadline,
+                                                        std::optional<bool>& offered)
+{
+    auto c = std::make_unique<ScreencopyConnection>();
+    c->display = wl_display_connect(nullptr);
+    if (!c->display)
+        return nullptr;
+    c->registry = wl_display_get_registry(c->display);
+    wl_registry_add_listener(c->registry, &registryListener, c.get());
+    // One round trip for the globals, one for what the outputs say of
+    // themselves.
+    for (int trip = 0; trip < 2; ++trip) {
+        if (trip == 1 && c->xdgManager)
+            for (auto& output : c->outputs) {
+                output->xdg = zxdg_output_manager_v1_get_xdg_output(c->xdgManager, output->output);
+                zxdg_output_v1_add_listener(output->xdg, &xdgOutputListener, output.get());
+            }
+        if (!roundtrip(c->display, deadline))
+            return nullptr;
+        if (!c->manager || !c->shm) {
+            offered = false;
+            return nullptr;
+        }
+    }
+    offered = true;
+    return c;
+}
+
+// Handles whatever the compositor has sent, without waiting; false when
+// the connection is broken.
+bool dispatchAvailable(wl_display* display)
+{
+    while (wl_display_prepare_read(display) != 0)
+        if (wl_display_dispatch_pending(display) < 0)
+            return false;
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display);
+        return false;
+    }
+    pollfd fd{wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) {
+        wl_display_cancel_read(display);
+        return true;
+    }
+    return wl_display_read_events(display) == 0 && wl_display_dispatch_pending(display) >= 0;
+}
+
 // The frame's memory as a picture that keeps the memory until it goes,
 // turned as the output shows it.
 QImage pictureOf(Frame& frame)
 {
-    auto* pixels = static_cast<uchar*>(frame.memory->data);
-    if (!makeRgb32InPlace(pixels, frame.width, frame.height, frame.stride, frame.format))
+    Buffer& buffer = *frame.buffer;
+    auto* pixels = static_cast<uchar*>(buffer.memory->data);
+    if (!makeRgb32InPlace(pixels, buffer.width, buffer.height, buffer.stride, buffer.format))
         return {};
-    Mapping* memory = frame.memory.release();
+    Mapping* memory = buffer.memory.release();
     QImage picture(
-        pixels, frame.width, frame.height, frame.stride, QImage::Format_RGB32,
+        pixels, buffer.width, buffer.height, buffer.stride, QImage::Format_RGB32,
         [](void* mapping) { delete static_cast<Mapping*>(mapping); }, memory);
     // Rows that come bottom first are turned over, which takes a copy; the
     // compositor's memory then goes at once.
@@ -290,55 +403,22 @@ QImage pictureOf(Frame& frame)
     return outputAsShown(std::move(picture), frame.transform);
 }
 
-} // namespace
-
-QList<QImage> copyWaylandOutputs(const QStringList& outputNames, std::chrono::milliseconds timeout)
+// The pictures of the outputs named, in order, through the connection.
+QList<QImage> copyThrough(ScreencopyConnection& c, const QStringList& outputNames,
+                          QDeadlineTimer deadline)
 {
-    const QDeadlineTimer deadline(timeout);
-    Copy copy;
-    copy.display = wl_display_connect(nullptr);
-    if (!copy.display)
-        return {};
-    copy.registry = wl_display_get_registry(copy.display);
-    wl_registry_add_listener(copy.registry, &registryListener, &copy);
-    // One round trip for the globals, one for what the outputs say of
-    // themselves.
-    for (int trip = 0; trip < 2; ++trip) {
-        if (trip == 1 && copy.xdgManager)
-            for (auto& output : copy.outputs) {
-                output->xdg =
-                    zxdg_output_manager_v1_get_xdg_output(copy.xdgManager, output->output);
-                zxdg_output_v1_add_listener(output->xdg, &xdgOutputListener, output.get());
-            }
-        if (!roundtrip(copy.display, deadline))
-            return {};
-        if (!copy.manager || !copy.shm)
-            return {};
-    }
-
     for (const QString& name : outputNames) {
-        const auto output = std::find_if(copy.outputs.begin(), copy.outputs.end(),
+        const auto output = std::find_if(c.outputs.begin(), c.outputs.end(),
                                          [&](const auto& o) { return o->name == name; });
-        if (output == copy.outputs.end())
+        if (output == c.outputs.end())
             return {};
-        auto frame = std::make_unique<Frame>();
-        frame->copy = &copy;
-        frame->transform = (*output)->transform;
-        frame->frame =
-            zwlr_screencopy_manager_v1_capture_output(copy.manager, 0, (*output)->output);
-        zwlr_screencopy_frame_v1_add_listener(frame->frame, &frameListener, frame.get());
-        copy.frames.push_back(std::move(frame));
+        captureOutput(c, **output, false);
     }
-    const auto settled = [&] {
-        return std::all_of(copy.frames.begin(), copy.frames.end(), [](const auto& frame) {
-            return frame->state == Frame::State::Ready || frame->state == Frame::State::Failed;
-        });
-    };
-    if (!dispatchUntil(copy.display, deadline, settled))
+    if (!dispatchUntil(c.display, deadline, [&] { return allSettled(c); }))
         return {};
 
     QList<QImage> pictures;
-    for (auto& frame : copy.frames) {
+    for (auto& frame : c.frames) {
         if (frame->state != Frame::State::Ready)
             return {};
         QImage picture = pictureOf(*frame);
@@ -347,6 +427,75 @@ QList<QImage> copyWaylandOutputs(const QStringList& outputNames, std::chrono::mi
         pictures.append(std::move(picture));
     }
     return pictures;
+}
+
+} // namespace
+
+WlrScreencopy::WlrScreencopy() = default;
+
+WlrScreencopy::~WlrScreencopy()
+{
+    drop();
+}
+
+bool WlrScreencopy::prepare(std::chrono::milliseconds timeout)
+{
+    drop();
+    if (m_offered == false)
+        return false;
+    m_connection = connectScreencopy(QDeadlineTimer(timeout), m_offered);
+    if (!m_connection)
+        return false;
+    // The first copy of each output only brings the memory in; it goes on
+    // while the program waits for the click.
+    for (auto& output : m_connection->outputs)
+        captureOutput(*m_connection, *output, true);
+    wl_display_flush(m_connection->display);
+    m_events = std::make_unique<QSocketNotifier>(wl_display_get_fd(m_connection->display),
+                                                 QSocketNotifier::Read);
+    QObject::connect(m_events.get(), &QSocketNotifier::activated, [this] {
+        // The notifier cannot go inside its own signal.
+        if (!dispatchAvailable(m_connection->display)) {
+            m_events.release()->deleteLater();
+            m_connection.reset();
+        }
+    });
+    return true;
+}
+
+bool WlrScreencopy::prepared() const
+{
+    return m_connection != nullptr;
+}
+
+void WlrScreencopy::drop()
+{
+    m_events.reset();
+    m_connection.reset();
+}
+
+QList<QImage> WlrScreencopy::copy(const QStringList& outputNames, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    // What was prepared is this copy's, whatever happens to it.
+    m_events.reset();
+    std::unique_ptr<ScreencopyConnection> c = std::move(m_connection);
+    // A warm-up copy not yet over is waited for: its buffer is this copy's.
+    if (c && dispatchUntil(c->display, deadline, [&] { return allSettled(*c); })) {
+        c->frames.clear();
+        QList<QImage> pictures = copyThrough(*c, outputNames, deadline);
+        if (!pictures.isEmpty())
+            return pictures;
+    }
+    if (m_offered == false)
+        return {};
+    c = connectScreencopy(deadline, m_offered);
+    return c ? copyThrough(*c, outputNames, deadline) : QList<QImage>();
+}
+
+QList<QImage> copyWaylandOutputs(const QStringList& outputNames, std::chrono::milliseconds timeout)
+{
+    return WlrScreencopy().copy(outputNames, timeout);
 }
 
 bool makeRgb32InPlace(uchar* pixels, int width, int height, int stride, std::uint32_t shmFormat)

@@ -10,6 +10,11 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+struct ScreencopyConnection;
 
 // One picture per output name, in the order given, all copied from the same
 // frame of the compositor named by WAYLAND_DISPLAY, through a connection of
@@ -20,6 +25,42 @@
 // flipped lies over the memory that the compositor wrote into.
 QList<QImage> copyWaylandOutputs(const QStringList& outputNames,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// copyWaylandOutputs with a connection that can be got ready before the
+// copy: a fresh connection costs round trips, and fresh memory costs the
+// compositor a page fault every few pages of its copy.
+class WlrScreencopy {
+public:
+    WlrScreencopy();
+    ~WlrScreencopy();
+    WlrScreencopy(const WlrScreencopy&) = delete;
+    WlrScreencopy& operator=(const WlrScreencopy&) = delete;
+
+    // Connects, learns the outputs, and has the compositor copy each
+    // output once into memory that is kept for the next copy, so that its
+    // pages are in place on both sides. The copies go on in the event loop
+    // meanwhile. False, holding nothing, where the compositor offers no
+    // screencopy.
+    bool prepare(std::chrono::milliseconds timeout = std::chrono::seconds(1));
+    // Whether a connection is held.
+    bool prepared() const;
+    // Gives back everything prepare made.
+    void drop();
+
+    // copyWaylandOutputs, through what prepare made where it still fits.
+    // Whatever was prepared goes with this copy: the next one is prepared
+    // anew.
+    QList<QImage> copy(const QStringList& outputNames,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    // Whether the compositor offers screencopy, once it has said.
+    std::optional<bool> offered() const { return m_offered; }
+
+private:
+    std::unique_ptr<ScreencopyConnection> m_connection;
+    std::unique_ptr<QSocketNotifier> m_events;
+    std::optional<bool> m_offered;
+};
 
 // Turns `height` rows of a wl_shm buffer in place into Format_RGB32 pixels
 // (opaque 0xffRRGGBB); false for a format other than the four 32-bit ones

@@ -67,8 +67,7 @@ void SniffReadiness::prepare()
     m_ready = true;
     for (QScreen* screen : QGuiApplication::screens())
         PickerCursor(screen->devicePixelRatio());
-    if (ServerStillImages* stills = services().capture->serverStillImages())
-        stills->prepare();
+    services().capture->prepare();
     if (!services().desktop.overlayBeforeCapture)
         return;
     m_screens = sniffedScreens();
@@ -96,8 +95,7 @@ void SniffReadiness::linger()
 void SniffReadiness::drop()
 {
     m_ready = false;
-    if (ServerStillImages* stills = services().capture->serverStillImages())
-        stills->dropPrepared();
+    services().capture->dropPrepared();
     dropOverlays();
 }
 
