@@ -42,6 +42,11 @@ public:
 
     // How the last capture through KWin went, the fallback aside.
     Outcome lastOutcome() const { return m_lastOutcome; }
+    // Where KWin gave no picture last time, the fallback's.
+    bool waitsForDesktop() const override
+    {
+        return m_lastOutcome != Outcome::Captured && m_fallback.waitsForDesktop();
+    }
 
 private:
     ScreenCapture& m_fallback;

@@ -4,6 +4,7 @@
 #include "platform/devicegeometry.h"
 #include "platform/portalpicture.h"
 #include "platform/screenshotpermission.h"
+#include "platform/waitingpointer.h"
 
 #include <QCursor>
 #include <QDBusMessage>
@@ -248,6 +249,9 @@ QString PortalScreenCapture::failureText() const
 
 QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
 {
+    // Where the sniff did not know that it would wait (a capture fell back
+    // to this one), the pointer says it from here on.
+    WaitingPointer::busyFromNow();
     // A screen unplugged while the portal is asked for the picture has none.
     const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
     const QImage desktop = grabDesktop();

@@ -45,6 +45,7 @@ public:
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
     // What the user is told when the last grab failed.
     QString failureText() const override;
+    bool waitsForDesktop() const override { return true; }
 
     // The portal's picture of the whole desktop, as it came.
     QImage grabDesktop();

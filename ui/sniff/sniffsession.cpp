@@ -7,6 +7,7 @@
 #include "platform/pointerposition.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
+#include "platform/waitingpointer.h"
 #include "sniff/sniffoverlays.h"
 #include "sniff/sniffreadiness.h"
 
@@ -47,6 +48,9 @@ SniffSession::~SniffSession()
 
 std::optional<TColor> SniffSession::Run()
 {
+    // A desktop that hands the picture over slowly (a portal): the pointer
+    // says meanwhile that the sniff is coming.
+    WaitingPointer waiting(services().capture->waitsForDesktop());
     makeScreens();
     m_shown = true;
     startAt();
@@ -57,6 +61,7 @@ std::optional<TColor> SniffSession::Run()
     }
     for (int i = 1; i < int(m_screens.size()); ++i)
         m_screens[i].overlay->ShowOver(m_screens[i].screen);
+    waiting.endWhenShown(*m_screens.front().overlay);
     m_screens.front().overlay->ShowModal(m_screens.front().screen);
     return m_taken;
 }
