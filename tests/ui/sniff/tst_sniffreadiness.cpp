@@ -36,6 +36,21 @@ private:
     }
 };
 
+// A capture whose memory is the program's own (a Wayland compositor's
+// copies), with no server-side still images.
+class OwnMemoryCapture final : public ScreenCapture {
+public:
+    int prepared = 0;
+    int dropped = 0;
+
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override
+    {
+        return QList<QImage>(screens.size(), QImage(8, 8, QImage::Format_RGB32));
+    }
+    void prepare() override { ++prepared; }
+    void dropPrepared() override { ++dropped; }
+};
+
 enum class Hint { PointerEnters, TabFocus, BacktabFocus, Press, WindowFocus, MouseFocus };
 
 void give(QPushButton& button, Hint hint)
@@ -87,6 +102,7 @@ private slots:
     void overlaysOfOtherScreensAreNotHandedOut();
     void givenBackAfterTheHintHasGone_data();
     void givenBackAfterTheHintHasGone();
+    void captureOfItsOwnMemoryToo();
 
 private:
     std::unique_ptr<FakeServices> m_fakes;
@@ -192,6 +208,18 @@ void TstSniffReadiness::givenBackAfterTheHintHasGone()
     QTRY_VERIFY_WITH_TIMEOUT(!m_ready->Holding(), SniffReadiness::kLingerMs);
     QCOMPARE(m_capture.dropped, 1);
     QVERIFY(m_owner->findChildren<TFrmPick*>().isEmpty());
+}
+
+void TstSniffReadiness::captureOfItsOwnMemoryToo()
+{
+    OwnMemoryCapture capture;
+    services().capture = &capture;
+    give(*m_button, Hint::PointerEnters);
+    QCOMPARE(capture.prepared, 1);
+    leave(*m_button);
+    QTRY_COMPARE_WITH_TIMEOUT(capture.dropped, 1, SniffReadiness::kLingerMs + 1000);
+    QCOMPARE(capture.prepared, 1);
+    QCOMPARE(m_capture.prepared, 0);
 }
 
 QTEST_MAIN(TstSniffReadiness)

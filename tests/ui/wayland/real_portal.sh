@@ -189,7 +189,7 @@ run_session()
                 position_output "$work" HEADLESS-1 0 1920 1080 &&
                 position_output "$work" HEADLESS-2 1920 1920 1080 scale 2
         } >"$work/sway.cfg" || { ws_say "cannot make the pictures"; return 1; }
-        tests="outputCopies everyOutput"
+        tests="outputCopies copiesGotReadyBeforehand everyOutput"
     elif [ "$outputs" = turned ]; then
         # A rotated output, a flipped one and one both flipped and rotated,
         # side by side, each showing a picture whose pixels name their

@@ -31,6 +31,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,7 @@ private slots:
     void sniff();
     void portalPicture();
     void outputCopies();
+    void copiesGotReadyBeforehand();
     void everyOutput_data();
     void everyOutput();
     void turnedOutputs();
@@ -293,6 +295,77 @@ void TestWaylandSniff::outputCopies()
     }
     QCOMPARE(copyWaylandOutputs({QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-9")}),
              QList<QImage>());
+}
+
+namespace {
+
+// The memory of this process that was made for the compositor's copies:
+// each mapping's first and last address.
+QList<std::pair<quintptr, quintptr>> screencopyMappings()
+{
+    QList<std::pair<quintptr, quintptr>> mappings;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return mappings;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (!line.contains("memfd:huelark-screencopy"))
+            continue;
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        mappings.append({range[0].toULongLong(nullptr, 16), range[1].toULongLong(nullptr, 16)});
+    }
+    return mappings;
+}
+
+bool inMappings(const QList<std::pair<quintptr, quintptr>>& mappings, const uchar* address)
+{
+    const auto at = reinterpret_cast<quintptr>(address);
+    return std::any_of(mappings.begin(), mappings.end(),
+                       [at](const auto& m) { return at >= m.first && at < m.second; });
+}
+
+} // namespace
+
+// Got ready on the sniff's hint: a connection and a buffer per output that
+// the compositor has already copied into, which the next grab uses, and
+// which are given back if no grab comes.
+void TestWaylandSniff::copiesGotReadyBeforehand()
+{
+    if (!outputScreen(0) || !outputScreen(1))
+        QSKIP("needs the outputs HEADLESS-1 and HEADLESS-2 (run by real_portal.sh)");
+    PortalScreenCapture portal;
+    WaylandScreenCapture capture(portal);
+    QVERIFY(!capture.waitsForDesktop());
+    const int before = int(screencopyMappings().size());
+
+    // The first copies go on in the event loop, each into a buffer that is kept.
+    capture.prepare();
+    QTRY_COMPARE(int(screencopyMappings().size()), before + 2);
+    capture.dropPrepared();
+    QCOMPARE(int(screencopyMappings().size()), before);
+
+    capture.prepare();
+    QTRY_COMPARE(int(screencopyMappings().size()), before + 2);
+    const QList<std::pair<quintptr, quintptr>> ready = screencopyMappings();
+    {
+        const QList<QImage> pictures = capture.grabScreens({outputScreen(1), outputScreen(0)});
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(portal.lastOutcome(), PortalScreenCapture::Outcome::Captured);
+        QVERIFY(!capture.waitsForDesktop());
+        // Neither output is turned, so each picture lies over the memory
+        // that was got ready for it, and no other memory was made.
+        QCOMPARE(screencopyMappings(), ready);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(inMappings(ready, pictures[i].constBits()));
+            const QString difference =
+                firstDifference(pictures[i], positionPicture({kOutputWidth, kOutputHeight},
+                                                             {(1 - i) * kOutputWidth, 0}));
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+    }
+    // The grab took it all: nothing is held once its pictures have gone.
+    QCOMPARE(int(screencopyMappings().size()), before);
+    capture.dropPrepared();
+    QCOMPARE(int(screencopyMappings().size()), before);
 }
 
 void TestWaylandSniff::everyOutput_data()
