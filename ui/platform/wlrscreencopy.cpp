@@ -56,8 +56,8 @@ struct Output {
     zxdg_output_v1* xdg = nullptr;
     QString name;
     int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
-    // A buffer of this output's size that the compositor has copied into
-    // once, so that its pages are in place on both sides.
+    // A buffer as the compositor asks for this output, its memory already
+    // resident, for the next copy.
     std::unique_ptr<Buffer> kept;
 
     ~Output()
@@ -78,8 +78,9 @@ struct Frame {
     Output* output = nullptr;
     zwlr_screencopy_frame_v1* frame = nullptr;
     std::unique_ptr<Buffer> buffer;
-    // A copy made only to bring the buffer's pages in; its buffer is kept.
-    bool warmUp = false;
+    // Asked only to learn the output's buffer, which is then made and kept;
+    // nothing is copied.
+    bool probe = false;
     bool yInverted = false;
     int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
     State state = State::Waiting;
@@ -187,8 +188,8 @@ const wl_registry_listener registryListener{global, globalRemove};
 // --- one frame's copy
 
 // Shared memory for a buffer the compositor announced. Memory kept for
-// later copies is made resident here, so that the compositor's first copy
-// into it does not fault it in page by page.
+// later copies is made resident here, so that neither this program nor the
+// compositor's copy into it faults it in page by page.
 std::unique_ptr<Buffer> makeBuffer(ScreencopyConnection& c, uint32_t format, int width, int height,
                                    int stride, bool resident)
 {
@@ -233,11 +234,19 @@ void frameBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_
         return;
     }
     std::unique_ptr<Buffer>& kept = frame->output->kept;
-    if (!frame->warmUp && kept && kept->fits(format, int(width), int(height), int(stride)))
+    if (frame->probe) {
+        // A copy now would wait for the compositor's next frame, which an
+        // idle desktop may not draw before the click: the grab's own copy
+        // would then wait a frame longer.
+        kept = makeBuffer(*frame->connection, format, int(width), int(height), int(stride), true);
+        frame->state = kept ? Frame::State::Ready : Frame::State::Failed;
+        return;
+    }
+    if (kept && kept->fits(format, int(width), int(height), int(stride)))
         frame->buffer = std::move(kept);
     else
-        frame->buffer = makeBuffer(*frame->connection, format, int(width), int(height), int(stride),
-                                   frame->warmUp);
+        frame->buffer =
+            makeBuffer(*frame->connection, format, int(width), int(height), int(stride), false);
     if (!frame->buffer) {
         frame->state = Frame::State::Failed;
         return;
@@ -252,11 +261,8 @@ void frameFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags)
 void frameReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t)
 {
     auto* frame = static_cast<Frame*>(data);
-    if (frame->state != Frame::State::Copying)
-        return;
-    frame->state = Frame::State::Ready;
-    if (frame->warmUp)
-        frame->output->kept = std::move(frame->buffer);
+    if (frame->state == Frame::State::Copying)
+        frame->state = Frame::State::Ready;
 }
 void frameFailed(void* data, zwlr_screencopy_frame_v1*)
 {
@@ -265,12 +271,12 @@ void frameFailed(void* data, zwlr_screencopy_frame_v1*)
 const zwlr_screencopy_frame_v1_listener frameListener{frameBuffer, frameFlags, frameReady,
                                                       frameFailed};
 
-void captureOutput(ScreencopyConnection& c, Output& output, bool warmUp)
+void captureOutput(ScreencopyConnection& c, Output& output, bool probe)
 {
     auto frame = std::make_unique<Frame>();
     frame->connection = &c;
     frame->output = &output;
-    frame->warmUp = warmUp;
+    frame->probe = probe;
     frame->transform = output.transform;
     frame->frame = zwlr_screencopy_manager_v1_capture_output(c.manager, 0, output.output);
     zwlr_screencopy_frame_v1_add_listener(frame->frame, &frameListener, frame.get());
@@ -446,8 +452,7 @@ bool WlrScreencopy::prepare(std::chrono::milliseconds timeout)
     m_connection = connectScreencopy(QDeadlineTimer(timeout), m_offered);
     if (!m_connection)
         return false;
-    // The first copy of each output only brings the memory in; it goes on
-    // while the program waits for the click.
+    // Each output's buffer is told in answer, in the event loop.
     for (auto& output : m_connection->outputs)
         captureOutput(*m_connection, *output, true);
     wl_display_flush(m_connection->display);
@@ -480,8 +485,9 @@ QList<QImage> WlrScreencopy::copy(const QStringList& outputNames, std::chrono::m
     // What was prepared is this copy's, whatever happens to it.
     m_events.reset();
     std::unique_ptr<ScreencopyConnection> c = std::move(m_connection);
-    // A warm-up copy not yet over is waited for: its buffer is this copy's.
-    if (c && dispatchUntil(c->display, deadline, [&] { return allSettled(*c); })) {
+    // What has come since is taken in; a buffer not yet known is not
+    // waited for.
+    if (c && dispatchAvailable(c->display)) {
         c->frames.clear();
         QList<QImage> pictures = copyThrough(*c, outputNames, deadline);
         if (!pictures.isEmpty())

@@ -36,10 +36,10 @@ public:
     WlrScreencopy(const WlrScreencopy&) = delete;
     WlrScreencopy& operator=(const WlrScreencopy&) = delete;
 
-    // Connects, learns the outputs, and has the compositor copy each
-    // output once into memory that is kept for the next copy, so that its
-    // pages are in place on both sides. The copies go on in the event loop
-    // meanwhile. False, holding nothing, where the compositor offers no
+    // Connects, learns the outputs and the buffer the compositor asks for
+    // each, and makes that buffer with its memory resident, kept for the
+    // next copy; the buffers come in the event loop. Nothing is copied
+    // yet. False, holding nothing, where the compositor offers no
     // screencopy.
     bool prepare(std::chrono::milliseconds timeout = std::chrono::seconds(1));
     // Whether a connection is held.

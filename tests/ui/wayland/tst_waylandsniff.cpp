@@ -325,9 +325,9 @@ bool inMappings(const QList<std::pair<quintptr, quintptr>>& mappings, const ucha
 
 } // namespace
 
-// Got ready on the sniff's hint: a connection and a buffer per output that
-// the compositor has already copied into, which the next grab uses, and
-// which are given back if no grab comes.
+// Got ready on the sniff's hint: a connection and a buffer per output as
+// the compositor asks for it, which the next grab uses, and which are given
+// back if no grab comes.
 void TestWaylandSniff::copiesGotReadyBeforehand()
 {
     if (!outputScreen(0) || !outputScreen(1))
@@ -337,7 +337,7 @@ void TestWaylandSniff::copiesGotReadyBeforehand()
     QVERIFY(!capture.waitsForDesktop());
     const int before = int(screencopyMappings().size());
 
-    // The first copies go on in the event loop, each into a buffer that is kept.
+    // The compositor tells each output's buffer in the event loop.
     capture.prepare();
     QTRY_COMPARE(int(screencopyMappings().size()), before + 2);
     capture.dropPrepared();
