@@ -46,6 +46,12 @@ public:
     // window system cannot; the program then draws the picture itself.
     virtual std::unique_ptr<StillBackground> stillBackground(const QImage& still,
                                                              QWindow* window) = 0;
+
+    // After prepare: makes the prepared memory the background of `window`
+    // now, as stillBackground would after the grab, so that the grab that
+    // takes that memory has its background ready for that window. Where
+    // the window system cannot show memory before its copy, nothing.
+    virtual void prepareBackground(QWindow& window) { (void)window; }
 };
 
 class ScreenCapture {

@@ -45,6 +45,7 @@ private:
     void prepare() override;
     void dropPrepared() override;
     std::unique_ptr<StillBackground> stillBackground(const QImage& still, QWindow* window) override;
+    void prepareBackground(QWindow& window) override;
 
     struct Server {
         xcb_connection_t* connection = nullptr;
@@ -62,9 +63,22 @@ private:
     // still alive.
     std::shared_ptr<SharedSegment> segmentOf(const QImage& image);
 
+    // A background made over prepared memory before the grab, for one
+    // window; its pixmap and graphics context are freed unless a
+    // stillBackground takes them.
+    struct PreparedBackground {
+        std::weak_ptr<SharedSegment> segment;
+        unsigned window = 0;
+        unsigned pixmap = 0;
+        unsigned gc = 0;
+        QSize size;
+    };
+    void dropPreparedBackground();
+
     ScreenCapture& m_fallback;
     std::optional<Server> m_server;
     std::unique_ptr<PreparedSegment> m_prepared;
+    std::optional<PreparedBackground> m_preparedBackground;
     // Not owned: each image owns its memory, so that it lives as long as
     // the image, wherever the image goes.
     std::vector<std::weak_ptr<SharedSegment>> m_stills;

@@ -224,6 +224,15 @@ void TFrmPick::SetStillBackground(std::unique_ptr<StillBackground> background)
     ImgPick->SetBackground(m_background.get());
 }
 
+void TFrmPick::ExpectShow()
+{
+    if (kOverlayWindowed || services().desktop.overlayFullScreen ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    create();
+    OverlayStage::expect(windowHandle());
+}
+
 void TFrmPick::ShowOver(QScreen* screen)
 {
     if (!kOverlayWindowed && services().desktop.overlayFullScreen) {

@@ -113,6 +113,9 @@ public:
     // painting to the window.
     void SetStillBackground(std::unique_ptr<StillBackground> background);
 
+    // Asks the window system now, for a window not yet shown, what
+    // showing it over its screen will need to know (OverlayStage::expect).
+    void ExpectShow();
     // Shows the window over its screen.
     void ShowOver(QScreen* screen);
     // Shows the window modally over its screen and returns when it has
