@@ -116,6 +116,15 @@ bool host(QWindow* overlay)
     return true;
 }
 
+void mapHosted(QWindow* overlay)
+{
+    Stage* s = current();
+    if (!s || !overlay)
+        return;
+    xcb_map_window(s->connection, static_cast<xcb_window_t>(overlay->winId()));
+    xcb_flush(s->connection);
+}
+
 void show()
 {
     Stage* s = current();

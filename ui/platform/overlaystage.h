@@ -30,6 +30,9 @@ void prepare();
 // the same place. False where there is no stage; the overlay then stays a
 // window of its own.
 bool host(QWindow* overlay);
+// Maps an overlay that the stage hosts at once, ahead of Qt's own showing
+// of it, which waits on the server twice before it maps the window.
+void mapHosted(QWindow* overlay);
 // Asks now, before the click, where `overlay` lies and how large the root
 // window is, which host and show would otherwise wait for on the click's
 // path; forgetExpected drops the answers that no sniff took. The root

@@ -134,6 +134,9 @@ protected:
 
 private:
     void deliverExpose();
+    // Makes the window a child of the stage where the overlay is shown in
+    // it; whether it is.
+    bool stage();
 
     std::unique_ptr<StillBackground> m_background;
     QEventLoop* m_loop = nullptr;
