@@ -176,13 +176,13 @@ void forgetExpected()
 {
     Stage& s = stage();
     // Answers on a connection that has gone went with it.
-    const bool alive = current() != nullptr;
-    for (const auto& [window, asked] : s.expected)
-        if (alive)
+    if (current()) {
+        for (const auto& [window, asked] : s.expected)
             xcb_discard_reply(s.connection, asked.sequence);
+        if (s.rootAsked)
+            xcb_discard_reply(s.connection, s.rootAsked->sequence);
+    }
     s.expected.clear();
-    if (alive && s.rootAsked)
-        xcb_discard_reply(s.connection, s.rootAsked->sequence);
     s.rootAsked.reset();
 }
 
