@@ -317,7 +317,10 @@ bool X11ShmCapture::onRoot(const Server& s, const QRect& deviceRect)
 
 X11ShmCapture::X11ShmCapture(ScreenCapture& fallback) : m_fallback(fallback) {}
 
-X11ShmCapture::~X11ShmCapture() = default;
+X11ShmCapture::~X11ShmCapture()
+{
+    dropPreparedBackground();
+}
 
 void X11ShmCapture::prepare()
 {
@@ -347,13 +350,13 @@ void X11ShmCapture::dropPreparedBackground()
     if (!m_preparedBackground)
         return;
     const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
-    const Server* s = server();
-    // The window keeps its background while it lives, as after a sniff.
-    if (!s)
+    // The window keeps its background while it lives, as after a sniff;
+    // a connection that has gone took both with it.
+    if (x11Connection() != prepared.connection)
         return;
-    xcb_free_gc(s->connection, prepared.gc);
-    xcb_free_pixmap(s->connection, prepared.pixmap);
-    xcb_flush(s->connection);
+    xcb_free_gc(prepared.connection, prepared.gc);
+    xcb_free_pixmap(prepared.connection, prepared.pixmap);
+    xcb_flush(prepared.connection);
 }
 
 std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, std::size_t bytes)
@@ -475,8 +478,12 @@ void X11ShmCapture::prepareBackground(QWindow& window)
     const QSize size = m_prepared->rect().size();
     if (const auto made =
             makeBackground(s->connection, m_prepared->segment(), true, s->rootVisual, id, size))
-        m_preparedBackground =
-            PreparedBackground{m_prepared->shared(), id, made->first, made->second, size};
+        m_preparedBackground = PreparedBackground{.connection = s->connection,
+                                                  .segment = m_prepared->shared(),
+                                                  .window = id,
+                                                  .pixmap = made->first,
+                                                  .gc = made->second,
+                                                  .size = size};
 }
 
 std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& still,
@@ -492,8 +499,8 @@ std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& st
     const auto id = static_cast<xcb_window_t>(window->winId());
     // Made for this window over this memory before the grab: the server
     // shows what the grab copied into it.
-    if (m_preparedBackground && m_preparedBackground->window == id &&
-        m_preparedBackground->segment.lock() == segment &&
+    if (m_preparedBackground && m_preparedBackground->connection == c &&
+        m_preparedBackground->window == id && m_preparedBackground->segment.lock() == segment &&
         m_preparedBackground->size == still.size()) {
         const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
         return std::make_unique<X11StillBackground>(c, id, prepared.pixmap, prepared.gc);

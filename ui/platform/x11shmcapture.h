@@ -67,6 +67,7 @@ private:
     // window; its pixmap and graphics context are freed unless a
     // stillBackground takes them.
     struct PreparedBackground {
+        xcb_connection_t* connection = nullptr;
         std::weak_ptr<SharedSegment> segment;
         unsigned window = 0;
         unsigned pixmap = 0;
