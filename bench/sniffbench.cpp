@@ -63,8 +63,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kRuns; ++i) {
         later.push_back(timed(capture));
         // A press comes about 100 ms before the click.
-        if (stills)
-            stills->prepare();
+        capture->prepare();
         QThread::msleep(100);
         prepared.push_back(timed(capture));
         qt.push_back(timed(&qtGrab));

@@ -6,6 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QString>
 #include <QWindow>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,55 @@ private:
     QRect m_device;
 };
 
+// A screen's device rectangle, kept while the screen is as it was when
+// the rectangle was asked for.
+struct RememberedRect {
+    const QScreen* screen;
+    xcb_connection_t* connection;
+    QString name;
+    QRect logical;
+    double ratio;
+    qsizetype screens;
+    QRect device;
+
+    bool holds(const QScreen& s, xcb_connection_t* c) const
+    {
+        return screen == &s && connection == c && name == s.name() && logical == s.geometry() &&
+               ratio == s.devicePixelRatio() && screens == QGuiApplication::screens().size();
+    }
+};
+
+struct Remembered {
+    std::vector<RememberedRect> rects;
+    // Whatever Qt says of the screens ends what is kept; owned by the
+    // application object.
+    QPointer<QObject> watch;
+};
+
+Remembered& remembered()
+{
+    static Remembered r;
+    return r;
+}
+
+QRect askScreenDeviceRect(const QScreen& screen)
+{
+    const QRect logical = screen.geometry();
+    const double ratio = screen.devicePixelRatio();
+    if (xcb_connection_t* connection = x11Connection()) {
+        if (const xcb_screen_t* root = x11DisplayScreen(connection)) {
+            if (const auto monitor =
+                    randrMonitorOf(connection, root->root, screen.name(), logical.topLeft()))
+                return *monitor;
+            // A screen alone is the whole root window.
+            if (QGuiApplication::screens().size() == 1)
+                return {0, 0, root->width_in_pixels, root->height_in_pixels};
+        }
+    }
+    return {logical.topLeft(),
+            QSize(deviceLength(logical.width(), ratio), deviceLength(logical.height(), ratio))};
+}
+
 } // namespace
 
 int logicalLength(int deviceLength, double ratio)
@@ -111,20 +162,50 @@ QSize coveringLogicalSize(QSize device, double ratio)
 
 QRect screenDeviceRect(const QScreen& screen)
 {
-    const QRect logical = screen.geometry();
-    const double ratio = screen.devicePixelRatio();
-    if (xcb_connection_t* connection = x11Connection()) {
-        if (const xcb_screen_t* root = x11DisplayScreen(connection)) {
-            if (const auto monitor =
-                    randrMonitorOf(connection, root->root, screen.name(), logical.topLeft()))
-                return *monitor;
-            // A screen alone is the whole root window.
-            if (QGuiApplication::screens().size() == 1)
-                return {0, 0, root->width_in_pixels, root->height_in_pixels};
-        }
+    xcb_connection_t* connection = x11Connection();
+    for (const RememberedRect& kept : remembered().rects)
+        if (kept.holds(screen, connection))
+            return kept.device;
+    return askScreenDeviceRect(screen);
+}
+
+void rememberScreenDeviceRects()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    Remembered& r = remembered();
+    if (!r.watch) {
+        QObject* watch = new QObject(app);
+        r.watch = watch;
+        const auto watchScreen = [watch](QScreen* screen) {
+            QObject::connect(screen, &QScreen::geometryChanged, watch, &forgetScreenDeviceRects);
+        };
+        QObject::connect(app, &QGuiApplication::screenAdded, watch, [watchScreen](QScreen* screen) {
+            forgetScreenDeviceRects();
+            watchScreen(screen);
+        });
+        QObject::connect(app, &QGuiApplication::screenRemoved, watch, &forgetScreenDeviceRects);
+        QObject::connect(app, &QGuiApplication::primaryScreenChanged, watch,
+                         &forgetScreenDeviceRects);
+        for (QScreen* screen : QGuiApplication::screens())
+            watchScreen(screen);
     }
-    return {logical.topLeft(),
-            QSize(deviceLength(logical.width(), ratio), deviceLength(logical.height(), ratio))};
+    xcb_connection_t* connection = x11Connection();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        bool kept = false;
+        for (const RememberedRect& rect : r.rects)
+            kept = kept || rect.holds(*screen, connection);
+        if (!kept)
+            r.rects.push_back({screen, connection, screen->name(), screen->geometry(),
+                               screen->devicePixelRatio(), QGuiApplication::screens().size(),
+                               askScreenDeviceRect(*screen)});
+    }
+}
+
+void forgetScreenDeviceRects()
+{
+    remembered().rects.clear();
 }
 
 QRect coveringLogicalGeometry(const QScreen& screen)

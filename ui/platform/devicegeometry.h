@@ -30,6 +30,13 @@ QSize coveringLogicalSize(QSize device, double ratio);
 // scaled by the ratio.
 QRect screenDeviceRect(const QScreen& screen);
 
+// Keeps each screen's device rectangle as it is now, so that
+// screenDeviceRect asks the window system nothing more until
+// forgetScreenDeviceRects, or until Qt tells of a screen that changed,
+// came or went: a sniff that is seen coming asks before its click.
+void rememberScreenDeviceRects();
+void forgetScreenDeviceRects();
+
 // The logical geometry of a window over the whole of a screen: Qt's corner
 // of the screen and the covering size of its device rectangle.
 QRect coveringLogicalGeometry(const QScreen& screen);

@@ -8,6 +8,9 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,9 @@ struct Stage {
     xcb_window_t root = 0;
     xcb_window_t window = 0;
     xcb_atom_t bypassCompositor = XCB_ATOM_NONE;
+    // Questions asked before they are needed, answered when they are.
+    std::vector<std::pair<xcb_window_t, xcb_get_geometry_cookie_t>> expected;
+    std::optional<xcb_get_geometry_cookie_t> rootAsked;
 };
 
 Stage& stage()
@@ -39,6 +45,19 @@ Stage* current()
 {
     Stage& s = stage();
     return s.window && s.connection && s.connection == x11Connection() ? &s : nullptr;
+}
+
+// Where a window lies: the question asked before, or asked now.
+xcb_get_geometry_cookie_t askPlace(Stage& s, xcb_window_t id)
+{
+    for (auto it = s.expected.begin(); it != s.expected.end(); ++it) {
+        if (it->first == id) {
+            const xcb_get_geometry_cookie_t asked = it->second;
+            s.expected.erase(it);
+            return asked;
+        }
+    }
+    return xcb_get_geometry(s.connection, id);
 }
 
 } // namespace
@@ -85,8 +104,11 @@ bool host(QWindow* overlay)
     // are once it is on the screen. So Qt goes on giving it the keyboard
     // and listing it among the program's windows for screen readers.
     const auto id = static_cast<xcb_window_t>(overlay->winId());
-    const auto place = xcbReply(
-        xcb_get_geometry_reply(s->connection, xcb_get_geometry(s->connection, id), nullptr));
+    const xcb_get_geometry_cookie_t asked = askPlace(*s, id);
+    // The root window's size, which show needs, comes with the answer.
+    if (!s->rootAsked)
+        s->rootAsked = xcb_get_geometry(s->connection, s->root);
+    const auto place = xcbReply(xcb_get_geometry_reply(s->connection, asked, nullptr));
     if (!place || place->root != s->root)
         return false;
     xcb_reparent_window(s->connection, id, s->window, place->x, place->y);
@@ -94,13 +116,24 @@ bool host(QWindow* overlay)
     return true;
 }
 
+void mapHosted(QWindow* overlay)
+{
+    Stage* s = current();
+    if (!s || !overlay)
+        return;
+    xcb_map_window(s->connection, static_cast<xcb_window_t>(overlay->winId()));
+    xcb_flush(s->connection);
+}
+
 void show()
 {
     Stage* s = current();
     if (!s)
         return;
-    const auto root = xcbReply(
-        xcb_get_geometry_reply(s->connection, xcb_get_geometry(s->connection, s->root), nullptr));
+    const xcb_get_geometry_cookie_t asked =
+        s->rootAsked ? *s->rootAsked : xcb_get_geometry(s->connection, s->root);
+    s->rootAsked.reset();
+    const auto root = xcbReply(xcb_get_geometry_reply(s->connection, asked, nullptr));
     if (!root)
         return;
     if (s->bypassCompositor != XCB_ATOM_NONE) {
@@ -125,6 +158,32 @@ void show()
                              XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
                          values);
     xcb_flush(s->connection);
+}
+
+void expect(QWindow* overlay)
+{
+    Stage* s = current();
+    if (!s || !overlay)
+        return;
+    const auto id = static_cast<xcb_window_t>(overlay->winId());
+    s->expected.emplace_back(id, xcb_get_geometry(s->connection, id));
+    if (!s->rootAsked)
+        s->rootAsked = xcb_get_geometry(s->connection, s->root);
+    xcb_flush(s->connection);
+}
+
+void forgetExpected()
+{
+    Stage& s = stage();
+    // Answers on a connection that has gone went with it.
+    if (current()) {
+        for (const auto& [window, asked] : s.expected)
+            xcb_discard_reply(s.connection, asked.sequence);
+        if (s.rootAsked)
+            xcb_discard_reply(s.connection, s.rootAsked->sequence);
+    }
+    s.expected.clear();
+    s.rootAsked.reset();
 }
 
 void hide()

@@ -30,6 +30,16 @@ void prepare();
 // the same place. False where there is no stage; the overlay then stays a
 // window of its own.
 bool host(QWindow* overlay);
+// Maps an overlay that the stage hosts at once, ahead of Qt's own showing
+// of it, which waits on the server twice before it maps the window.
+void mapHosted(QWindow* overlay);
+// Asks now, before the click, where `overlay` lies and how large the root
+// window is, which host and show would otherwise wait for on the click's
+// path; forgetExpected drops the answers that no sniff took. The root
+// window's size is the one of the moment of asking: an overlay made for
+// screens that have changed since is not shown.
+void expect(QWindow* overlay);
+void forgetExpected();
 
 // Brings the stage, at the root window's size, onto the screen above every
 // other window; and takes it off again.

@@ -7,14 +7,34 @@
 
 #include <xcb/xcb.h>
 
+#include <utility>
+
 std::optional<QPoint> pointerInWindow(QWindow& window)
 {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection)
+    return PointerQuestion(window).answer();
+}
+
+PointerQuestion::PointerQuestion(QWindow& window) : m_connection(x11Connection())
+{
+    if (m_connection)
+        m_sequence =
+            xcb_query_pointer(m_connection, static_cast<xcb_window_t>(window.winId())).sequence;
+}
+
+PointerQuestion::~PointerQuestion()
+{
+    // A connection that has gone took the answer with it.
+    if (m_connection && m_connection == x11Connection())
+        xcb_discard_reply(m_connection, m_sequence);
+}
+
+std::optional<QPoint> PointerQuestion::answer()
+{
+    xcb_connection_t* connection = std::exchange(m_connection, nullptr);
+    if (!connection || connection != x11Connection())
         return std::nullopt;
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const auto reply =
-        xcbReply(xcb_query_pointer_reply(connection, xcb_query_pointer(connection, id), nullptr));
+    const auto reply = xcbReply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer_cookie_t{m_sequence}, nullptr));
     if (!reply || !reply->same_screen)
         return std::nullopt;
     return QPoint(reply->win_x, reply->win_y);

@@ -28,16 +28,10 @@ public:
 };
 
 // What a capture whose pictures live in the window system's memory can do
-// beyond grabbing: show them as window backgrounds, and get that memory
-// ready before the grab.
+// beyond grabbing: show them as window backgrounds.
 class ServerStillImages {
 public:
     virtual ~ServerStillImages() = default;
-
-    // ScreenCapture's own, which a capture with server-side still images
-    // overrides with one function for both.
-    virtual void prepare() = 0;
-    virtual void dropPrepared() = 0;
 
     // Makes `still`, an image the capture returned and that is still
     // alive, the background of `window`, a native window that is not yet
@@ -45,6 +39,12 @@ public:
     // window system cannot; the program then draws the picture itself.
     virtual std::unique_ptr<StillBackground> stillBackground(const QImage& still,
                                                              QWindow* window) = 0;
+
+    // After prepare: makes the prepared memory the background of `window`
+    // now, as stillBackground would after the grab, so that the grab that
+    // takes that memory has its background ready for that window. Where
+    // the window system cannot show memory before its copy, nothing.
+    virtual void prepareBackground(QWindow& window) { (void)window; }
 };
 
 class ScreenCapture {

@@ -18,6 +18,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +127,7 @@ public:
     PreparedSegment& operator=(const PreparedSegment&) = delete;
 
     const SharedSegment& segment() const { return *m_segment; }
+    const std::shared_ptr<SharedSegment>& shared() const { return m_segment; }
     const QRect& rect() const { return m_rect; }
     std::shared_ptr<SharedSegment> take()
     {
@@ -315,7 +317,10 @@ bool X11ShmCapture::onRoot(const Server& s, const QRect& deviceRect)
 
 X11ShmCapture::X11ShmCapture(ScreenCapture& fallback) : m_fallback(fallback) {}
 
-X11ShmCapture::~X11ShmCapture() = default;
+X11ShmCapture::~X11ShmCapture()
+{
+    dropPreparedBackground();
+}
 
 void X11ShmCapture::prepare()
 {
@@ -337,6 +342,21 @@ void X11ShmCapture::prepare()
 void X11ShmCapture::dropPrepared()
 {
     m_prepared.reset();
+    dropPreparedBackground();
+}
+
+void X11ShmCapture::dropPreparedBackground()
+{
+    if (!m_preparedBackground)
+        return;
+    const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
+    // The window keeps its background while it lives, as after a sniff;
+    // a connection that has gone took both with it.
+    if (x11Connection() != prepared.connection)
+        return;
+    xcb_free_gc(prepared.connection, prepared.gc);
+    xcb_free_pixmap(prepared.connection, prepared.pixmap);
+    xcb_flush(prepared.connection);
 }
 
 std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, std::size_t bytes)
@@ -399,39 +419,38 @@ std::shared_ptr<SharedSegment> X11ShmCapture::segmentOf(const QImage& image)
     return nullptr;
 }
 
-std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& still,
-                                                                QWindow* window)
+namespace {
+
+// The pixmap over `segment` that is the window's background, with the
+// graphics context its patches are drawn with: both ids, or nothing where
+// the window does not match the still image pixel for pixel (the same
+// size, the same depth and the root's visual, whose pixels the image
+// holds) or the server refuses.
+std::optional<std::pair<xcb_pixmap_t, xcb_gcontext_t>>
+makeBackground(xcb_connection_t* c, const SharedSegment& segment, bool sharedPixmap,
+               unsigned rootVisual, xcb_window_t id, QSize size)
 {
-    const Server* s = server();
-    const std::shared_ptr<SharedSegment> segment = s ? segmentOf(still) : nullptr;
-    if (!segment || !window || segment->connection() != s->connection)
-        return nullptr;
-    xcb_connection_t* c = s->connection;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    // The background must match the window pixel for pixel: same size,
-    // same depth and the root's visual, whose pixels the image holds.
     // Both questions go out before either answer is waited for.
     const xcb_get_geometry_cookie_t asked = xcb_get_geometry(c, id);
     const xcb_get_window_attributes_cookie_t askedAttributes = xcb_get_window_attributes(c, id);
     const auto geometry = xcbReply(xcb_get_geometry_reply(c, asked, nullptr));
     const auto attributes = xcbReply(xcb_get_window_attributes_reply(c, askedAttributes, nullptr));
-    if (!geometry || !attributes || geometry->depth != kDepth ||
-        attributes->visual != s->rootVisual || geometry->width != still.width() ||
-        geometry->height != still.height())
-        return nullptr;
+    if (!geometry || !attributes || geometry->depth != kDepth || attributes->visual != rootVisual ||
+        geometry->width != size.width() || geometry->height != size.height())
+        return std::nullopt;
 
-    const auto width = static_cast<std::uint16_t>(still.width());
-    const auto height = static_cast<std::uint16_t>(still.height());
+    const auto width = static_cast<std::uint16_t>(size.width());
+    const auto height = static_cast<std::uint16_t>(size.height());
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     const xcb_gcontext_t gc = xcb_generate_id(c);
-    if (s->sharedPixmaps) {
-        xcb_shm_create_pixmap(c, pixmap, id, width, height, kDepth, segment->id(), 0);
+    if (sharedPixmap) {
+        xcb_shm_create_pixmap(c, pixmap, id, width, height, kDepth, segment.id(), 0);
         xcb_create_gc(c, gc, id, 0, nullptr);
     } else {
         xcb_create_pixmap(c, kDepth, pixmap, id, width, height);
         xcb_create_gc(c, gc, id, 0, nullptr);
         xcb_shm_put_image(c, pixmap, gc, width, height, 0, 0, width, height, 0, 0, kDepth,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->id(), 0);
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment.id(), 0);
     }
     const std::uint32_t background = pixmap;
     const auto check = xcbReply(xcb_request_check(
@@ -439,7 +458,57 @@ std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& st
     if (check) {
         xcb_free_gc(c, gc);
         xcb_free_pixmap(c, pixmap);
+        return std::nullopt;
+    }
+    return std::pair(pixmap, gc);
+}
+
+} // namespace
+
+void X11ShmCapture::prepareBackground(QWindow& window)
+{
+    dropPreparedBackground();
+    const Server* s = server();
+    // A pixmap of its own would need the copy, which only the grab makes;
+    // one over the memory shows whatever the memory holds when drawn.
+    if (!s || !s->sharedPixmaps || !m_prepared ||
+        m_prepared->segment().connection() != s->connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const QSize size = m_prepared->rect().size();
+    if (const auto made =
+            makeBackground(s->connection, m_prepared->segment(), true, s->rootVisual, id, size))
+        m_preparedBackground = PreparedBackground{.connection = s->connection,
+                                                  .segment = m_prepared->shared(),
+                                                  .window = id,
+                                                  .pixmap = made->first,
+                                                  .gc = made->second,
+                                                  .size = size};
+}
+
+std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& still,
+                                                                QWindow* window)
+{
+    const Server* s = server();
+    const std::shared_ptr<SharedSegment> segment = s ? segmentOf(still) : nullptr;
+    if (!segment || !window || segment->connection() != s->connection) {
+        dropPreparedBackground();
         return nullptr;
     }
-    return std::make_unique<X11StillBackground>(c, id, pixmap, gc);
+    xcb_connection_t* c = s->connection;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Made for this window over this memory before the grab: the server
+    // shows what the grab copied into it.
+    if (m_preparedBackground && m_preparedBackground->connection == c &&
+        m_preparedBackground->window == id && m_preparedBackground->segment.lock() == segment &&
+        m_preparedBackground->size == still.size()) {
+        const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
+        return std::make_unique<X11StillBackground>(c, id, prepared.pixmap, prepared.gc);
+    }
+    dropPreparedBackground();
+    const auto made =
+        makeBackground(c, *segment, s->sharedPixmaps, s->rootVisual, id, still.size());
+    if (!made)
+        return nullptr;
+    return std::make_unique<X11StillBackground>(c, id, made->first, made->second);
 }

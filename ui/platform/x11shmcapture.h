@@ -37,14 +37,16 @@ public:
     // connection and MIT-SHM 1.2, which takes memory as a file descriptor.
     bool sharesMemory();
 
-private:
     // Shares memory of the primary screen's size with the server and has
     // the server copy the screen into it once, so that both sides' pages
     // are in place when the grab comes: fresh memory costs more than the
     // copy itself.
     void prepare() override;
     void dropPrepared() override;
+
+private:
     std::unique_ptr<StillBackground> stillBackground(const QImage& still, QWindow* window) override;
+    void prepareBackground(QWindow& window) override;
 
     struct Server {
         xcb_connection_t* connection = nullptr;
@@ -62,9 +64,23 @@ private:
     // still alive.
     std::shared_ptr<SharedSegment> segmentOf(const QImage& image);
 
+    // A background made over prepared memory before the grab, for one
+    // window; its pixmap and graphics context are freed unless a
+    // stillBackground takes them.
+    struct PreparedBackground {
+        xcb_connection_t* connection = nullptr;
+        std::weak_ptr<SharedSegment> segment;
+        unsigned window = 0;
+        unsigned pixmap = 0;
+        unsigned gc = 0;
+        QSize size;
+    };
+    void dropPreparedBackground();
+
     ScreenCapture& m_fallback;
     std::optional<Server> m_server;
     std::unique_ptr<PreparedSegment> m_prepared;
+    std::optional<PreparedBackground> m_preparedBackground;
     // Not owned: each image owns its memory, so that it lives as long as
     // the image, wherever the image goes.
     std::vector<std::weak_ptr<SharedSegment>> m_stills;

@@ -3,6 +3,7 @@
 
 #include "controls/pickercursor.h"
 #include "platform/devicegeometry.h"
+#include "platform/overlaystage.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
 #include "sniff/sniffoverlays.h"
@@ -65,16 +66,27 @@ void SniffReadiness::prepare()
     if (m_ready)
         return;
     m_ready = true;
+    // Whatever the click would ask the window system is asked now.
+    rememberScreenDeviceRects();
     for (QScreen* screen : QGuiApplication::screens())
         PickerCursor(screen->devicePixelRatio());
     services().capture->prepare();
+    ServerStillImages* stills = services().capture->serverStillImages();
     if (!services().desktop.overlayBeforeCapture)
         return;
     m_screens = sniffedScreens();
     const bool paintsItself = !stillsShownByServer(m_screens);
-    for (QScreen* screen : m_screens)
-        m_overlays.push_back(makeSniffOverlay(
-            *screen, m_overlays.empty() ? &m_owner : m_overlays.front().data(), paintsItself));
+    for (QScreen* screen : m_screens) {
+        TFrmPick* overlay = makeSniffOverlay(
+            *screen, m_overlays.empty() ? &m_owner : m_overlays.front().data(), paintsItself);
+        m_overlays.push_back(overlay);
+        const QCursor& picker = PickerCursor(screen->devicePixelRatio());
+        overlay->setCursor(picker);
+        overlay->ImgPick->setCursor(picker);
+        overlay->ExpectShow();
+        if (!paintsItself && overlay->windowHandle())
+            stills->prepareBackground(*overlay->windowHandle());
+    }
 }
 
 const QCursor& SniffReadiness::PickerCursor(qreal devicePixelRatio)
@@ -95,6 +107,7 @@ void SniffReadiness::linger()
 void SniffReadiness::drop()
 {
     m_ready = false;
+    forgetScreenDeviceRects();
     services().capture->dropPrepared();
     dropOverlays();
 }
@@ -104,6 +117,7 @@ void SniffReadiness::dropOverlays()
     if (!m_overlays.empty())
         delete m_overlays.front().data();
     m_overlays.clear();
+    OverlayStage::forgetExpected();
     m_screens.clear();
 }
 

@@ -97,6 +97,9 @@ void SniffSession::makeScreens()
     // A capture that waits for the desktop in an event loop of its own
     // (the portal) may outlive a screen that is unplugged meanwhile.
     const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
+    for (const QPointer<TFrmPick>& overlay : prepared)
+        if (QWindow* window = overlay->windowHandle())
+            m_pointerAsked.emplace_back(overlay, std::make_unique<PointerQuestion>(*window));
     QList<QImage> pictures = screens.isEmpty() ? QList<QImage>() : capture->grabScreens(screens);
     for (const QPointer<TFrmPick>& overlay : prepared)
         overlay->WaitPrepared();
@@ -173,7 +176,7 @@ void SniffSession::startAt()
     std::optional<SniffSpot> start;
     for (int i = 0; i < int(m_screens.size()) && !start; ++i) {
         if (QWindow* window = m_screens[i].overlay->windowHandle()) {
-            const std::optional<QPoint> device = pointerInWindow(*window);
+            const std::optional<QPoint> device = pointerIn(m_screens[i].overlay, *window);
             if (device && m_screens[i].still->rect().contains(*device))
                 start = SniffSpot{i, *device};
         }
@@ -186,10 +189,19 @@ void SniffSession::startAt()
                                                 : QPointF(primary.left() + primary.width() / 2.0,
                                                           primary.top() + primary.height() / 2.0));
     }
+    m_pointerAsked.clear();
     m_current = start->screen;
     showViews();
     m_views.PickX = start->pixel.x();
     m_views.PickY = start->pixel.y();
+}
+
+std::optional<QPoint> SniffSession::pointerIn(TFrmPick* overlay, QWindow& window)
+{
+    for (auto& [asked, question] : m_pointerAsked)
+        if (asked == overlay)
+            return question->answer();
+    return pointerInWindow(window);
 }
 
 void SniffSession::connectScreen(int i, const QCursor& picker)

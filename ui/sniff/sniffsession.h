@@ -12,11 +12,16 @@
 #include "sniff/sniffviews.h"
 
 #include <QObject>
+#include <QPointer>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+class PointerQuestion;
 class QCursor;
 class QWidget;
+class QWindow;
 class SniffReadiness;
 
 class SniffSession : public QObject {
@@ -56,6 +61,9 @@ public:
 private:
     void makeScreens();
     void startAt();
+    // The pointer in an overlay's window: the answer to the question asked
+    // before the copy, or a question asked now.
+    std::optional<QPoint> pointerIn(TFrmPick* overlay, QWindow& window);
     void connectScreen(int index, const QCursor& picker);
     // The preview leaves the screen with the pointer; the views follow.
     void switchTo(int screen);
@@ -70,4 +78,7 @@ private:
     int m_current = 0;
     bool m_shown = false;
     std::optional<TColor> m_taken;
+    // Where the pointer is, asked of the overlays made before the click
+    // while their screens are copied.
+    std::vector<std::pair<QPointer<TFrmPick>, std::unique_ptr<PointerQuestion>>> m_pointerAsked;
 };

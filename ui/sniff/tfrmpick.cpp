@@ -224,6 +224,15 @@ void TFrmPick::SetStillBackground(std::unique_ptr<StillBackground> background)
     ImgPick->SetBackground(m_background.get());
 }
 
+void TFrmPick::ExpectShow()
+{
+    if (kOverlayWindowed || services().desktop.overlayFullScreen ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    create();
+    OverlayStage::expect(windowHandle());
+}
+
 void TFrmPick::ShowOver(QScreen* screen)
 {
     if (!kOverlayWindowed && services().desktop.overlayFullScreen) {
@@ -233,10 +242,7 @@ void TFrmPick::ShowOver(QScreen* screen)
         showFullScreen();
     } else {
         // Mapped inside the stage, which a compositor shows at once.
-        if (!kOverlayWindowed && !m_staged) {
-            create();
-            m_staged = OverlayStage::host(windowHandle());
-        }
+        stage();
         show();
     }
     // Showing posts a later repaint of each widget, which would come after
@@ -249,15 +255,33 @@ void TFrmPick::ShowOver(QScreen* screen)
     ImgPick->WatchPointerOf(windowHandle());
 }
 
+bool TFrmPick::stage()
+{
+    if (!kOverlayWindowed && !m_staged && !services().desktop.overlayFullScreen) {
+        create();
+        m_staged = OverlayStage::host(windowHandle());
+    }
+    return m_staged;
+}
+
 void TFrmPick::ShowModal(QScreen* screen)
 {
     QEventLoop loop;
     m_loop = &loop;
     const QPointer<TFrmPick> self(this);
     setWindowModality(Qt::ApplicationModal);
+    // Where the server shows the still image, nothing of the window waits
+    // for the program: it is mapped in the stage and the stage brought onto
+    // the screen before Qt shows the window as its own, which waits on the
+    // server twice before it maps it.
+    const bool shownByServer = m_background && stage();
+    if (shownByServer) {
+        OverlayStage::mapHosted(windowHandle());
+        OverlayStage::show();
+    }
     ShowOver(screen);
     // The overlays of the other screens are shown before this one.
-    if (m_staged)
+    if (m_staged && !shownByServer)
         OverlayStage::show();
     loop.exec(QEventLoop::DialogExec);
     if (self)

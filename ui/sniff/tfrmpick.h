@@ -113,6 +113,9 @@ public:
     // painting to the window.
     void SetStillBackground(std::unique_ptr<StillBackground> background);
 
+    // Asks the window system now, for a window not yet shown, what
+    // showing it over its screen will need to know (OverlayStage::expect).
+    void ExpectShow();
     // Shows the window over its screen.
     void ShowOver(QScreen* screen);
     // Shows the window modally over its screen and returns when it has
@@ -131,6 +134,9 @@ protected:
 
 private:
     void deliverExpose();
+    // Makes the window a child of the stage where the overlay is shown in
+    // it; whether it is.
+    bool stage();
 
     std::unique_ptr<StillBackground> m_background;
     QEventLoop* m_loop = nullptr;

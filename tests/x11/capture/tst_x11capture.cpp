@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The X11 capture on a real X server: the shared-memory path and Qt's grab
 // give the same pixels of a generated picture, the server shows a still
-// image as a window's background with patches over it, and the memory goes
-// when the image does. Run by run-xvfb-test.sh, with and without MIT-SHM.
+// image as a window's background with patches over it (made before the grab
+// too), and the memory goes when the image does. Run by run-xvfb-test.sh, with and without MIT-SHM.
 #include "platform/devicegeometry.h"
 #include "platform/qtscreengrab.h"
 #include "platform/screencapture.h"
@@ -135,14 +135,12 @@ private slots:
         if (!capture.sharesMemory())
             QSKIP("the server shares no memory");
         const int before = stillMappings();
-        ServerStillImages* stills = capture.serverStillImages();
-        QVERIFY(stills);
-        stills->prepare();
+        capture.prepare();
         QCOMPARE(stillMappings(), before + 1);
-        stills->dropPrepared();
+        capture.dropPrepared();
         QCOMPARE(stillMappings(), before);
 
-        stills->prepare();
+        capture.prepare();
         {
             const QImage still = capture.grabPrimaryScreen();
             QCOMPARE(stillMappings(), before + 1);
@@ -181,6 +179,46 @@ private slots:
         background->showPatch({30, 40, 20, 10}, patch, {300, 200});
         wanted = m_picture;
         QPainter(&wanted).drawImage(300, 200, patch);
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
+    }
+
+    void backgroundMadeBeforeTheGrabShowsTheGrab()
+    {
+        X11ShmCapture capture(m_qtGrab);
+        if (!capture.sharesMemory())
+            QSKIP("the server shares no memory");
+        QWindow overlay;
+        overlay.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                         Qt::WindowStaysOnTopHint);
+        overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        overlay.create();
+        ServerStillImages* stills = capture.serverStillImages();
+        QVERIFY(stills);
+        capture.prepare();
+        stills->prepareBackground(overlay);
+        // The screen changes between the background and the grab: what
+        // shows is the grab, not what the memory held before it.
+        QImage changed = m_picture;
+        changed.invertPixels();
+        PictureWindow cover(changed);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), changed), QString());
+        const QImage still = capture.grabPrimaryScreen();
+        QCOMPARE(firstDifference(still, changed), QString());
+        std::unique_ptr<StillBackground> background = stills->stillBackground(still, &overlay);
+        QVERIFY(background);
+        cover.hide();
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), m_picture), QString());
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), changed), QString());
+
+        QImage patch(20, 10, QImage::Format_RGB32);
+        patch.fill(qRgb(255, 102, 0));
+        background->showPatch({}, patch, {30, 40});
+        QImage wanted = changed;
+        QPainter(&wanted).drawImage(30, 40, patch);
         QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
     }
 
