@@ -32,12 +32,25 @@ WS_NAME=gnome_session
 source "$shell/waylandsession.sh"
 
 # True once the shell's screenshots and mutter's monitor configuration answer.
+# Each question waits 2 s at most: a shell that hangs while it starts (seen
+# under load, in a child it forked) would hold a plain call for good.
 shell_answers()
 {
-    gdbus introspect --session -d org.gnome.Shell.Screenshot -o /org/gnome/Shell/Screenshot \
-        >/dev/null 2>&1 &&
-        gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
+    timeout 2 gdbus introspect --session -d org.gnome.Shell.Screenshot \
+        -o /org/gnome/Shell/Screenshot >/dev/null 2>&1 &&
+        timeout 2 gdbus call --session -d org.gnome.Mutter.DisplayConfig \
+            -o /org/gnome/Mutter/DisplayConfig \
             -m org.gnome.Mutter.DisplayConfig.GetCurrentState >/dev/null 2>&1
+}
+
+# True once the shell answers, within 30 s however long each question takes.
+shell_up()
+{
+    local until=$((SECONDS + 30))
+    until shell_answers; do
+        [ "$SECONDS" -lt "$until" ] || return 1
+        sleep 0.1
+    done
 }
 
 # The monitors at their scales, side by side, through DisplayConfig.
@@ -109,7 +122,7 @@ CONF
     done
     gnome-shell --headless --wayland --wayland-display="$WAYLAND_DISPLAY" "${monitors[@]}" \
         >"$work/logs/gnome-shell.log" 2>&1 &
-    ws_wait_for 300 shell_answers || { ws_say "GNOME Shell did not come up"; return "$WS_SKIP"; }
+    shell_up || { ws_say "GNOME Shell did not answer within 30 s"; return "$WS_SKIP"; }
     apply_scales "$SCALES" || { ws_say "cannot set the monitors' scales"; return 1; }
     ws_say "GNOME Shell on $WAYLAND_DISPLAY: $MONITORS monitor(s) at scale(s) $SCALES, $LAYOUT layout"
 
