@@ -144,6 +144,11 @@ QString GnomeDesktop::move(int monitor, QPointF device, QWindow* window)
     // told nothing of a move that came before: the move is made again, from
     // a quarter pixel beside, until a window is told.
     for (int attempt = 0; attempt < kToldMs / kRetryMs; ++attempt) {
+        // The shell's overview, should it have come meanwhile, hides every
+        // window from the pointer.
+        if (attempt > 0 && overviewShown())
+            if (const QString left = leaveOverview(kRetryMs); !left.isEmpty())
+                qWarning("%s", qPrintable(left));
         const int told = m_watch.told();
         for (const QPointF at : {device + QPointF(0.25, 0), device}) {
             if (attempt == 0 && at != device)

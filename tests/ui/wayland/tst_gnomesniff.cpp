@@ -26,7 +26,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -162,16 +161,16 @@ private:
     // Clicks a button of GNOME's question.
     void answer(QPointF button);
     QString shotName(const QString& what) const;
-    // The colour that GNOME shows at a pixel of the first monitor.
-    QRgb shownAt(QPoint pixel);
+    // What GNOME shows, or a null image.
+    QImage shown();
 
     std::unique_ptr<GnomeDesktop> m_desktop;
     QString m_picture;
     // Where the Sniff button was last clicked: a monitor's device pixel.
     QPoint m_clicked;
-    // What GNOME showed where its question's buttons come, before the
-    // Sniff button was clicked.
-    QHash<QPoint, QRgb> m_beforeQuestion;
+    // What GNOME showed before the Sniff button was clicked, to tell when
+    // its question has come.
+    QImage m_beforeQuestion;
 };
 
 void TestGnomeSniff::initTestCase()
@@ -244,12 +243,12 @@ QString TestGnomeSniff::shotName(const QString& what) const
     return QDir(folder).filePath(name);
 }
 
-QRgb TestGnomeSniff::shownAt(QPoint pixel)
+QImage TestGnomeSniff::shown()
 {
     const QString shot = QDir::current().filePath(QStringLiteral("shown.png"));
-    const QRgb shown = m_desktop->screenshot(shot).isEmpty() ? QImage(shot).pixel(pixel) : 0;
+    const QImage image = m_desktop->screenshot(shot).isEmpty() ? QImage(shot) : QImage();
     QFile::remove(shot);
-    return shown;
+    return image;
 }
 
 void TestGnomeSniff::answer(QPointF button)
@@ -257,8 +256,13 @@ void TestGnomeSniff::answer(QPointF button)
     // The question can come well after the request under load: the button
     // is clicked once the screen shows something else there.
     const QPoint pixel = button.toPoint();
-    QVERIFY2(QTest::qWaitFor([&] { return shownAt(pixel) != m_beforeQuestion.value(pixel); },
-                             kQuestionMs),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QImage now = shown();
+                     return !now.isNull() && !m_beforeQuestion.isNull() &&
+                            now.pixel(pixel) != m_beforeQuestion.pixel(pixel);
+                 },
+                 kQuestionMs),
              "GNOME's question did not come up");
     const QString failure = m_desktop->moveOver(0, button);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -268,16 +272,18 @@ void TestGnomeSniff::answer(QPointF button)
 QString TestGnomeSniff::clickSniff(TFrmMain& frm)
 {
     QWindow* window = frm.windowHandle();
-    // The window is on the screen once mutter gives it the focus; a shell
-    // that went into its overview meanwhile hides it.
-    if (!QTest::qWaitForWindowActive(window, kActiveMs))
+    // The shell's overview, should it have come back, hides the window.
+    QString failure = m_desktop->leaveOverview();
+    if (!failure.isEmpty())
+        return failure;
+    // The window is on the screen once mutter gives it the focus (Qt's
+    // Wayland client does not claim to know of activation, so
+    // qWaitForWindowActive would only wait for the exposure).
+    if (!QTest::qWaitFor([&] { return window->isActive(); }, kActiveMs))
         return QStringLiteral("mutter did not make the main window active within %1 ms%2")
             .arg(kActiveMs)
             .arg(GnomeDesktop::overviewShown() ? QStringLiteral("; GNOME Shell shows its overview")
                                                : QString());
-    QString failure = m_desktop->leaveOverview();
-    if (!failure.isEmpty())
-        return failure;
     // mutter centres the new window on the first monitor: a move to the
     // centre lands in it and tells where it lies. Each move is retried with
     // a jiggle for a while; a pixel beside, the whole move once more.
@@ -299,8 +305,7 @@ QString TestGnomeSniff::clickSniff(TFrmMain& frm)
     const QPointF at = origin + button * ratio;
     m_clicked = QPoint(int(std::floor(at.x())), int(std::floor(at.y())));
     failure = m_desktop->move(0, centreOf(m_clicked), window);
-    for (const QPointF button : {kDeny, kAllow})
-        m_beforeQuestion[button.toPoint()] = shownAt(button.toPoint());
+    m_beforeQuestion = shown();
     if (failure.isEmpty())
         failure = m_desktop->press();
     if (failure.isEmpty())
