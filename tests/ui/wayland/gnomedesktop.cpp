@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputDevice>
 #include <QMap>
 #include <QScreen>
 #include <QWindow>
@@ -164,7 +165,13 @@ QString GnomeDesktop::move(int monitor, QPointF device, QWindow* window)
             return {};
     }
     const QWindow* seen = m_watch.window();
-    return QStringLiteral("moved to %1,%2 of %3; %4 was told %5,%6 last (%7 times in all)%8")
+    // Whether this client has a pointer of the seat at all: a window can
+    // only be told of a pointer that the compositor has given the client.
+    int pointers = 0;
+    for (const QInputDevice* device : QInputDevice::devices())
+        pointers += device->type() == QInputDevice::DeviceType::Mouse;
+    return QStringLiteral("moved to %1,%2 of %3; %4 was told %5,%6 last (%7 times in all)%8; "
+                          "the client knows %9 pointer(s)")
         .arg(device.x())
         .arg(device.y())
         .arg(m_connectors[monitor], seen ? seen->objectName() + QLatin1Char(' ') + seen->title()
@@ -172,7 +179,8 @@ QString GnomeDesktop::move(int monitor, QPointF device, QWindow* window)
         .arg(m_watch.position().x())
         .arg(m_watch.position().y())
         .arg(m_watch.told())
-        .arg(overviewShown() ? QStringLiteral("; GNOME Shell shows its overview") : QString());
+        .arg(overviewShown() ? QStringLiteral("; GNOME Shell shows its overview") : QString())
+        .arg(pointers);
 }
 
 QString GnomeDesktop::moveOver(int monitor, QPointF device)
