@@ -32,12 +32,37 @@ WS_NAME=gnome_session
 source "$shell/waylandsession.sh"
 
 # True once the shell's screenshots and mutter's monitor configuration answer.
+# Each question waits 2 s at most: a shell that hangs while it starts (seen
+# under load, in a child it forked) would hold a plain call for good.
 shell_answers()
 {
-    gdbus introspect --session -d org.gnome.Shell.Screenshot -o /org/gnome/Shell/Screenshot \
-        >/dev/null 2>&1 &&
-        gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
+    timeout 2 gdbus introspect --session -d org.gnome.Shell.Screenshot \
+        -o /org/gnome/Shell/Screenshot >/dev/null 2>&1 &&
+        timeout 2 gdbus call --session -d org.gnome.Mutter.DisplayConfig \
+            -o /org/gnome/Mutter/DisplayConfig \
             -m org.gnome.Mutter.DisplayConfig.GetCurrentState >/dev/null 2>&1
+}
+
+# True once the shell answers, within 30 s however long each question takes.
+shell_up()
+{
+    local until=$((SECONDS + 30))
+    until shell_answers; do
+        [ "$SECONDS" -lt "$until" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Starts GNOME Shell in the work folder $1 with the monitor options that
+# follow, its process in SHELL_PID; true once it answers.
+start_shell()
+{
+    local work=$1
+    shift
+    gnome-shell --headless --wayland --wayland-display="$WAYLAND_DISPLAY" "$@" \
+        >>"$work/logs/gnome-shell.log" 2>&1 &
+    SHELL_PID=$!
+    shell_up
 }
 
 # The monitors at their scales, side by side, through DisplayConfig.
@@ -107,9 +132,17 @@ CONF
     for i in $(seq 1 "$MONITORS"); do
         monitors+=(--virtual-monitor "${WIDTH}x${HEIGHT}")
     done
-    gnome-shell --headless --wayland --wayland-display="$WAYLAND_DISPLAY" "${monitors[@]}" \
-        >"$work/logs/gnome-shell.log" 2>&1 &
-    ws_wait_for 300 shell_answers || { ws_say "GNOME Shell did not come up"; return "$WS_SKIP"; }
+    # Under load the shell can hang for good while it starts (a child it
+    # forks waits for a lock that another thread held at the fork): a shell
+    # that does not answer is ended and started once more.
+    if ! start_shell "$work" "${monitors[@]}"; then
+        ws_say "GNOME Shell did not answer within 30 s; starting it once more"
+        # shellcheck disable=SC2046 # one process id a word
+        kill -KILL $(cat /proc/"$SHELL_PID"/task/*/children 2>/dev/null) "$SHELL_PID" 2>/dev/null
+        wait "$SHELL_PID" 2>/dev/null
+        start_shell "$work" "${monitors[@]}" ||
+            { ws_say "GNOME Shell did not answer within 30 s"; return "$WS_SKIP"; }
+    fi
     apply_scales "$SCALES" || { ws_say "cannot set the monitors' scales"; return 1; }
     ws_say "GNOME Shell on $WAYLAND_DISPLAY: $MONITORS monitor(s) at scale(s) $SCALES, $LAYOUT layout"
 

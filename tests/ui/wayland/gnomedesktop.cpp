@@ -7,8 +7,10 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputDevice>
 #include <QMap>
 #include <QScreen>
 #include <QWindow>
@@ -27,6 +29,7 @@ const QString storePath = QStringLiteral("/org/freedesktop/impl/portal/Permissio
 constexpr int kLinuxLeftButton = 0x110; // BTN_LEFT
 constexpr int kToldMs = 10000;
 constexpr int kRetryMs = 1000;
+constexpr unsigned kEscape = 0xff1b;
 
 QDBusMessage call(const QString& service, const QString& path, const QString& interface,
                   const QString& method, const QList<QVariant>& arguments = {})
@@ -142,6 +145,11 @@ QString GnomeDesktop::move(int monitor, QPointF device, QWindow* window)
     // told nothing of a move that came before: the move is made again, from
     // a quarter pixel beside, until a window is told.
     for (int attempt = 0; attempt < kToldMs / kRetryMs; ++attempt) {
+        // The shell's overview, should it have come meanwhile, hides every
+        // window from the pointer.
+        if (attempt > 0 && overviewShown())
+            if (const QString left = leaveOverview(kRetryMs); !left.isEmpty())
+                qWarning("%s", qPrintable(left));
         const int told = m_watch.told();
         for (const QPointF at : {device + QPointF(0.25, 0), device}) {
             if (attempt == 0 && at != device)
@@ -157,14 +165,22 @@ QString GnomeDesktop::move(int monitor, QPointF device, QWindow* window)
             return {};
     }
     const QWindow* seen = m_watch.window();
-    return QStringLiteral("moved to %1,%2 of %3; %4 was told %5,%6 last (%7 times in all)")
+    // Whether this client has a pointer of the seat at all: a window can
+    // only be told of a pointer that the compositor has given the client.
+    int pointers = 0;
+    for (const QInputDevice* device : QInputDevice::devices())
+        pointers += device->type() == QInputDevice::DeviceType::Mouse;
+    return QStringLiteral("moved to %1,%2 of %3; %4 was told %5,%6 last (%7 times in all)%8; "
+                          "the client knows %9 pointer(s)")
         .arg(device.x())
         .arg(device.y())
         .arg(m_connectors[monitor], seen ? seen->objectName() + QLatin1Char(' ') + seen->title()
                                          : QStringLiteral("no window"))
         .arg(m_watch.position().x())
         .arg(m_watch.position().y())
-        .arg(m_watch.told());
+        .arg(m_watch.told())
+        .arg(overviewShown() ? QStringLiteral("; GNOME Shell shows its overview") : QString())
+        .arg(pointers);
 }
 
 QString GnomeDesktop::moveOver(int monitor, QPointF device)
@@ -213,6 +229,29 @@ QString GnomeDesktop::key(unsigned keysym)
 QString GnomeDesktop::keyState(unsigned keysym, bool pressed)
 {
     return notify(QStringLiteral("NotifyKeyboardKeysym"), {keysym, pressed});
+}
+
+bool GnomeDesktop::overviewShown()
+{
+    const QDBusMessage reply =
+        call(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+             {QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive")});
+    return reply.type() == QDBusMessage::ReplyMessage &&
+           reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+}
+
+QString GnomeDesktop::leaveOverview(int boundMs)
+{
+    QDeadlineTimer bound(boundMs);
+    while (overviewShown()) {
+        if (bound.hasExpired())
+            return QStringLiteral("GNOME Shell still shows its overview after %1 ms").arg(boundMs);
+        if (const QString failed = key(kEscape); !failed.isEmpty())
+            return failed;
+        (void)QTest::qWaitFor([] { return !overviewShown(); }, 1000);
+    }
+    return {};
 }
 
 QString GnomeDesktop::screenshot(const QString& file)

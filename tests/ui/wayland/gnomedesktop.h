@@ -56,6 +56,14 @@ public:
     // window told.
     std::optional<QPointF> seenIn(QWindow* window) const { return m_watch.seenIn(window); }
 
+    // Whether GNOME Shell shows its overview, where a window is a picture
+    // of the shell's own that the pointer never reaches.
+    static bool overviewShown();
+    // Leaves the overview with Escape, again while it stays (a key can be
+    // lost while the shell starts); what went wrong after `boundMs`, or an
+    // empty text.
+    QString leaveOverview(int boundMs = 20000);
+
     // What the compositor shows, the whole layout, saved as a PNG.
     QString screenshot(const QString& file);
 

@@ -3,6 +3,7 @@
 #include "realpointer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,7 @@ namespace {
 // The tool answers at once; the compositor may take a while when it is
 // busy drawing two outputs in software.
 constexpr int kAnswerMs = 10000;
+constexpr int kRetryMs = 1000;
 
 QString pointText(QPointF point)
 {
@@ -84,12 +86,21 @@ QString RealPointer::move(QPointF layout)
 
 QString RealPointer::moveTo(QPointF layout, QWindow* window, QPointF local)
 {
-    const QString sent = move(layout);
-    if (!sent.isEmpty())
-        return sent;
-    if (QTest::qWaitFor([&] { return m_watch.window() == window && m_watch.position() == local; },
-                        kAnswerMs))
-        return {};
+    // A window that the compositor is only now putting on the screen is
+    // told nothing of a move that came before: within the bound the move is
+    // made again, from a quarter pixel beside.
+    const auto told = [&] { return m_watch.window() == window && m_watch.position() == local; };
+    const QDeadlineTimer bound(kAnswerMs);
+    for (bool again = false; !bound.hasExpired(); again = true) {
+        if (again) {
+            if (const QString sent = move(layout + QPointF(0.25, 0)); !sent.isEmpty())
+                return sent;
+        }
+        if (const QString sent = move(layout); !sent.isEmpty())
+            return sent;
+        if (QTest::qWaitFor(told, kRetryMs))
+            return {};
+    }
     return QStringLiteral("moved to %1 of the layout; expected %2 in %3, the client was told %4 "
                           "in %5")
         .arg(pointText(layout), pointText(local),

@@ -23,8 +23,10 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -47,6 +49,11 @@ namespace {
 
 constexpr QSize kMonitor(1920, 1080); // device pixels of every monitor
 constexpr unsigned kEscape = 0xff1b;
+// How long mutter may take, under load, to show and focus a new window,
+// and to tell it of the pointer at all.
+constexpr int kActiveMs = 20000;
+constexpr int kToldBoundMs = 25000;
+constexpr int kQuestionMs = 20000;
 // GNOME Shell's question, "Allow Applications to Take Screenshots?", sits in
 // the middle of a monitor of 1920 x 1080 at scale 1 with its two buttons
 // side by side at its foot.
@@ -120,6 +127,7 @@ class TestGnomeSniff : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void sniff_data();
     void sniff();
     void clickWithoutMove();
@@ -153,11 +161,16 @@ private:
     // Clicks a button of GNOME's question.
     void answer(QPointF button);
     QString shotName(const QString& what) const;
+    // What GNOME shows, or a null image.
+    QImage shown();
 
     std::unique_ptr<GnomeDesktop> m_desktop;
     QString m_picture;
     // Where the Sniff button was last clicked: a monitor's device pixel.
     QPoint m_clicked;
+    // What GNOME showed before the Sniff button was clicked, to tell when
+    // its question has come.
+    QImage m_beforeQuestion;
 };
 
 void TestGnomeSniff::initTestCase()
@@ -172,7 +185,8 @@ void TestGnomeSniff::initTestCase()
     m_desktop = std::make_unique<GnomeDesktop>();
     QVERIFY2(m_desktop->error().isEmpty(), qPrintable(m_desktop->error()));
     // GNOME Shell starts in its overview.
-    QCOMPARE(m_desktop->key(kEscape), QString());
+    const QString left = m_desktop->leaveOverview();
+    QVERIFY2(left.isEmpty(), qPrintable(left));
 
     // Every monitor shows the picture at its device pixels.
     m_picture = QDir::home().filePath(QStringLiteral(".position.png"));
@@ -192,6 +206,8 @@ void TestGnomeSniff::initTestCase()
 
 void TestGnomeSniff::init()
 {
+    const QString left = m_desktop->leaveOverview();
+    QVERIFY2(left.isEmpty(), qPrintable(left));
     // mutter opens a new window on the monitor with the pointer: each case
     // starts with the pointer on the first, away from where windows open.
     QCOMPARE(m_desktop->moveOver(0, QPointF(100.5, 900.5)), QString());
@@ -201,6 +217,18 @@ void TestGnomeSniff::init()
         !QByteArray(QTest::currentTestFunction()).contains("close"))
         return;
     QVERIFY(GnomeDesktop::storeScreenshotAnswer(QStringLiteral("yes")));
+}
+
+void TestGnomeSniff::cleanup()
+{
+    if (!QTest::currentTestFailed())
+        return;
+    // A question that a failed case left open would answer the next case's
+    // sniff; Escape refuses it.
+    if (const QString shot = shotName(QStringLiteral("after-failure")); !shot.isEmpty())
+        (void)m_desktop->screenshot(shot);
+    (void)m_desktop->key(kEscape);
+    QTest::qWait(500);
 }
 
 QString TestGnomeSniff::shotName(const QString& what) const
@@ -215,8 +243,27 @@ QString TestGnomeSniff::shotName(const QString& what) const
     return QDir(folder).filePath(name);
 }
 
+QImage TestGnomeSniff::shown()
+{
+    const QString shot = QDir::current().filePath(QStringLiteral("shown.png"));
+    const QImage image = m_desktop->screenshot(shot).isEmpty() ? QImage(shot) : QImage();
+    QFile::remove(shot);
+    return image;
+}
+
 void TestGnomeSniff::answer(QPointF button)
 {
+    // The question can come well after the request under load: the button
+    // is clicked once the screen shows something else there.
+    const QPoint pixel = button.toPoint();
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QImage now = shown();
+                     return !now.isNull() && !m_beforeQuestion.isNull() &&
+                            now.pixel(pixel) != m_beforeQuestion.pixel(pixel);
+                 },
+                 kQuestionMs),
+             "GNOME's question did not come up");
     const QString failure = m_desktop->moveOver(0, button);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(m_desktop->click(), QString());
@@ -225,15 +272,29 @@ void TestGnomeSniff::answer(QPointF button)
 QString TestGnomeSniff::clickSniff(TFrmMain& frm)
 {
     QWindow* window = frm.windowHandle();
+    // The shell's overview, should it have come back, hides the window.
+    QString failure = m_desktop->leaveOverview();
+    if (!failure.isEmpty())
+        return failure;
+    // The window is on the screen once mutter gives it the focus (Qt's
+    // Wayland client does not claim to know of activation, so
+    // qWaitForWindowActive would only wait for the exposure).
+    if (!QTest::qWaitFor([&] { return window->isActive(); }, kActiveMs))
+        return QStringLiteral("mutter did not make the main window active within %1 ms%2")
+            .arg(kActiveMs)
+            .arg(GnomeDesktop::overviewShown() ? QStringLiteral("; GNOME Shell shows its overview")
+                                               : QString());
     // mutter centres the new window on the first monitor: a move to the
-    // centre lands in it and tells where it lies.
+    // centre lands in it and tells where it lies. Each move is retried with
+    // a jiggle for a while; a pixel beside, the whole move once more.
     const QPointF centre(kMonitor.width() / 2.0 + 0.5, kMonitor.height() / 2.0 + 0.5);
-    QString failure;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QTest::qWait(attempt * 50);
+    const QDeadlineTimer bound(kToldBoundMs);
+    for (int attempt = 0;; ++attempt) {
         failure = m_desktop->move(0, centre + QPointF(attempt % 2, 0), window);
-        if (failure.isEmpty() || failure.contains(QLatin1String("NotifyPointer")))
+        if (failure.isEmpty() || failure.contains(QLatin1String("NotifyPointer")) ||
+            bound.hasExpired())
             break;
+        QTest::qWait(200);
     }
     if (!failure.isEmpty())
         return failure;
@@ -244,6 +305,7 @@ QString TestGnomeSniff::clickSniff(TFrmMain& frm)
     const QPointF at = origin + button * ratio;
     m_clicked = QPoint(int(std::floor(at.x())), int(std::floor(at.y())));
     failure = m_desktop->move(0, centreOf(m_clicked), window);
+    m_beforeQuestion = shown();
     if (failure.isEmpty())
         failure = m_desktop->press();
     if (failure.isEmpty())
@@ -270,7 +332,11 @@ bool TestGnomeSniff::runSniff(TFrmMain& frm, const Sniff& steps)
             frm.Sniff->Screens().front().overlay->close();
         finished = true;
     });
-    QTimer::singleShot(steps.boundMs, &frm, [&] {
+    // Its own timer, which ends with this call: a later sniff of the same
+    // window is not ended by this one's bound.
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &frm, [&] {
         inside.stop();
         // A question still open would keep the capture waiting.
         if (steps.whileAsked && busyCursorShown())
@@ -285,9 +351,16 @@ bool TestGnomeSniff::runSniff(TFrmMain& frm, const Sniff& steps)
     const QMetaObject::Connection done =
         QObject::connect(frm.BtnPick, &QPushButton::clicked, &frm, [&] { clicked = true; });
     const auto disconnect = qScopeGuard([&] { QObject::disconnect(done); });
+    // The question's time counts from the click, however long the pointer
+    // took to get there.
+    const QMetaObject::Connection released =
+        QObject::connect(frm.BtnPick, &QPushButton::released, &frm, [&] {
+            if (steps.whileAsked)
+                asked.start(steps.askedAfterMs);
+        });
+    const auto disconnectReleased = qScopeGuard([&] { QObject::disconnect(released); });
     inside.start(20);
-    if (steps.whileAsked)
-        asked.start(steps.askedAfterMs);
+    bound.start(steps.boundMs);
     const QString failure = clickSniff(frm);
     if (!failure.isEmpty()) {
         qWarning("%s", qPrintable(failure));

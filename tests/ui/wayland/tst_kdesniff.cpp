@@ -247,7 +247,8 @@ void TestKdeSniff::sniff()
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
     // KWin gives a new window the keyboard, which the space bar needs.
-    QTRY_VERIFY(frm.isActiveWindow());
+    QVERIFY2(QTest::qWaitFor([&] { return frm.isActiveWindow(); }, 20000),
+             "KWin did not make the main window active");
     frm.BtnPick->setFocus();
     QString failure = parkPointer(pointer, rest);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
