@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -115,6 +116,26 @@ private:
     QColor m_desktop;
 };
 
+namespace {
+
+// What sway shows on an output until its background client has drawn.
+constexpr QRgb kBareOutput = 0xff3f3f3fu;
+
+// Whether every output shows its background yet, as grim reads it back.
+bool backgroundsDrawn(const QString& folder)
+{
+    const QString file = folder + QStringLiteral("/background.png");
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QProcess::execute(QStringLiteral("grim"), {QStringLiteral("-o"), screen->name(), file});
+        const QImage picture(file);
+        if (picture.isNull() || picture.pixel(0, 0) == kBareOutput)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TestWaylandSniff::initTestCase()
 {
     if (!SessionInfo::current().waylandClient())
@@ -125,6 +146,12 @@ void TestWaylandSniff::initTestCase()
         qInfo("screen %s at %d,%d %dx%d, scale %g", qPrintable(screen->name()),
               screen->geometry().x(), screen->geometry().y(), screen->geometry().width(),
               screen->geometry().height(), screen->devicePixelRatio());
+    // sway starts the background clients on its own time; a copy made
+    // before they have drawn shows its bare outputs.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY2(QTest::qWaitFor([&] { return backgroundsDrawn(folder.path()); }, 30000),
+             "the outputs never showed their backgrounds");
 }
 
 void TestWaylandSniff::sniff_data()
