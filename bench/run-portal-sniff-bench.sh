@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The sniff through the desktop portal as a user meets it, on KDE Plasma's
+# compositor: a headless KWin of one output of SIZE, the program started
+# from the build folder, which no installed desktop entry names, so that
+# KWin's own screenshots refuse it and the portal (xdg-desktop-portal-kde)
+# hands the picture over. The Sniff button is clicked through KWin's fake
+# input, and the overlay's first frame is seen from outside the program:
+# a KWin script tells, through the session bus, when KWin adds the overlay
+# to its windows, which a Wayland window of KWin's is once it has committed
+# its first frame; dbus-monitor stamps the message as it passes.
+#
+#   release -> first frame   the pointer moves onto Sniff, waits APPROACH ms
+#                            (the sniff's hint), and clicks instantly; the
+#                            first sniff of each start, then LATER sniffs,
+#                            each after the pointer has been away from the
+#                            button for 3.5 s. The bus starts the portal
+#                            and its back end at the session's first sniff
+#                            ("cold"), and they stay for the others.
+#   the stages               from the same bus log: the program until its
+#                            first request for a picture (KWin's, refused),
+#                            KWin's refusal until the program asks the
+#                            portal, the portal's front end until it asks
+#                            its back end, the back end until the answer,
+#                            and the program from the answer to the frame.
+#
+# KWin decorates the main window: the Sniff button lies 300, 45 into the
+# window's own surface, which starts below the title bar.
+#
+# Usage, from the source folder:  bench/run-portal-sniff-bench.sh
+# Environment: BUILD_DIR (build/default), where huelark and the fake input
+# tool huelark_fakeinput are built; HUELARK=another huelark binary (a
+# release build's, say); COMPARE=another binary that starts in turn with
+# it; SIZE (1920x1080), STARTS (3), LATER (4), APPROACH (300); KEEP=1 keeps
+# the work folder and its logs. Run benchmarks one at a time on a shared
+# machine.
+set -euo pipefail
+self=$(readlink -f "${BASH_SOURCE[0]}")
+top=$(cd "$(dirname "$self")/.." && pwd)
+shell=$(dirname "$self")/shell
+[ -d "$shell" ] || shell=$top/tests/shell
+WS_NAME=portal-sniff-bench
+# shellcheck source-path=SCRIPTDIR source=../tests/shell/waylandsession.sh
+source "$shell/waylandsession.sh"
+
+# The median and the range of the numbers on standard input.
+summary()
+{
+    sort -n | awk '{ v[NR] = $1 } END {
+        if (NR == 0) { printf "no figures"; exit }
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "median %7.1f ms  min %7.1f  max %7.1f  (n=%d)", m, v[1], v[NR], NR }'
+}
+
+kwin_answers()
+{
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.kde.KWin 2>/dev/null | grep -q 'boolean true'
+}
+
+# The marks the KWin script leaves: a harmless question to the bus that
+# names what happened.
+marks_after()
+{
+    awk -v after="$1" -v mark="$2" '
+        /^method call time=/ { split($3, t, "="); time = t[2] }
+        /string "huelark\./ && index($0, mark) && time > after { print time; exit }' \
+        "$WORK/logs/marks.log"
+}
+
+# The stages of the sniff after the release $1, as the bus saw them:
+# "ASKED PORTAL BACKEND ANSWERED", the times at which the program first
+# asked for a picture (KWin, which refuses it, or the portal), the program
+# asked the portal, the portal asked its KDE back end, and the portal
+# answered; nothing where the bus did not show all four.
+bus_stages()
+{
+    awk -v after="$1" '
+        /^method call time=/ { split($3, t, "="); time = t[2] }
+        /^signal time=/ { split($2, t, "="); time = t[2] }
+        time <= after { next }
+        !asked && /interface=org.kde.KWin.ScreenShot2; member=Capture/ { asked = time }
+        !portal && /interface=org.freedesktop.portal.Screenshot; member=Screenshot/ {
+            portal = time; if (!asked) asked = time }
+        portal && !backend && /interface=org.freedesktop.impl.portal.Screenshot; member=Screenshot/ {
+            backend = time }
+        backend && /interface=org.freedesktop.portal.Request; member=Response/ {
+            print asked, portal, backend, time; exit }' \
+        "$WORK/logs/marks.log"
+}
+
+# The pointer tool's command $1, answered with ok.
+point()
+{
+    local answer
+    echo "$1" >&"${POINTER[1]}"
+    read -r -t 10 answer <&"${POINTER[0]}" && [ "$answer" = ok ]
+}
+
+run_session()
+{
+    WORK=$1
+    local work=$1 kind pid round released shown closed main x y
+    ws_start_home "$work" && mkdir -p "$HOME/Pictures" || return 1
+    export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true
+    export WAYLAND_DISPLAY=huelark-kwin QT_QPA_PLATFORM=wayland
+    ws_start_bus "$work" || { ws_say "no session bus"; return 77; }
+    ws_start_pipewire "$work" || { ws_say "PipeWire did not come up"; return 77; }
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width "${SIZE%x*}" --height "${SIZE#*x}" \
+        --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$work/logs/kwin.log" 2>&1 &
+    ws_wait_for 300 kwin_answers || { ws_say "KWin did not come up"; return 77; }
+    dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
+        HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME QT_QPA_PLATFORM \
+        >/dev/null 2>&1
+
+    dbus-monitor --session "type='method_call',member='NameHasOwner'" \
+        "type='method_call',member='Screenshot'" "interface='org.kde.KWin.ScreenShot2'" \
+        "interface='org.freedesktop.portal.Request'" >"$work/logs/marks.log" 2>&1 &
+    cat >"$work/watch.js" <<'EOF'
+function mark(what) {
+    callDBus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+             "NameHasOwner", "huelark." + what);
+}
+workspace.clientAdded.connect(function (window) {
+    var inside = window.bufferGeometry;
+    print("added " + window.caption + " frame " + window.frameGeometry + " buffer " + inside +
+          " decorated " + !window.noBorder);
+    if (window.caption === "Huelark Sniff")
+        mark("shown");
+    else if (window.caption.indexOf("Huelark") === 0)
+        mark("main.x" + Math.round(inside.x) + ".y" + Math.round(inside.y));
+});
+workspace.clientRemoved.connect(function (window) {
+    if (window.caption === "Huelark Sniff")
+        mark("closed");
+});
+EOF
+    local id
+    id=$(dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript string:"$work/watch.js" string:huelark-bench |
+        sed -n 's/.*int32 \([0-9-]*\).*/\1/p')
+    dbus-send --session --print-reply --dest=org.kde.KWin "/$id" \
+        org.kde.kwin.Script.run >/dev/null || { ws_say "the KWin script does not run"; return 1; }
+
+    coproc POINTER { "$work/fakeinput" 0 0 "${SIZE%x*}" "${SIZE#*x}" 2>>"$work/logs/fakeinput.log"; }
+    for _ in $(seq 1 "$STARTS"); do
+        for kind in ${KINDS:?}; do
+            mkdir -p "$work/run-$kind"
+            local begun=$EPOCHREALTIME
+            (cd "$work/run-$kind" && exec "$work/$kind") >>"$work/logs/$kind.log" 2>&1 &
+            pid=$!
+            main=""
+            for _ in $(seq 1 100); do
+                main=$(awk -v after="$begun" '
+                    /^method call time=/ { split($3, t, "="); time = t[2] }
+                    /string "huelark\.main\./ && time > after {
+                        sub(/.*huelark\.main\.x/, ""); sub(/\.y/, " "); sub(/".*/, ""); print; exit }' \
+                    "$work/logs/marks.log")
+                [ -n "$main" ] && break
+                sleep 0.1
+            done
+            [ -n "$main" ] || { ws_say "no window of $kind"; kill "$pid"; return 1; }
+            read -r x y <<<"$main"
+            # The Sniff button, 300, 45 into the window, below the menu bar.
+            x=$((x + 300)) y=$((y + 45))
+            sleep 1
+            for round in $(seq 0 "$LATER"); do
+                point "move $((${SIZE%x*} - 20)) $((${SIZE#*x} - 20))" || { ws_say "the pointer does not move"; return 1; }
+                sleep 3.5
+                if ! { point "move $x $y" && sleep "$(awk -v a="$APPROACH" 'BEGIN { print a / 1000 }')" &&
+                    point press && point release; }; then
+                    ws_say "the pointer does not click"
+                    return 1
+                fi
+                released=$EPOCHREALTIME
+                shown=""
+                for _ in $(seq 1 200); do
+                    shown=$(marks_after "$released" huelark.shown)
+                    [ -n "$shown" ] && break
+                    sleep 0.05
+                done
+                if [ -z "$shown" ]; then
+                    ws_say "$kind: no overlay within 10 s (clicked $x $y)"
+                    grep "js:" "$work/logs/kwin.log" >&2
+                    grep -E "member=(Screenshot|Capture|Response)" "$work/logs/marks.log" >&2
+                    tail -5 "$work/logs/$kind.log" >&2
+                    continue
+                fi
+                # The session's first sniff also starts the portal.
+                local which=later
+                [ "$round" = 0 ] && which=first
+                [ -s "$work/figures" ] || which=cold
+                local asked portal backend answered
+                read -r asked portal backend answered <<<"$(bus_stages "$released")" || true
+                # Whole, then each stage: the program until it asks, KWin's
+                # refusal, the portal's front end, its back end, the program
+                # from the answer to the first frame.
+                awk -v k="$kind" -v w="$which" -v r="$released" -v s="$shown" \
+                    -v a="${asked:-0}" -v p="${portal:-0}" -v b="${backend:-0}" -v n="${answered:-0}" '
+                    BEGIN {
+                        printf "%s %s %.1f", k, w, (s - r) * 1000
+                        if (a > 0 && n <= s)
+                            printf " %.1f %.1f %.1f %.1f %.1f", (a - r) * 1000, (p - a) * 1000,
+                                (b - p) * 1000, (n - b) * 1000, (s - n) * 1000
+                        printf "\n" }' >>"$work/figures"
+                sleep 0.3
+                point press && point release || return 1
+                closed=""
+                for _ in $(seq 1 100); do
+                    closed=$(marks_after "$shown" huelark.closed)
+                    [ -n "$closed" ] && break
+                    sleep 0.1
+                done
+                [ -n "$closed" ] || ws_say "$kind: the overlay stayed up"
+            done
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        done
+    done
+}
+
+if [ "${1:-}" = --session ]; then
+    shift
+    run_session "$@"
+    exit
+fi
+
+STARTS=${STARTS:-3}
+LATER=${LATER:-4}
+APPROACH=${APPROACH:-300}
+SIZE=${SIZE:-1920x1080}
+for tool in kwin_wayland pipewire dbus-daemon dbus-monitor dbus-send; do
+    command -v "$tool" >/dev/null || ws_skip "$tool is not installed"
+done
+BUILD_DIR=$(readlink -f "${BUILD_DIR:-$top/build/default}")
+huelark=$(readlink -f "${HUELARK:-$BUILD_DIR/app/huelark}")
+fakeinput=$BUILD_DIR/tests/ui/wayland/huelark_fakeinput
+[ -x "$fakeinput" ] || { echo "missing $fakeinput (build it first)" >&2; exit 1; }
+user=$(ws_session_user) || ws_skip "no user to run the session"
+
+work=$(mktemp -d)
+[ -n "${KEEP:-}" ] && echo "work folder $work" >&2
+[ -n "${KEEP:-}" ] || trap 'rm -rf -- "$work"' EXIT
+ws_copy_shell "$work"
+cp "$self" "$work/bench.sh"
+cp "$fakeinput" "$work/fakeinput"
+cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+cp "$huelark" "$work/huelark"
+kinds=huelark
+if [ -n "${COMPARE:-}" ]; then
+    cp "$(readlink -f "$COMPARE")" "$work/compare"
+    kinds="compare huelark"
+fi
+ws_run_clean "$work" "$user" STARTS="$STARTS" LATER="$LATER" APPROACH="$APPROACH" SIZE="$SIZE" \
+    KINDS="$kinds" bash "$work/bench.sh" --session "$work" ||
+    { ws_print_logs "$work"; exit 1; }
+echo "== KWin at $SIZE, the portal's picture: click on Sniff (after ${APPROACH} ms over it) to the overlay's first frame"
+for kind in $kinds; do
+    name=$huelark
+    [ "$kind" = compare ] && name=$(readlink -f "$COMPARE")
+    echo "  $kind ($name)"
+    for which in cold first later; do
+        column=3
+        for part in "release -> frame" "program, to ask" "KWin refuses" "portal front end" \
+            "portal back end" "program, to frame"; do
+            printf '    %-6s %-18s ' "$which" "$part"
+            awk -v k="$kind" -v w="$which" -v c="$column" '$1 == k && $2 == w && NF >= c { print $c }' \
+                "$work/figures" 2>/dev/null | summary
+            echo
+            column=$((column + 1))
+        done
+    done
+done
