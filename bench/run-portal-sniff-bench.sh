@@ -58,6 +58,13 @@ kwin_answers()
         org.freedesktop.DBus.NameHasOwner string:org.kde.KWin 2>/dev/null | grep -q 'boolean true'
 }
 
+# KWin takes its bus name before it offers its scripting.
+kwin_scripting_answers()
+{
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q loadScript
+}
+
 # The marks the KWin script leaves: a harmless question to the bus that
 # names what happened.
 marks_after()
@@ -108,7 +115,8 @@ run_session()
     ws_start_pipewire "$work" || { ws_say "PipeWire did not come up"; return 77; }
     KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width "${SIZE%x*}" --height "${SIZE#*x}" \
         --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$work/logs/kwin.log" 2>&1 &
-    ws_wait_for 300 kwin_answers || { ws_say "KWin did not come up"; return 77; }
+    ws_wait_for 300 kwin_answers && ws_wait_for 300 kwin_scripting_answers ||
+        { ws_say "KWin did not come up"; return 77; }
     dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
         HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME QT_QPA_PLATFORM \
         >/dev/null 2>&1
@@ -161,18 +169,20 @@ EOF
             done
             [ -n "$main" ] || { ws_say "no window of $kind"; kill "$pid"; return 1; }
             read -r x y <<<"$main"
-            # The Sniff button, 300, 45 into the window, below the menu bar.
+            # The Sniff button, 300, 45 into the window's surface, below
+            # the menu bar. The release is stamped as it is sent: the tool
+            # answers once KWin has handled it, and the program may have
+            # asked for the picture by then.
             x=$((x + 300)) y=$((y + 45))
             sleep 1
             for round in $(seq 0 "$LATER"); do
                 point "move $((${SIZE%x*} - 20)) $((${SIZE#*x} - 20))" || { ws_say "the pointer does not move"; return 1; }
                 sleep 3.5
                 if ! { point "move $x $y" && sleep "$(awk -v a="$APPROACH" 'BEGIN { print a / 1000 }')" &&
-                    point press && point release; }; then
+                    point press && released=$EPOCHREALTIME && point release; }; then
                     ws_say "the pointer does not click"
                     return 1
                 fi
-                released=$EPOCHREALTIME
                 shown=""
                 for _ in $(seq 1 200); do
                     shown=$(marks_after "$released" huelark.shown)
