@@ -39,7 +39,7 @@ self=$(readlink -f "${BASH_SOURCE[0]}")
 top=$(cd "$(dirname "$self")/.." && pwd)
 shell=$(dirname "$self")/shell
 [ -d "$shell" ] || shell=$top/tests/shell
-WS_NAME=portal-sniff-bench
+WS_NAME=portal_sniff_bench
 # shellcheck source-path=SCRIPTDIR source=../tests/shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
@@ -115,8 +115,10 @@ run_session()
     ws_start_pipewire "$work" || { ws_say "PipeWire did not come up"; return 77; }
     KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width "${SIZE%x*}" --height "${SIZE#*x}" \
         --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$work/logs/kwin.log" 2>&1 &
-    ws_wait_for 300 kwin_answers && ws_wait_for 300 kwin_scripting_answers ||
-        { ws_say "KWin did not come up"; return 77; }
+    if ! { ws_wait_for 300 kwin_answers && ws_wait_for 300 kwin_scripting_answers; }; then
+        ws_say "KWin did not come up"
+        return 77
+    fi
     dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
         HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME QT_QPA_PLATFORM \
         >/dev/null 2>&1
