@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -169,8 +170,10 @@ void TFrmMain::buildLayout()
     Label4->setFont(tipFont);
 
     Memo1 = place<QPlainTextEdit>(c, "Memo1", 328, 200, 358, 90);
-    Memo1->setPlainText(kTips.join(QLatin1Char('\n')));
     Memo1->setVisible(false);
+    // Into the document itself: the edit box would lay the lines out in
+    // its font at once, for a box nobody sees.
+    Memo1->document()->setPlainText(kTips.join(QLatin1Char('\n')));
     Memo1->setAccessibleName(QStringLiteral("Tips"));
 
     // Tab order: SpinRed, TrackRed, BtnPick, SpinGreen, TrackGreen,
