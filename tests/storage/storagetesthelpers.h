@@ -33,14 +33,19 @@ inline QByteArray bytesOf(const std::string& text)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A store on dir/name, as the program points it at its settings file.
+// A store on folder/name, as the program points it at its settings file.
+inline TXMLPropStorage storeAt(const QString& folder, const std::string& name = kSettingsFileName)
+{
+    TXMLPropStorage store;
+    store.BaseDirectory = folder.toStdString();
+    store.FileName = name;
+    return store;
+}
+
 inline TXMLPropStorage storeIn(const QTemporaryDir& dir,
                                const std::string& name = kSettingsFileName)
 {
-    TXMLPropStorage store;
-    store.BaseDirectory = dir.path().toStdString();
-    store.FileName = name;
-    return store;
+    return storeAt(dir.path(), name);
 }
 
 inline struct stat statOf(const QString& path)

@@ -22,27 +22,32 @@ using namespace storagetest;
 
 namespace {
 
-// A small tmpfs mounted for one test, so that a full disk or a folder with
-// no free inode can be made without touching anything else.
+// A small tmpfs mounted on a folder of its own for one test, so that a full
+// disk or a folder with no free inode can be made without touching
+// anything else.
 class TmpfsMount {
 public:
-    TmpfsMount(const QString& where, const char* options) : m_where(QFile::encodeName(where))
+    explicit TmpfsMount(const char* options)
+        : m_where(m_dir.filePath("disk")), m_encoded(QFile::encodeName(m_where))
     {
-        m_mounted =
-            QDir().mkpath(where) && ::mount("tmpfs", m_where.constData(), "tmpfs", 0, options) == 0;
+        m_mounted = QDir().mkpath(m_where) &&
+                    ::mount("tmpfs", m_encoded.constData(), "tmpfs", 0, options) == 0;
     }
     ~TmpfsMount()
     {
         if (m_mounted) {
-            ::umount2(m_where.constData(), MNT_DETACH);
+            ::umount2(m_encoded.constData(), MNT_DETACH);
         }
     }
     TmpfsMount(const TmpfsMount&) = delete;
     TmpfsMount& operator=(const TmpfsMount&) = delete;
     bool mounted() const { return m_mounted; }
+    const QString& path() const { return m_where; }
 
 private:
-    QByteArray m_where;
+    QTemporaryDir m_dir;
+    QString m_where;
+    QByteArray m_encoded;
     bool m_mounted = false;
 };
 
@@ -332,15 +337,12 @@ void TestStorageSaving::immutableFileIsLeftAlone()
 
 void TestStorageSaving::fullDiskKeepsTheOldFile()
 {
-    QTemporaryDir dir;
-    const QString disk = dir.filePath("disk");
-    const TmpfsMount mount(disk, "size=64k");
+    const TmpfsMount mount("size=64k");
     if (!mount.mounted()) {
         QSKIP("mounting a tmpfs is not permitted here");
     }
-    TXMLPropStorage store;
-    store.BaseDirectory = disk.toStdString();
-    store.FileName = "huelark.cfg";
+    const QString& disk = mount.path();
+    TXMLPropStorage store = storeAt(disk);
     store.ReplaceAll(kValues);
     const QByteArray before = readBytes(disk + "/huelark.cfg");
 
@@ -366,15 +368,12 @@ void TestStorageSaving::fullDiskKeepsTheOldFile()
 // free inode went to the settings file stands for a folder without room.
 void TestStorageSaving::folderWithoutRoomKeepsTheOldFile()
 {
-    QTemporaryDir dir;
-    const QString disk = dir.filePath("disk");
-    const TmpfsMount mount(disk, "size=1m,nr_inodes=2");
+    const TmpfsMount mount("size=1m,nr_inodes=2");
     if (!mount.mounted()) {
         QSKIP("mounting a tmpfs is not permitted here");
     }
-    TXMLPropStorage store;
-    store.BaseDirectory = disk.toStdString();
-    store.FileName = "huelark.cfg";
+    const QString& disk = mount.path();
+    TXMLPropStorage store = storeAt(disk);
     QVERIFY(writeBytes(disk + "/huelark.cfg", "<CONFIG><root Color=\"#111111\"/></CONFIG>"));
     const QByteArray before = readBytes(disk + "/huelark.cfg");
     QCOMPARE(errorOf([&] { store.WriteText("Color", "#222222"); }),

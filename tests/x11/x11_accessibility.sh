@@ -13,22 +13,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 hx_start_xvfb
 
-# A private session bus; the accessibility bus is started from it on demand.
-# Debian's own Python has python3-pyatspi, whatever python3 is first on PATH.
-: >"$HX_WORK/bus.address"
-(
-    xs_use_home "$HX_WORK"
-    exec dbus-daemon --session --nofork --print-address=3 3>"$HX_WORK/bus.address" \
-        >"$HX_WORK/bus.log" 2>&1
-) &
-hx_track $!
-for _ in $(seq 1 300); do
-    [ -s "$HX_WORK/bus.address" ] && break
-    sleep 0.1
-done
-[ -s "$HX_WORK/bus.address" ] || hx_fail "the private session bus did not start"
-HX_SESSION_BUS=$(head -n 1 "$HX_WORK/bus.address")
-export HX_SESSION_BUS DBUS_SESSION_BUS_ADDRESS=$HX_SESSION_BUS
+# A private session bus, handed to the program too; the accessibility bus is
+# started from it on demand. Debian's own Python has python3-pyatspi,
+# whatever python3 is first on PATH.
+hx_start_session_bus
+export HX_SESSION_BUS=$DBUS_SESSION_BUS_ADDRESS
 xs_use_home "$HX_WORK"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 

@@ -23,8 +23,6 @@ class TestSniffGeometry : public QObject {
 private slots:
     void previewSquares_data();
     void previewSquares();
-    void scaledPreviewSquares_data();
-    void scaledPreviewSquares();
     void frameDotsAreLogicalPixels_data();
     void frameDotsAreLogicalPixels();
     void frameDotsAlternateAlongEveryEdge();
@@ -50,52 +48,6 @@ private slots:
 
 void TestSniffGeometry::previewSquares_data()
 {
-    QTest::addColumn<int>("x");
-    QTest::addColumn<int>("y");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<QRect>("frame");
-    QTest::addColumn<QRect>("fill");
-
-    QTest::newRow("top-left pixel")
-        << 0 << 0 << 1920 << 1080 << span(10, 10, 60, 60) << span(11, 11, 59, 59);
-    QTest::newRow("bottom-right pixel")
-        << 1919 << 1079 << 1920 << 1080 << span(1859, 1019, 1909, 1069)
-        << span(1860, 1020, 1908, 1068);
-    QTest::newRow("x at half the width")
-        << 960 << 0 << 1920 << 1080 << span(900, 10, 950, 60) << span(901, 11, 949, 59);
-    QTest::newRow("x just left of half")
-        << 959 << 0 << 1920 << 1080 << span(969, 10, 1019, 60) << span(970, 11, 1018, 59);
-    QTest::newRow("odd width, x = 682")
-        << 682 << 0 << 1365 << 768 << span(692, 10, 742, 60) << span(693, 11, 741, 59);
-    QTest::newRow("odd width, x = 683")
-        << 683 << 0 << 1365 << 768 << span(623, 10, 673, 60) << span(624, 11, 672, 59);
-    QTest::newRow("y at half the height")
-        << 0 << 540 << 1920 << 1080 << span(10, 480, 60, 530) << span(11, 481, 59, 529);
-    QTest::newRow("odd height, y = 383")
-        << 0 << 383 << 1366 << 767 << span(10, 393, 60, 443) << span(11, 394, 59, 442);
-    QTest::newRow("odd height, y = 384")
-        << 0 << 384 << 1366 << 767 << span(10, 324, 60, 374) << span(11, 325, 59, 373);
-}
-
-void TestSniffGeometry::previewSquares()
-{
-    QFETCH(int, x);
-    QFETCH(int, y);
-    QFETCH(int, width);
-    QFETCH(int, height);
-    QFETCH(QRect, frame);
-    QFETCH(QRect, fill);
-
-    const PreviewSquares squares = ::previewSquares(x, y, width, height);
-    QCOMPARE(squares.frame, frame);
-    QCOMPARE(squares.fill, fill);
-}
-
-// The distances are logical pixels: at scale s the squares are s times as
-// far and as large, in device pixels, as at scale 1.
-void TestSniffGeometry::scaledPreviewSquares_data()
-{
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
@@ -104,6 +56,27 @@ void TestSniffGeometry::scaledPreviewSquares_data()
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<QRect>("fill");
 
+    QTest::newRow("top-left pixel")
+        << 1.0 << 0 << 0 << 1920 << 1080 << span(10, 10, 60, 60) << span(11, 11, 59, 59);
+    QTest::newRow("bottom-right pixel")
+        << 1.0 << 1919 << 1079 << 1920 << 1080 << span(1859, 1019, 1909, 1069)
+        << span(1860, 1020, 1908, 1068);
+    QTest::newRow("x at half the width")
+        << 1.0 << 960 << 0 << 1920 << 1080 << span(900, 10, 950, 60) << span(901, 11, 949, 59);
+    QTest::newRow("x just left of half")
+        << 1.0 << 959 << 0 << 1920 << 1080 << span(969, 10, 1019, 60) << span(970, 11, 1018, 59);
+    QTest::newRow("odd width, x = 682")
+        << 1.0 << 682 << 0 << 1365 << 768 << span(692, 10, 742, 60) << span(693, 11, 741, 59);
+    QTest::newRow("odd width, x = 683")
+        << 1.0 << 683 << 0 << 1365 << 768 << span(623, 10, 673, 60) << span(624, 11, 672, 59);
+    QTest::newRow("y at half the height")
+        << 1.0 << 0 << 540 << 1920 << 1080 << span(10, 480, 60, 530) << span(11, 481, 59, 529);
+    QTest::newRow("odd height, y = 383")
+        << 1.0 << 0 << 383 << 1366 << 767 << span(10, 393, 60, 443) << span(11, 394, 59, 442);
+    QTest::newRow("odd height, y = 384")
+        << 1.0 << 0 << 384 << 1366 << 767 << span(10, 324, 60, 374) << span(11, 325, 59, 373);
+    // The distances are logical pixels: at scale s the squares are s times
+    // as far and as large, in device pixels, as at scale 1.
     QTest::newRow("2, top-left pixel")
         << 2.0 << 0 << 0 << 2560 << 2048 << span(20, 20, 120, 120) << span(22, 22, 118, 118);
     QTest::newRow("2, bottom-right pixel")
@@ -122,7 +95,7 @@ void TestSniffGeometry::scaledPreviewSquares_data()
         << 1.25 << 0 << 0 << 1600 << 1280 << span(13, 13, 75, 75) << span(14, 14, 74, 74);
 }
 
-void TestSniffGeometry::scaledPreviewSquares()
+void TestSniffGeometry::previewSquares()
 {
     QFETCH(double, ratio);
     QFETCH(int, x);

@@ -7,12 +7,10 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMap>
 #include <QScreen>
-#include <QSinglePointEvent>
 #include <QWindow>
 #include <QtTest>
 
@@ -98,14 +96,12 @@ GnomeDesktop::GnomeDesktop()
         call(mutterRemote, m_session, remoteSession, QStringLiteral("Start"));
     if (!(m_error = failure(started, QStringLiteral("RemoteDesktop.Start"))).isEmpty())
         return;
-    qApp->installEventFilter(this);
     // mutter drops the first key of a session: a harmless one goes first.
     (void)key(0xffe1); // Shift_L
 }
 
 GnomeDesktop::~GnomeDesktop()
 {
-    qApp->removeEventFilter(this);
     if (!m_session.isEmpty())
         call(mutterRemote, m_session, remoteSession, QStringLiteral("Stop"));
 }
@@ -116,17 +112,6 @@ QScreen* GnomeDesktop::screenOf(const QString& connector)
         if (screen->name() == connector)
             return screen;
     return nullptr;
-}
-
-bool GnomeDesktop::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched->isWindowType() &&
-        (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
-        m_seenWindow = static_cast<QWindow*>(watched);
-        m_seenAt = static_cast<QSinglePointEvent*>(event)->position();
-        ++m_told;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 QString GnomeDesktop::notify(const QString& method, const QList<QVariant>& arguments)
@@ -157,7 +142,7 @@ QString GnomeDesktop::move(int monitor, QPointF device, QWindow* window)
     // told nothing of a move that came before: the move is made again, from
     // a quarter pixel beside, until a window is told.
     for (int attempt = 0; attempt < kToldMs / kRetryMs; ++attempt) {
-        const int told = m_told;
+        const int told = m_watch.told();
         for (const QPointF at : {device + QPointF(0.25, 0), device}) {
             if (attempt == 0 && at != device)
                 continue;
@@ -166,19 +151,20 @@ QString GnomeDesktop::move(int monitor, QPointF device, QWindow* window)
             if (!sent.isEmpty())
                 return sent;
         }
-        if (QTest::qWaitFor([&] { return m_told > told && (!window || m_seenWindow == window); },
-                            kRetryMs))
+        if (QTest::qWaitFor(
+                [&] { return m_watch.told() > told && (!window || m_watch.window() == window); },
+                kRetryMs))
             return {};
     }
+    const QWindow* seen = m_watch.window();
     return QStringLiteral("moved to %1,%2 of %3; %4 was told %5,%6 last (%7 times in all)")
         .arg(device.x())
         .arg(device.y())
-        .arg(m_connectors[monitor],
-             m_seenWindow ? m_seenWindow->objectName() + QLatin1Char(' ') + m_seenWindow->title()
-                          : QStringLiteral("no window"))
-        .arg(m_seenAt.x())
-        .arg(m_seenAt.y())
-        .arg(m_told);
+        .arg(m_connectors[monitor], seen ? seen->objectName() + QLatin1Char(' ') + seen->title()
+                                         : QStringLiteral("no window"))
+        .arg(m_watch.position().x())
+        .arg(m_watch.position().y())
+        .arg(m_watch.told());
 }
 
 QString GnomeDesktop::moveOver(int monitor, QPointF device)
@@ -227,13 +213,6 @@ QString GnomeDesktop::key(unsigned keysym)
 QString GnomeDesktop::keyState(unsigned keysym, bool pressed)
 {
     return notify(QStringLiteral("NotifyKeyboardKeysym"), {keysym, pressed});
-}
-
-std::optional<QPointF> GnomeDesktop::seenIn(QWindow* window) const
-{
-    if (!window || m_seenWindow != window)
-        return std::nullopt;
-    return m_seenAt;
 }
 
 QString GnomeDesktop::screenshot(const QString& file)

@@ -7,10 +7,10 @@
 // gnome_session.sh.
 #pragma once
 
+#include "pointerwatch.h"
+
 #include <QList>
-#include <QObject>
 #include <QPointF>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -19,12 +19,14 @@ class QImage;
 class QScreen;
 class QWindow;
 
-class GnomeDesktop : public QObject {
+class GnomeDesktop {
 public:
     // Opens the remote desktop session over every monitor; error() tells
     // why when it cannot.
     GnomeDesktop();
-    ~GnomeDesktop() override;
+    ~GnomeDesktop();
+    GnomeDesktop(const GnomeDesktop&) = delete;
+    GnomeDesktop& operator=(const GnomeDesktop&) = delete;
 
     QString error() const { return m_error; }
 
@@ -52,7 +54,7 @@ public:
 
     // Where the window was last told the pointer lies, if it was the last
     // window told.
-    std::optional<QPointF> seenIn(QWindow* window) const;
+    std::optional<QPointF> seenIn(QWindow* window) const { return m_watch.seenIn(window); }
 
     // What the compositor shows, the whole layout, saved as a PNG.
     QString screenshot(const QString& file);
@@ -61,9 +63,6 @@ public:
     // "yes", "no", or empty for none; and setting it (empty forgets it).
     static QString storedScreenshotAnswer();
     static bool storeScreenshotAnswer(const QString& answer);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString notify(const QString& method, const QList<QVariant>& arguments);
@@ -75,7 +74,5 @@ private:
     // Where the pointer was last put.
     int m_lastMonitor = -1;
     QPointF m_lastAt;
-    QPointer<QWindow> m_seenWindow;
-    QPointF m_seenAt;
-    int m_told = 0;
+    PointerWatch m_watch;
 };

@@ -90,69 +90,70 @@ overlay_shown()
     swaymsg -t get_tree 2>/dev/null | grep -q '"name": "Huelark Sniff"'
 }
 
+# Starts huelark --sniff in the scratch folder $1/$2, its output in
+# $1/logs/$2.out and $2.err, and waits for its overlay; sets SNIFF_PID.
+# Fails, having stopped it, when no overlay comes.
+sniff_command_start()
+{
+    mkdir -p "$1/$2"
+    (cd "$1/$2" && QT_QPA_PLATFORM=wayland \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        exec "$1/huelark" --sniff) >"$1/logs/$2.out" 2>"$1/logs/$2.err" &
+    SNIFF_PID=$!
+    ws_wait_for 600 overlay_shown && return 0
+    ws_say "FAIL: no overlay of huelark --sniff: $(cat "$1/logs/$2.err")"
+    kill "$SNIFF_PID"
+    return 1
+}
+
+# Waits for the huelark --sniff that sniff_command_start $1 $2 started to
+# end $3; sets SNIFF_STATUS, SNIFF_PRINTED and SNIFF_FILES (how many files
+# it left in its folder). Fails, having stopped it, when it does not end.
+sniff_command_end()
+{
+    ws_wait_for 300 bash -c "! kill -0 $SNIFF_PID 2>/dev/null" ||
+        { ws_say "FAIL: huelark --sniff did not end $3"; kill "$SNIFF_PID"; return 1; }
+    wait "$SNIFF_PID"
+    SNIFF_STATUS=$?
+    SNIFF_PRINTED=$(cat "$1/logs/$2.out")
+    SNIFF_FILES=$(find "$1/$2" -mindepth 1 | wc -l)
+}
+
 # huelark --sniff in the work folder $1's scratch folder, taken with a
 # click through the compositor on the one output of the solid colour:
 # the colour printed, status 0, and no file written.
 command_sniff()
 {
-    local dir=$1/command pid status printed files
-    mkdir -p "$dir"
-    (cd "$dir" && QT_QPA_PLATFORM=wayland         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"         exec "$1/huelark" --sniff) >"$1/logs/command.out" 2>"$1/logs/command.err" &
-    pid=$!
-    coproc POINTER { "$1/virtualpointer" 0 0 800 600 2>>"$1/logs/command.err"; }
-    if ! ws_wait_for 600 overlay_shown; then
-        ws_say "FAIL: no overlay of huelark --sniff: $(cat "$1/logs/command.err")"
-        kill "$pid" "$POINTER_PID"
-        return 1
-    fi
+    coproc POINTER { "$1/virtualpointer" 0 0 800 600 2>>"$1/logs/pointer.log"; }
+    sniff_command_start "$1" command || { kill "$POINTER_PID"; return 1; }
     local command answer
     for command in "move 401 299" "move 400 300" press release; do
         echo "$command" >&"${POINTER[1]}"
         read -r -t 10 answer <&"${POINTER[0]}"
-        [ "$answer" = ok ] || { ws_say "FAIL: pointer $command: ${answer:-no answer}"; kill "$pid" "$POINTER_PID"; return 1; }
+        [ "$answer" = ok ] || { ws_say "FAIL: pointer $command: ${answer:-no answer}"; kill "$SNIFF_PID" "$POINTER_PID"; return 1; }
         sleep 0.2
     done
     kill "$POINTER_PID" 2>/dev/null
-    ws_wait_for 300 bash -c "! kill -0 $pid 2>/dev/null" ||
-        { ws_say "FAIL: huelark --sniff did not end after the click"; kill "$pid"; return 1; }
-    wait "$pid"
-    status=$?
-    printed=$(cat "$1/logs/command.out")
-    files=$(find "$dir" -mindepth 1 | wc -l)
+    sniff_command_end "$1" command "after the click" || return 1
     local want="#${COLOUR^^}"
-    if [ "$status" != 0 ] || [ "$printed" != "$want" ] || [ "$files" != 0 ]; then
-        ws_say "FAIL: huelark --sniff ended with $status, printed '$printed' (expected '$want'), left $files files: $(cat "$1/logs/command.err")"
+    if [ "$SNIFF_STATUS" != 0 ] || [ "$SNIFF_PRINTED" != "$want" ] || [ "$SNIFF_FILES" != 0 ]; then
+        ws_say "FAIL: huelark --sniff ended with $SNIFF_STATUS, printed '$SNIFF_PRINTED' (expected '$want'), left $SNIFF_FILES files: $(cat "$1/logs/command.err")"
         return 1
     fi
-    ws_say "ok: huelark --sniff printed $printed and ended with 0, leaving no file"
+    ws_say "ok: huelark --sniff printed $SNIFF_PRINTED and ended with 0, leaving no file"
 }
 
 # huelark --sniff ended with Escape, typed through the compositor into the
 # overlay: status 1, nothing printed, no file written.
 command_sniff_escape()
 {
-    local dir=$1/escape pid status printed files
-    mkdir -p "$dir"
-    (cd "$dir" && QT_QPA_PLATFORM=wayland \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        exec "$1/huelark" --sniff) >"$1/logs/escape.out" 2>"$1/logs/escape.err" &
-    pid=$!
-    if ! ws_wait_for 600 overlay_shown; then
-        ws_say "FAIL: no overlay of huelark --sniff: $(cat "$1/logs/escape.err")"
-        kill "$pid"
-        return 1
-    fi
+    sniff_command_start "$1" escape || return 1
     # The seat has a keyboard only while wtype's virtual one lives: the wait
     # before the key lets the program take the keyboard that appears.
-    wtype -s 1000 -k Escape || { ws_say "FAIL: wtype could not type Escape"; kill "$pid"; return 1; }
-    ws_wait_for 300 bash -c "! kill -0 $pid 2>/dev/null" ||
-        { ws_say "FAIL: huelark --sniff did not end on Escape"; kill "$pid"; return 1; }
-    wait "$pid"
-    status=$?
-    printed=$(cat "$1/logs/escape.out")
-    files=$(find "$dir" -mindepth 1 | wc -l)
-    if [ "$status" != 1 ] || [ -n "$printed" ] || [ "$files" != 0 ]; then
-        ws_say "FAIL: huelark --sniff on Escape ended with $status, printed '$printed', left $files files: $(cat "$1/logs/escape.err")"
+    wtype -s 1000 -k Escape || { ws_say "FAIL: wtype could not type Escape"; kill "$SNIFF_PID"; return 1; }
+    sniff_command_end "$1" escape "on Escape" || return 1
+    if [ "$SNIFF_STATUS" != 1 ] || [ -n "$SNIFF_PRINTED" ] || [ "$SNIFF_FILES" != 0 ]; then
+        ws_say "FAIL: huelark --sniff on Escape ended with $SNIFF_STATUS, printed '$SNIFF_PRINTED', left $SNIFF_FILES files: $(cat "$1/logs/escape.err")"
         return 1
     fi
     ws_say "ok: huelark --sniff ended with 1 on Escape, printing nothing and leaving no file"

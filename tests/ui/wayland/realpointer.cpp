@@ -3,12 +3,10 @@
 #include "realpointer.h"
 
 #include <QCoreApplication>
-#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -54,28 +52,13 @@ RealPointer::RealPointer()
                         QString::number(layout.width()), QString::number(layout.height())});
     if (!m_tool.waitForStarted())
         m_error = QStringLiteral("cannot start %1").arg(tool);
-    qApp->installEventFilter(this);
 }
 
 RealPointer::~RealPointer()
 {
-    qApp->removeEventFilter(this);
     m_tool.closeWriteChannel();
     if (!m_tool.waitForFinished(5000))
         m_tool.kill();
-}
-
-bool RealPointer::eventFilter(QObject* watched, QEvent* event)
-{
-    // Seen before any filter of the program's own windows can take it. A
-    // pointer that comes onto a window is told where with the entry alone.
-    if (watched->isWindowType() &&
-        (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
-        m_seenWindow = static_cast<QWindow*>(watched);
-        m_seenAt = static_cast<QSinglePointEvent*>(event)->position();
-        ++m_told;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 QString RealPointer::send(const QString& command)
@@ -104,20 +87,14 @@ QString RealPointer::moveTo(QPointF layout, QWindow* window, QPointF local)
     const QString sent = move(layout);
     if (!sent.isEmpty())
         return sent;
-    if (QTest::qWaitFor([&] { return m_seenWindow == window && m_seenAt == local; }, kAnswerMs))
+    if (QTest::qWaitFor([&] { return m_watch.window() == window && m_watch.position() == local; },
+                        kAnswerMs))
         return {};
     return QStringLiteral("moved to %1 of the layout; expected %2 in %3, the client was told %4 "
                           "in %5")
         .arg(pointText(layout), pointText(local),
-             window ? window->title() : QStringLiteral("no window"), pointText(m_seenAt),
-             m_seenWindow ? m_seenWindow->title() : QStringLiteral("no window"));
-}
-
-std::optional<QPointF> RealPointer::seenIn(QWindow* window) const
-{
-    if (!window || m_seenWindow != window)
-        return std::nullopt;
-    return m_seenAt;
+             window ? window->title() : QStringLiteral("no window"), pointText(m_watch.position()),
+             m_watch.window() ? m_watch.window()->title() : QStringLiteral("no window"));
 }
 
 namespace {

@@ -6,9 +6,10 @@
 // client has been told the position, and check that it is the one meant.
 #pragma once
 
+#include "pointerwatch.h"
+
 #include <QObject>
 #include <QPointF>
-#include <QPointer>
 #include <QProcess>
 #include <QString>
 
@@ -36,9 +37,9 @@ public:
     QString move(QPointF layout);
     // Where the window was last told the pointer lies, if it was the last
     // window told.
-    std::optional<QPointF> seenIn(QWindow* window) const;
+    std::optional<QPointF> seenIn(QWindow* window) const { return m_watch.seenIn(window); }
     // How many times a window was told where the pointer is.
-    int told() const { return m_told; }
+    int told() const { return m_watch.told(); }
     QString press() { return send(QStringLiteral("press")); }
     QString release() { return send(QStringLiteral("release")); }
     // A press and its release, where the pointer is.
@@ -51,9 +52,6 @@ public:
     // type (huelark_fakeinput).
     QString key(int code) { return send(QStringLiteral("key %1").arg(code)); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QString send(const QString& command);
 
@@ -63,10 +61,7 @@ private:
     int m_sent = 0;
     int m_answered = 0;
     QString m_refused;
-    // The last position that a window of this client was told.
-    QPointer<QWindow> m_seenWindow;
-    QPointF m_seenAt;
-    int m_told = 0;
+    PointerWatch m_watch;
 };
 
 // A point of the compositor's layout inside the top-level window of the

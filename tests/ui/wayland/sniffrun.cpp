@@ -28,11 +28,13 @@ SniffRun overlaySniff(TFrmMain& frm)
 QString runSniff(const SniffRun& run)
 {
     bool finished = false; // the sniff, or the wait for it
+    bool cameUp = false;
     QTimer inside;
     QObject::connect(&inside, &QTimer::timeout, [&] {
         if (!run.up())
             return;
         inside.stop();
+        cameUp = true;
         run.whileUp();
         run.close();
         finished = true;
@@ -51,6 +53,8 @@ QString runSniff(const SniffRun& run)
         return failure;
     if (!QTest::qWaitFor([&] { return finished; }, run.limitMs + 10000))
         return QStringLiteral("the sniff did not end");
+    if (!cameUp)
+        return QStringLiteral("the sniff's overlays did not come up within %1 ms").arg(run.limitMs);
     return {};
 }
 

@@ -46,9 +46,9 @@ struct SniffDesk {
 // is closed by closing it; the test gives the checks and the start.
 SniffRun overlaySniff(TFrmMain& frm);
 
-// Runs the sniff; returns what went wrong (start's failure, or a sniff
-// that never ended), or an empty text. Whether the checks passed is theirs
-// to record.
+// Runs the sniff; returns what went wrong (start's failure, overlays that
+// never came up, or a sniff that never ended), or an empty text. Whether
+// the checks passed is theirs to record.
 QString runSniff(const SniffRun& run);
 
 // The pixels a move onto a pixel takes: a pointer that lands on a window

@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -80,6 +81,36 @@ struct Move {
     QPoint pixel;
 };
 
+// What a case runs among: a scratch folder as the current one, dialogs
+// faked so that a failure is recorded instead of waiting for an answer,
+// and the main window, made once the capture this desktop gets is chosen.
+class SniffWindow {
+public:
+    SniffWindow()
+    {
+        services().capture = chooseScreenCapture(SessionInfo::current());
+        home = filesIn(QDir::homePath());
+        m_window = std::make_unique<TestWindow>();
+    }
+
+    TFrmMain& frm() { return m_window->frm; }
+    // Shows the main window; false unless it was exposed.
+    bool shown()
+    {
+        frm().show();
+        return QTest::qWaitForWindowExposed(&frm());
+    }
+
+    ScratchFolder folder;
+    FakeServices fakes;
+    // The home folder's files before the window, where the portal leaves
+    // its pictures.
+    QStringList home;
+
+private:
+    std::unique_ptr<TestWindow> m_window;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Move)
@@ -113,10 +144,11 @@ private:
     // Clicks the Sniff button with the real pointer and runs the sniff's
     // steps; false when it did not end within its bound.
     bool runSniff(TFrmMain& frm, const Sniff& steps);
-    // A sniff that GNOME asks about and that is answered Allow: `asked`
-    // keeps what `waiting` saw while asked, `overlayUp` whether the overlay
-    // came, which a click then ends.
-    Sniff allowedSniff(TFrmMain& frm, bool& asked, bool& overlayUp, std::function<bool()> waiting);
+    // Runs a sniff that GNOME asks about, answers Allow and ends with a
+    // click on the overlay; `waiting` tells, while GNOME asks, whether the
+    // program shows that it waits. Returns what went wrong, or an empty
+    // text.
+    QString allowedSniff(TFrmMain& frm, const std::function<bool()>& waiting);
     QString clickSniff(TFrmMain& frm);
     // Clicks a button of GNOME's question.
     void answer(QPointF button);
@@ -264,21 +296,28 @@ bool TestGnomeSniff::runSniff(TFrmMain& frm, const Sniff& steps)
     return QTest::qWaitFor([&] { return clicked; }, steps.boundMs + 10000);
 }
 
-TestGnomeSniff::Sniff TestGnomeSniff::allowedSniff(TFrmMain& frm, bool& asked, bool& overlayUp,
-                                                   std::function<bool()> waiting)
+QString TestGnomeSniff::allowedSniff(TFrmMain& frm, const std::function<bool()>& waiting)
 {
+    bool asked = false;
+    bool overlayUp = false;
     Sniff steps;
-    steps.whileAsked = [this, &asked, waiting = std::move(waiting)] {
+    steps.whileAsked = [&] {
         asked = waiting();
         answer(kAllow);
     };
-    steps.overlayUp = [this, &frm, &overlayUp] {
+    steps.overlayUp = [&] {
         overlayUp = true;
         (void)m_desktop->press();
         (void)m_desktop->release();
         (void)QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); });
     };
-    return steps;
+    if (!runSniff(frm, steps))
+        return QStringLiteral("the sniff did not end");
+    if (!asked)
+        return QStringLiteral("the program did not show that it waited while GNOME asked");
+    if (!overlayUp)
+        return QStringLiteral("no overlay came after Allow");
+    return {};
 }
 
 void TestGnomeSniff::sniff_data()
@@ -303,14 +342,9 @@ void TestGnomeSniff::sniff()
         if (move.monitor >= m_desktop->monitors().size())
             QSKIP("needs two monitors");
 
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    const QStringList home = filesIn(QDir::homePath());
-    TestWindow window;
-    TFrmMain& frm = window.frm;
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    SniffWindow desk;
+    TFrmMain& frm = desk.frm();
+    QVERIFY(desk.shown());
 
     bool overlayChecked = false;
     Sniff steps;
@@ -367,13 +401,13 @@ void TestGnomeSniff::sniff()
         }();
     };
     QVERIFY(runSniff(frm, steps));
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     // The pixel under the hotspot, as the monitor showed it.
     QCOMPARE(frm.TxtWeb->text(),
              webOf(positionPixel(moves.last().pixel.x(), moves.last().pixel.y())));
     // The portal's picture of the screen is gone.
-    QCOMPARE(filesIn(QDir::homePath()), home);
+    QCOMPARE(filesIn(QDir::homePath()), desk.home);
 }
 
 // Not in the test suite: mutter 43 tells the overlay, which appears under
@@ -381,14 +415,9 @@ void TestGnomeSniff::sniff()
 // four here); without that the click goes to no window of the program.
 void TestGnomeSniff::clickWithoutMove()
 {
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    const QStringList home = filesIn(QDir::homePath());
-    TestWindow window;
-    TFrmMain& frm = window.frm;
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    SniffWindow desk;
+    TFrmMain& frm = desk.frm();
+    QVERIFY(desk.shown());
 
     QRgb under = 0;
     bool overlayChecked = false;
@@ -414,10 +443,10 @@ void TestGnomeSniff::clickWithoutMove()
         }();
     };
     QVERIFY(runSniff(frm, steps));
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     QCOMPARE(frm.TxtWeb->text(), webOf(under));
-    QCOMPARE(filesIn(QDir::homePath()), home);
+    QCOMPARE(filesIn(QDir::homePath()), desk.home);
 }
 
 // The real program closed through the compositor (Alt+F4), timed from the
@@ -479,28 +508,20 @@ const QString refusalText = QStringLiteral(
 void TestGnomeSniff::allowAnswered()
 {
     QVERIFY(GnomeDesktop::storeScreenshotAnswer(QString()));
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    TestWindow window;
-    TFrmMain& frm = window.frm;
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    SniffWindow desk;
+    TFrmMain& frm = desk.frm();
+    QVERIFY(desk.shown());
 
-    bool asked = false;
-    bool overlayUp = false;
-    QVERIFY(runSniff(frm, allowedSniff(frm, asked, overlayUp, [&] {
-                         // GNOME asks, and the program shows that it waits.
-                         const bool waiting = busyCursorShown() && !frm.FrmPick &&
-                                              fakes.dialogs.errorTexts.isEmpty();
-                         if (const QString shot = shotName(QStringLiteral("question"));
-                             !shot.isEmpty())
-                             (void)m_desktop->screenshot(shot);
-                         return waiting;
-                     })));
-    QVERIFY(asked);
-    QVERIFY(overlayUp);
-    QCOMPARE(fakes.dialogs.errorTexts, QStringList());
+    // GNOME asks, and the program shows that it waits.
+    const auto waiting = [&] {
+        const bool shown =
+            busyCursorShown() && !frm.FrmPick && desk.fakes.dialogs.errorTexts.isEmpty();
+        if (const QString shot = shotName(QStringLiteral("question")); !shot.isEmpty())
+            (void)m_desktop->screenshot(shot);
+        return shown;
+    };
+    QCOMPARE(allowedSniff(frm, waiting), QString());
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(!busyCursorShown());
     QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QStringLiteral("yes"));
 }
@@ -508,13 +529,9 @@ void TestGnomeSniff::allowAnswered()
 void TestGnomeSniff::denyAnswered()
 {
     QVERIFY(GnomeDesktop::storeScreenshotAnswer(QString()));
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    TestWindow window;
-    TFrmMain& frm = window.frm;
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    SniffWindow desk;
+    TFrmMain& frm = desk.frm();
+    QVERIFY(desk.shown());
 
     bool asked = false;
     Sniff deny;
@@ -526,22 +543,18 @@ void TestGnomeSniff::denyAnswered()
     deny.boundMs = 20000;
     QVERIFY(runSniff(frm, deny));
     QVERIFY(asked);
-    QTRY_COMPARE(fakes.dialogs.errorTexts.size(), 1);
-    QVERIFY2(fakes.dialogs.errorTexts.front().startsWith(refusalText),
-             qPrintable(fakes.dialogs.errorTexts.front()));
+    QTRY_COMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
+    QVERIFY2(desk.fakes.dialogs.errorTexts.front().startsWith(refusalText),
+             qPrintable(desk.fakes.dialogs.errorTexts.front()));
     QVERIFY(!busyCursorShown());
     // The refusal is not kept, so the next sniff asks again.
     QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QString());
 
-    bool askedAgain = false;
-    bool overlayUp = false;
-    QVERIFY(runSniff(frm, allowedSniff(frm, askedAgain, overlayUp, [&] {
-                         return busyCursorShown() && !frm.FrmPick &&
-                                fakes.dialogs.errorTexts.size() == 1;
-                     })));
-    QVERIFY(askedAgain);
-    QVERIFY(overlayUp);
-    QCOMPARE(fakes.dialogs.errorTexts.size(), 1);
+    const auto waitingAgain = [&] {
+        return busyCursorShown() && !frm.FrmPick && desk.fakes.dialogs.errorTexts.size() == 1;
+    };
+    QCOMPARE(allowedSniff(frm, waitingAgain), QString());
+    QCOMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
 }
 
 // The portal waits for GNOME's question for 25 s, then drops the request
@@ -550,19 +563,15 @@ void TestGnomeSniff::denyAnswered()
 void TestGnomeSniff::questionLeftOpen()
 {
     QVERIFY(GnomeDesktop::storeScreenshotAnswer(QString()));
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    TestWindow window;
-    TFrmMain& frm = window.frm;
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    SniffWindow desk;
+    TFrmMain& frm = desk.frm();
+    QVERIFY(desk.shown());
 
     bool waited = false;
     Sniff left;
     left.askedAfterMs = 20000;
     left.whileAsked = [&] {
-        waited = busyCursorShown() && !frm.FrmPick && fakes.dialogs.errorTexts.isEmpty();
+        waited = busyCursorShown() && !frm.FrmPick && desk.fakes.dialogs.errorTexts.isEmpty();
     };
     left.overlayUp = [] { QFAIL("an unanswered question shows no overlay"); };
     left.boundMs = 40000;
@@ -572,42 +581,33 @@ void TestGnomeSniff::questionLeftOpen()
     std::printf("question left open: the program told the user after %lld ms\n", clock.elapsed());
     std::fflush(stdout);
     QVERIFY(waited);
-    QCOMPARE(fakes.dialogs.errorTexts.size(), 1);
-    QVERIFY2(fakes.dialogs.errorTexts.front().contains(QStringLiteral("stopped waiting")),
-             qPrintable(fakes.dialogs.errorTexts.front()));
+    QCOMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
+    QVERIFY2(desk.fakes.dialogs.errorTexts.front().contains(QStringLiteral("stopped waiting")),
+             qPrintable(desk.fakes.dialogs.errorTexts.front()));
     QVERIFY(!busyCursorShown());
     if (const QString shot = shotName(QStringLiteral("left-open")); !shot.isEmpty())
         (void)m_desktop->screenshot(shot);
     // The stale question, answered, goes away.
     answer(kAllow);
 
-    bool askedAgain = false;
-    bool overlayUp = false;
-    QVERIFY(runSniff(frm, allowedSniff(frm, askedAgain, overlayUp,
-                                       [&] { return busyCursorShown() && !frm.FrmPick; })));
-    QVERIFY(askedAgain);
-    QVERIFY(overlayUp);
-    QCOMPARE(fakes.dialogs.errorTexts.size(), 1);
+    QCOMPARE(allowedSniff(frm, [&] { return busyCursorShown() && !frm.FrmPick; }), QString());
+    QCOMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
 }
 
 void TestGnomeSniff::storedNo()
 {
     QVERIFY(GnomeDesktop::storeScreenshotAnswer(QStringLiteral("no")));
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    TestWindow window;
-    TFrmMain& frm = window.frm;
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    SniffWindow desk;
+    TFrmMain& frm = desk.frm();
+    QVERIFY(desk.shown());
 
     Sniff steps;
     steps.overlayUp = [] { QFAIL("a refused sniff shows no overlay"); };
     steps.boundMs = 10000;
     QVERIFY(runSniff(frm, steps));
-    QTRY_COMPARE(fakes.dialogs.errorTexts.size(), 1);
-    QVERIFY2(fakes.dialogs.errorTexts.front().startsWith(refusalText),
-             qPrintable(fakes.dialogs.errorTexts.front()));
+    QTRY_COMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
+    QVERIFY2(desk.fakes.dialogs.errorTexts.front().startsWith(refusalText),
+             qPrintable(desk.fakes.dialogs.errorTexts.front()));
     QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QString());
 }
 
@@ -639,13 +639,9 @@ void TestGnomeSniff::noBackEnd()
     });
     QTRY_VERIFY(bus->isServiceRegistered(portal));
 
-    ScratchFolder folder;
-    FakeServices fakes;
-    services().capture = chooseScreenCapture(SessionInfo::current());
-    TestWindow window;
-    TFrmMain& frm = window.frm;
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    SniffWindow desk;
+    TFrmMain& frm = desk.frm();
+    QVERIFY(desk.shown());
 
     // From the release that clicks the button to the end of its handler,
     // which is connected first and reports the failure.
@@ -657,11 +653,12 @@ void TestGnomeSniff::noBackEnd()
     steps.overlayUp = [] { QFAIL("a sniff without a picture shows no overlay"); };
     steps.boundMs = 10000;
     QVERIFY(runSniff(frm, steps));
-    QTRY_COMPARE(fakes.dialogs.errorTexts.size(), 1);
+    QTRY_COMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
     std::printf("no back end: the report came %lld ms after the press\n", told);
     std::fflush(stdout);
-    QVERIFY2(fakes.dialogs.errorTexts.front().contains(QStringLiteral("no screenshot service")),
-             qPrintable(fakes.dialogs.errorTexts.front()));
+    QVERIFY2(
+        desk.fakes.dialogs.errorTexts.front().contains(QStringLiteral("no screenshot service")),
+        qPrintable(desk.fakes.dialogs.errorTexts.front()));
     QVERIFY(told >= 0 && told < 1000);
 }
 

@@ -252,7 +252,6 @@ void TestKdeSniff::sniff()
     QString failure = parkPointer(pointer, rest);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    bool overlayChecked = false;
     SniffRun run = overlaySniff(frm);
     run.whileUp = [&] {
         QVERIFY(QTest::qWaitForWindowExposed(frm.FrmPick));
@@ -299,7 +298,6 @@ void TestKdeSniff::sniff()
         failure = pointer.click();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(QTest::qWaitFor([&] { return !run.up(); }));
-        overlayChecked = true;
     };
     // The Sniff button has the focus; the space bar clicks it, and the
     // pointer stays where it rests.
@@ -308,7 +306,6 @@ void TestKdeSniff::sniff()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
-    QVERIFY(overlayChecked);
     QVERIFY(!frm.FrmPick);
     QCOMPARE(frm.TxtWeb->text(), webOf(expected));
     QCOMPARE(picturesFolder(), before);
