@@ -10,15 +10,23 @@ ProgramWindows::ProgramWindows()
     Guarded([this] { frmMain.FormCreate(&frmMain); });
     // Mapped now, so that a compositor is done with it by the first sniff.
     OverlayStage::prepare();
-
-    frmAbout.emplace(&frmMain);
-    FrmAbout = &*frmAbout;
-    Guarded([this] { frmAbout->FormCreate(&*frmAbout); });
+    frmMain.AboutWindow = [this] { return &about(); };
 }
 
 ProgramWindows::~ProgramWindows()
 {
+    frmMain.AboutWindow = nullptr;
     FrmAbout = nullptr;
-    frmAbout.reset();
+    m_frmAbout.reset();
     FrmMain = nullptr;
+}
+
+TFrmAbout& ProgramWindows::about()
+{
+    if (!m_frmAbout) {
+        m_frmAbout.emplace(&frmMain);
+        FrmAbout = &*m_frmAbout;
+        Guarded([this] { m_frmAbout->FormCreate(&*m_frmAbout); });
+    }
+    return *m_frmAbout;
 }

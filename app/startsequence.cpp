@@ -3,6 +3,7 @@
 
 #include "app/closerequests.h"
 #include "app/commandline.h"
+#include "app/fontconfigwarmup.h"
 #include "app/guiapplication.h"
 #include "app/programwindows.h"
 #include "app/sniffrun.h"
@@ -33,7 +34,11 @@ StartRequest readRequest(int& argc, char** argv)
 
 int runWindow(int& argc, char** argv)
 {
+    // fontconfig reads its configuration and caches meanwhile; the windows
+    // lay out text only once it is done.
+    FontconfigWarmUp fontconfig;
     const std::unique_ptr<QApplication> app = MakeGuiApplication(argc, argv);
+    fontconfig.wait();
     nameApplication();
     QApplication::setDesktopFileName(QStringLiteral("io.github.huelark.Huelark"));
     QApplication::setWindowIcon(windowIcon());

@@ -8,7 +8,10 @@
 #   exec -> mapped / painted  median over RUNS starts (startwatch: the time
 #                             from fork to the window's MapNotify and to the
 #                             first Damage report on it, and the CPU time the
-#                             program had used by then); Huelark with the
+#                             program's threads alive at that moment had
+#                             used by then: a thread that has already
+#                             ended, as Huelark's fontconfig warm-up has, is
+#                             not counted); Huelark with the
 #                             settings file its Quit writes and again with ten
 #                             4,000-character hints in it
 #   resident memory           VmRSS 2 s after the window appeared

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The About window: the licence, the author, the homepage link and a few
-// lines about the program. Created once at start-up, hidden, and shown
-// modally by Help > About.
+// lines about the program. Made the first time Help > About asks for it,
+// then shown modally by Help > About and only hidden when closed.
 #pragma once
 
 #include "uabout/linklabel.h"

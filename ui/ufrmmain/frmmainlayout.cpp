@@ -4,6 +4,7 @@
 #include "bridge/qtbridge.h"
 #include "color/colorcodes.h"
 #include "controls/formplacement.h"
+#include "controls/lazyicon.h"
 #include "controls/scalefordpi.h"
 #include "controls/screenscalesize.h"
 #include "controls/tpanel.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -85,7 +87,7 @@ QAction* menuItem(QMenu* menu, const char* name, const char* caption, const char
     QAction* item = menu->addAction(QString::fromLatin1(caption));
     item->setObjectName(QString::fromLatin1(name));
     if (picture)
-        item->setIcon(QIcon(QString::fromLatin1(picture)));
+        item->setIcon(LazyIcon(QString::fromLatin1(picture)));
     return item;
 }
 } // namespace
@@ -169,8 +171,10 @@ void TFrmMain::buildLayout()
     Label4->setFont(tipFont);
 
     Memo1 = place<QPlainTextEdit>(c, "Memo1", 328, 200, 358, 90);
-    Memo1->setPlainText(kTips.join(QLatin1Char('\n')));
     Memo1->setVisible(false);
+    // Into the document itself: the edit box would lay the lines out in
+    // its font at once, for a box nobody sees.
+    Memo1->document()->setPlainText(kTips.join(QLatin1Char('\n')));
     Memo1->setAccessibleName(QStringLiteral("Tips"));
 
     // Tab order: SpinRed, TrackRed, BtnPick, SpinGreen, TrackGreen,
@@ -233,8 +237,8 @@ void TFrmMain::buildMenus()
     MnuColors->setObjectName(QStringLiteral("MnuColors"));
     MnuSetColorName =
         menuItem(MnuColors, "MnuSetColorName", "Set color name", ":/menu/setname.png");
-    MnuCopyColorCode =
-        MnuColors->addMenu(QIcon(QStringLiteral(":/menu/copy.png")), QStringLiteral("Copy color"));
+    MnuCopyColorCode = MnuColors->addMenu(LazyIcon(QStringLiteral(":/menu/copy.png")),
+                                          QStringLiteral("Copy color"));
     MnuCopyColorCode->setObjectName(QStringLiteral("MnuCopyColorCode"));
     MnuCopyAsWebColor = menuItem(MnuCopyColorCode, "MnuCopyAsWebColor", "as Web color", nullptr);
     MnuCopyAsRGB = menuItem(MnuCopyColorCode, "MnuCopyAsRGB", "as RGB", nullptr);

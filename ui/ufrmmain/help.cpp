@@ -10,10 +10,11 @@
 
 void TFrmMain::MnuAboutClick(QObject*)
 {
-    // The one About window made at start-up; closing it only hides it, so
-    // the next call shows the same window. How it was closed does not matter.
-    if (FrmAbout)
-        FrmAbout->exec();
+    // The one About window, made the first time; closing it only hides it,
+    // so the next call shows the same window. How it was closed does not
+    // matter.
+    if (TFrmAbout* about = AboutWindow ? AboutWindow() : nullptr)
+        about->exec();
 }
 
 void TFrmMain::MnuVisitWebsiteClick(QObject*)

@@ -30,6 +30,7 @@ class QTimer;
 class TPanel;
 class TShape;
 class TSpinEdit;
+class TFrmAbout;
 class SniffReadiness;
 class SniffSession;
 struct PaletteValues;
@@ -119,6 +120,9 @@ public:
     // The sniff under way, which owns every object of it; null between
     // sniffs.
     SniffSession* Sniff = nullptr;
+    // Gives the About window, made by its owner the first time it is asked
+    // for; Help > About does nothing without it.
+    std::function<TFrmAbout*()> AboutWindow;
 
     // The ten boxes in order Color1..Color10.
     std::array<TShape*, 10> Boxes() const;

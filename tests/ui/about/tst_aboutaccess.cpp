@@ -21,7 +21,7 @@ namespace {
 struct Windows {
     TestWindow started;
     TFrmMain& main = started.frm;
-    TFrmAbout& about = *started.windows.frmAbout;
+    TFrmAbout& about = started.windows.about();
 };
 
 QAccessibleInterface* accessible(QObject* object)

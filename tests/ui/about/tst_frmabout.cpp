@@ -29,7 +29,7 @@ namespace {
 struct Windows {
     TestWindow started;
     TFrmMain& main = started.frm;
-    TFrmAbout& about = *started.windows.frmAbout;
+    TFrmAbout& about = started.windows.about();
 };
 
 QWidget* control(TFrmAbout& about, const QString& name)
@@ -86,6 +86,7 @@ private slots:
     void pressDraggedOffTheLinkOpensNothing();
 
     void aboutShowsTheSameWindowModally();
+    void aboutMakesTheWindowWhenFirstAskedFor();
 
 private:
     QTemporaryDir m_dir;
@@ -478,6 +479,36 @@ void TestFrmAbout::aboutShowsTheSameWindowModally()
     QCOMPARE(second.text, first.text);
     QVERIFY(!w.about.isVisible());
     QVERIFY(fakes.urls.opened.isEmpty());
+    QVERIFY(fakes.dialogs.errorTexts.isEmpty());
+}
+
+void TestFrmAbout::aboutMakesTheWindowWhenFirstAskedFor()
+{
+    FakeServices fakes;
+    TestWindow started;
+    // Nothing of the About window exists before Help > About.
+    QCOMPARE(FrmAbout, nullptr);
+    QVERIFY(started.frm.findChildren<TFrmAbout*>().isEmpty());
+
+    QList<QPointer<QWidget>> shown;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, [&shown] {
+            QWidget* modal = QApplication::activeModalWidget();
+            shown.append(modal);
+            if (modal)
+                modal->close();
+        });
+        started.frm.MnuAbout->trigger();
+    }
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(FrmAbout != nullptr);
+    QCOMPARE(shown[0].data(), FrmAbout);
+    QCOMPARE(shown[1].data(), FrmAbout);
+    QCOMPARE(&started.windows.about(), FrmAbout);
+    QCOMPARE(started.frm.findChildren<TFrmAbout*>().size(), 1);
+    QCOMPARE(FrmAbout->parentWidget(), &started.frm);
+    QCOMPARE(FrmAbout->Memo1->toPlainText(), AboutMemoLines().join(QLatin1Char('\n')));
+    QVERIFY(!FrmAbout->isVisible());
     QVERIFY(fakes.dialogs.errorTexts.isEmpty());
 }
 

@@ -73,6 +73,16 @@ int stillMappings()
     return static_cast<int>(maps.readAll().count("huelark-still"));
 }
 
+// A native window over the whole primary screen, not yet shown, as a
+// sniff's overlay is when its background is set.
+void makeOverlay(QWindow& overlay)
+{
+    overlay.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                     Qt::WindowStaysOnTopHint);
+    overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    overlay.create();
+}
+
 } // namespace
 
 class TestX11Capture : public QObject {
@@ -157,10 +167,7 @@ private slots:
         const QImage still = capture.grabPrimaryScreen();
         // The window paints nothing itself: whatever shows is the server's.
         QWindow overlay;
-        overlay.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                         Qt::WindowStaysOnTopHint);
-        overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
-        overlay.create();
+        makeOverlay(overlay);
         ServerStillImages* stills = capture.serverStillImages();
         QVERIFY(stills);
         std::unique_ptr<StillBackground> background = stills->stillBackground(still, &overlay);
@@ -169,17 +176,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&overlay));
         QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), m_picture), QString());
 
-        QImage patch(20, 10, QImage::Format_RGB32);
-        patch.fill(qRgb(255, 102, 0));
-        background->showPatch({}, patch, {30, 40});
-        QImage wanted = m_picture;
-        QPainter(&wanted).drawImage(30, 40, patch);
-        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
-
-        background->showPatch({30, 40, 20, 10}, patch, {300, 200});
-        wanted = m_picture;
-        QPainter(&wanted).drawImage(300, 200, patch);
-        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
+        patchesShowOver(*background, m_picture);
     }
 
     void backgroundMadeBeforeTheGrabShowsTheGrab()
@@ -188,10 +185,7 @@ private slots:
         if (!capture.sharesMemory())
             QSKIP("the server shares no memory");
         QWindow overlay;
-        overlay.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                         Qt::WindowStaysOnTopHint);
-        overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
-        overlay.create();
+        makeOverlay(overlay);
         ServerStillImages* stills = capture.serverStillImages();
         QVERIFY(stills);
         capture.prepare();
@@ -214,12 +208,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&overlay));
         QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), changed), QString());
 
-        QImage patch(20, 10, QImage::Format_RGB32);
-        patch.fill(qRgb(255, 102, 0));
-        background->showPatch({}, patch, {30, 40});
-        QImage wanted = changed;
-        QPainter(&wanted).drawImage(30, 40, patch);
-        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
+        patchesShowOver(*background, changed);
     }
 
     void noBackgroundForAForeignImage()
@@ -236,6 +225,23 @@ private slots:
     }
 
 private:
+    // A patch drawn over the shown `still`, then moved: the screen shows
+    // the still with the patch where it is now, and nothing where it was.
+    void patchesShowOver(StillBackground& background, const QImage& still)
+    {
+        QImage patch(20, 10, QImage::Format_RGB32);
+        patch.fill(qRgb(255, 102, 0));
+        background.showPatch({}, patch, {30, 40});
+        QImage wanted = still;
+        QPainter(&wanted).drawImage(30, 40, patch);
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
+
+        background.showPatch({30, 40, 20, 10}, patch, {300, 200});
+        wanted = still;
+        QPainter(&wanted).drawImage(300, 200, patch);
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
+    }
+
     QtScreenGrab m_qtGrab;
     QImage m_picture;
     std::unique_ptr<PictureWindow> m_window;
