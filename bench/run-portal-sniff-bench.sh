@@ -43,15 +43,6 @@ WS_NAME=portal_sniff_bench
 # shellcheck source-path=SCRIPTDIR source=../tests/shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
-# The median and the range of the numbers on standard input.
-summary()
-{
-    sort -n | awk '{ v[NR] = $1 } END {
-        if (NR == 0) { printf "no figures"; exit }
-        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf "median %7.1f ms  min %7.1f  max %7.1f  (n=%d)", m, v[1], v[NR], NR }'
-}
-
 kwin_answers()
 {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -236,6 +227,8 @@ if [ "${1:-}" = --session ]; then
     run_session "$@"
     exit
 fi
+# shellcheck source-path=SCRIPTDIR source=sessionbench.sh
+source "$(dirname "$self")/sessionbench.sh"
 
 STARTS=${STARTS:-3}
 LATER=${LATER:-4}
@@ -257,27 +250,20 @@ ws_copy_shell "$work"
 cp "$self" "$work/bench.sh"
 cp "$fakeinput" "$work/fakeinput"
 cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-cp "$huelark" "$work/huelark"
-kinds=huelark
-if [ -n "${COMPARE:-}" ]; then
-    cp "$(readlink -f "$COMPARE")" "$work/compare"
-    kinds="compare huelark"
-fi
+kinds=$(sb_stage_programs "$work" "$huelark") || exit 1
 ws_run_clean "$work" "$user" STARTS="$STARTS" LATER="$LATER" APPROACH="$APPROACH" SIZE="$SIZE" \
     KINDS="$kinds" bash "$work/bench.sh" --session "$work" ||
     { ws_print_logs "$work"; exit 1; }
 echo "== KWin at $SIZE, the portal's picture: click on Sniff (after ${APPROACH} ms over it) to the overlay's first frame"
 for kind in $kinds; do
-    name=$huelark
-    [ "$kind" = compare ] && name=$(readlink -f "$COMPARE")
-    echo "  $kind ($name)"
+    echo "  $kind ($(sb_program_of "$kind" "$huelark"))"
     for which in cold first later; do
         column=3
         for part in "release -> frame" "program, to ask" "KWin refuses" "portal front end" \
             "portal back end" "program, to frame"; do
             printf '    %-6s %-18s ' "$which" "$part"
             awk -v k="$kind" -v w="$which" -v c="$column" '$1 == k && $2 == w && NF >= c { print $c }' \
-                "$work/figures" 2>/dev/null | summary
+                "$work/figures" 2>/dev/null | sb_summary
             echo
             column=$((column + 1))
         done

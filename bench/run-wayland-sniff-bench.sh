@@ -34,15 +34,6 @@ WS_NAME=wayland-sniff-bench
 # shellcheck source-path=SCRIPTDIR source=../tests/shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
-# The median and the range of the numbers on standard input.
-summary()
-{
-    sort -n | awk '{ v[NR] = $1 } END {
-        if (NR == 0) { printf "no figures"; exit }
-        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf "median %6.1f ms  min %6.1f  max %6.1f  (n=%d)", m, v[1], v[NR], NR }'
-}
-
 # Inside the session, as its user: $1 the work folder, $2 the size.
 run_session()
 {
@@ -112,6 +103,8 @@ if [ "${1:-}" = --session ]; then
     run_session "$@"
     exit
 fi
+# shellcheck source-path=SCRIPTDIR source=sessionbench.sh
+source "$(dirname "$self")/sessionbench.sh"
 
 STARTS=${STARTS:-4}
 LATER=${LATER:-4}
@@ -134,25 +127,18 @@ for size in "${sizes[@]}"; do
     ws_copy_shell "$work"
     cp "$self" "$work/bench.sh"
     cp "$BUILD_DIR/bench/huelark_waylandsniffwatch" "$work/watch"
-    cp "$huelark" "$work/huelark"
-    kinds=huelark
-    if [ -n "${COMPARE:-}" ]; then
-        cp "$(readlink -f "$COMPARE")" "$work/compare"
-        kinds="compare huelark"
-    fi
+    kinds=$(sb_stage_programs "$work" "$huelark") || { rm -rf "$work"; exit 1; }
     ws_run_clean "$work" "$user" STARTS="$STARTS" LATER="$LATER" HOLD="$HOLD" \
         APPROACH="$APPROACH" KINDS="$kinds" bash "$work/bench.sh" --session "$work" "$size" ||
         { ws_print_logs "$work"; rm -rf "$work"; exit 1; }
     echo "== $size: click on Sniff (after ${APPROACH} ms over it) to the overlay's first frame"
     for kind in $kinds; do
-        name=$huelark
-        [ "$kind" = compare ] && name=$(readlink -f "$COMPARE")
-        echo "  $kind ($name)"
+        echo "  $kind ($(sb_program_of "$kind" "$huelark"))"
         for which in first later; do
             for label in instant held; do
                 printf '    %-6s %-8s ' "$which" "$label"
                 awk -v k="$kind" -v w="$which" -v l="$label" '$1 == k && $2 == w && $3 == l { print $4 }' \
-                    "$work/figures" 2>/dev/null | summary
+                    "$work/figures" 2>/dev/null | sb_summary
                 echo
             done
         done
