@@ -66,6 +66,18 @@ marks_after()
         "$WORK/logs/marks.log"
 }
 
+# The time of the first mark $2 after the time $1, waiting up to $3 tries
+# $4 seconds apart; nothing when none came.
+wait_mark()
+{
+    local mark
+    for _ in $(seq 1 "$3"); do
+        mark=$(marks_after "$1" "$2")
+        [ -n "$mark" ] && { echo "$mark"; return; }
+        sleep "$4"
+    done
+}
+
 # The stages of the sniff after the release $1, as the bus saw them:
 # "ASKED PORTAL BACKEND ANSWERED", the times at which the program first
 # asked for a picture (KWin, which refuses it, or the portal), the program
@@ -98,7 +110,7 @@ point()
 run_session()
 {
     WORK=$1
-    local work=$1 kind pid round released shown closed main x y
+    local work=$1 kind pid round released shown main x y
     ws_start_home "$work" && mkdir -p "$HOME/Pictures" || return 1
     export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true
     export WAYLAND_DISPLAY=huelark-kwin QT_QPA_PLATFORM=wayland
@@ -176,12 +188,7 @@ EOF
                     ws_say "the pointer does not click"
                     return 1
                 fi
-                shown=""
-                for _ in $(seq 1 200); do
-                    shown=$(marks_after "$released" huelark.shown)
-                    [ -n "$shown" ] && break
-                    sleep 0.05
-                done
+                shown=$(wait_mark "$released" huelark.shown 200 0.05)
                 if [ -z "$shown" ]; then
                     ws_say "$kind: no overlay within 10 s (clicked $x $y)"
                     grep "js:" "$work/logs/kwin.log" >&2
@@ -208,13 +215,8 @@ EOF
                         printf "\n" }' >>"$work/figures"
                 sleep 0.3
                 point press && point release || return 1
-                closed=""
-                for _ in $(seq 1 100); do
-                    closed=$(marks_after "$shown" huelark.closed)
-                    [ -n "$closed" ] && break
-                    sleep 0.1
-                done
-                [ -n "$closed" ] || ws_say "$kind: the overlay stayed up"
+                [ -n "$(wait_mark "$shown" huelark.closed 100 0.1)" ] ||
+                    ws_say "$kind: the overlay stayed up"
             done
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
