@@ -43,12 +43,6 @@ WS_NAME=portal_sniff_bench
 # shellcheck source-path=SCRIPTDIR source=../tests/shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
-kwin_answers()
-{
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.kde.KWin 2>/dev/null | grep -q 'boolean true'
-}
-
 # KWin takes its bus name before it offers its scripting.
 kwin_scripting_answers()
 {
@@ -118,7 +112,7 @@ run_session()
     ws_start_pipewire "$work" || { ws_say "PipeWire did not come up"; return 77; }
     KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width "${SIZE%x*}" --height "${SIZE#*x}" \
         --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$work/logs/kwin.log" 2>&1 &
-    if ! { ws_wait_for 300 kwin_answers && ws_wait_for 300 kwin_scripting_answers; }; then
+    if ! { ws_wait_for 300 ws_bus_name_owned org.kde.KWin && ws_wait_for 300 kwin_scripting_answers; }; then
         ws_say "KWin did not come up"
         return 77
     fi

@@ -81,6 +81,13 @@ ws_start_bus()
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 }
 
+# ws_bus_name_owned NAME: whether somebody owns NAME on the session bus.
+ws_bus_name_owned()
+{
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
 # ws_start_pipewire WORK: PipeWire, which screen casts and the wlroots
 # portal need; fails when it does not come up.
 ws_start_pipewire()

@@ -28,12 +28,6 @@ WS_NAME=kde_session
 # shellcheck source-path=SCRIPTDIR source=../../shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
-kwin_answers()
-{
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.kde.KWin 2>/dev/null | grep -q 'boolean true'
-}
-
 # The session, as the user who runs it: $1 is the work folder, which holds
 # the installed prefix, the programs and the logs.
 run_session()
@@ -53,7 +47,7 @@ run_session()
     KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width 1920 --height 1080 \
         --scale "$HUELARK_KWIN_SCALE" --output-count "$HUELARK_KWIN_OUTPUTS" \
         --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$work/logs/kwin.log" 2>&1 &
-    ws_wait_for 300 kwin_answers || { ws_say "KWin did not come up"; return "$WS_SKIP"; }
+    ws_wait_for 300 ws_bus_name_owned org.kde.KWin || { ws_say "KWin did not come up"; return "$WS_SKIP"; }
     # The portal, should the test need it, starts with the session's variables.
     dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
         HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_DATA_DIRS \
