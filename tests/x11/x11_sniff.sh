@@ -24,6 +24,11 @@ sleep 0.5
 hx_wait_gone '^Huelark Sniff$'
 hx_shot after-sniff
 hx_wait_pixel 256 95 3366CC "pixel inside PanelColor after the sniff"
+# Getting the overlay ready on the way to Sniff leaves the main window's
+# widgets drawn into the window itself: with X windows of their own, each
+# paint of theirs is put to the server twice.
+children=$(timeout 5 xwininfo -children -id "$HX_WIN" | sed -n 's/^ *\([0-9]*\) child.*/\1/p')
+hx_expect_eq "$children" "0" "X windows inside the main window after a sniff"
 
 hx_quit
 hx_expect_eq "$(hx_cfg_attr Color)" "#3366CC" "Color in huelark.cfg"

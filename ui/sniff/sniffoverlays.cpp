@@ -38,7 +38,7 @@ TFrmPick* makeSniffOverlay(QScreen& screen, QWidget* owner, bool paintsItself)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return overlay;
     if (!overlay->windowHandle())
-        overlay->winId();
+        overlay->CreateHidden();
     if (QWindow* window = overlay->windowHandle())
         placeOnDevicePixels(*window, screenDeviceRect(screen));
     return overlay;

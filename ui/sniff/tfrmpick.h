@@ -101,6 +101,12 @@ public:
 
     TPickImage* ImgPick = nullptr;
 
+    // Creates the native window, still hidden. Unlike asking for its id,
+    // this leaves the owner's widgets alone: a window marked native makes
+    // Qt give every child of its owner, the main window, a native window
+    // too, and each of the main window's paints is then put to the server
+    // twice.
+    void CreateHidden() { create(); }
     // Creates the native window, still hidden, with its backing store at
     // the window's size, and brings the backing store's memory in
     // meanwhile (BackingStoreWarmUp). Set the geometry first; call
