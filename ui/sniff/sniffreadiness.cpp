@@ -6,6 +6,7 @@
 #include "platform/overlaystage.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
+#include "platform/sharedpaintsync.h"
 #include "sniff/sniffoverlays.h"
 #include "sniff/tfrmpick.h"
 
@@ -42,6 +43,16 @@ bool SniffReadiness::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Leave:
         linger();
+        break;
+    case QEvent::Paint:
+        // The release's paint comes before the sniff's copy: what it would
+        // wait for is waited for once the held button has been painted
+        // and put to the screen (after this paint, so at the next turn).
+        if (m_button.isDown())
+            QTimer::singleShot(0, this, [this] {
+                if (m_button.isDown())
+                    settleSharedPaint(m_button);
+            });
         break;
     case QEvent::FocusIn: {
         // The keyboard brought the focus; the focus that comes back to the
