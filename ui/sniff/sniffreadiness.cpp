@@ -45,12 +45,13 @@ bool SniffReadiness::eventFilter(QObject* watched, QEvent* event)
         linger();
         break;
     case QEvent::Paint:
-        // The release's paint comes before the sniff's copy: what it would
-        // wait for is waited for once the held button has been painted
-        // and put to the screen (after this paint, so at the next turn).
-        if (m_button.isDown())
+        // The click's own paint comes before the sniff's copy, and would
+        // first wait for the server to have read this one: while a sniff
+        // is likely, that wait is taken once this paint has been put to
+        // the screen, at the next turn.
+        if (m_ready || m_button.isDown())
             QTimer::singleShot(0, this, [this] {
-                if (m_button.isDown())
+                if (m_ready || m_button.isDown())
                     settleSharedPaint(m_button);
             });
         break;

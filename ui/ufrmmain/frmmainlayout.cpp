@@ -3,6 +3,7 @@
 // for 96 dpi.
 #include "bridge/qtbridge.h"
 #include "color/colorcodes.h"
+#include "controls/deferredpressbutton.h"
 #include "controls/formplacement.h"
 #include "controls/lazyicon.h"
 #include "controls/scalefordpi.h"
@@ -154,7 +155,7 @@ void TFrmMain::buildLayout()
     TxtDec->setValidator(new TypingLimit(8, TxtDec));
     TxtDec->setAcceptDrops(false);
 
-    BtnPick = place<QPushButton>(c, "BtnPick", 248, 8, 104, 35);
+    BtnPick = place<DeferredPressButton>(c, "BtnPick", 248, 8, 104, 35);
     BtnPick->setText(QStringLiteral("Sniff"));
     BtnPick->setIcon(QIcon(QStringLiteral(":/icons/sniff.png")));
     BtnPick->setIconSize(QSize(16, 16));

@@ -174,7 +174,8 @@ void TestMainWindowLayout::controls()
     TFrmMain frm;
     const QWidget* widget = control(frm, QTest::currentDataTag());
     QVERIFY(widget);
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+    // A control may be a kind of its own built on the one listed.
+    QVERIFY2(widget->inherits(kind.toLatin1().constData()), widget->metaObject()->className());
     QCOMPARE(textOf(widget), text);
     if (sizesToText) {
         // A caption label grows with its text, never below its designed width.
