@@ -14,71 +14,10 @@
 // gives everything back.
 //
 // Usage: floorsniff   (runs until killed)
-#define _POSIX_C_SOURCE 200809L
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
+#include "floorstill.h"
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
-struct Still {
-    XShmSegmentInfo segment;
-    XImage* image;
-};
-
-static int attach(Display* d, struct Still* still)
-{
-    const int screen = DefaultScreen(d);
-    still->image = XShmCreateImage(
-        d, DefaultVisual(d, screen), (unsigned)DefaultDepth(d, screen), ZPixmap, NULL,
-        &still->segment, (unsigned)DisplayWidth(d, screen), (unsigned)DisplayHeight(d, screen));
-    if (!still->image)
-        return 0;
-    const size_t bytes = (size_t)still->image->bytes_per_line * (size_t)still->image->height;
-    still->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (still->segment.shmid < 0)
-        return 0;
-    still->segment.shmaddr = still->image->data = shmat(still->segment.shmid, NULL, 0);
-    still->segment.readOnly = False;
-    XShmAttach(d, &still->segment);
-    // Gone with the last detach, however this process ends.
-    shmctl(still->segment.shmid, IPC_RMID, NULL);
-    return 1;
-}
-
-static void release(Display* d, struct Still* still)
-{
-    XShmDetach(d, &still->segment);
-    XSync(d, False);
-    shmdt(still->segment.shmaddr);
-    still->image->data = NULL;
-    XDestroyImage(still->image);
-    still->image = NULL;
-}
-
-static Window cover(Display* d, struct Still* still, Pixmap* picture)
-{
-    const int screen = DefaultScreen(d);
-    const Window root = RootWindow(d, screen);
-    const unsigned w = (unsigned)DisplayWidth(d, screen), h = (unsigned)DisplayHeight(d, screen);
-    XShmGetImage(d, root, still->image, 0, 0, AllPlanes);
-    *picture = XShmCreatePixmap(d, root, still->segment.shmaddr, &still->segment, w, h,
-                                (unsigned)DefaultDepth(d, screen));
-    XSetWindowAttributes attributes;
-    attributes.override_redirect = True;
-    attributes.background_pixmap = *picture;
-    attributes.event_mask = ButtonReleaseMask;
-    const Window overlay =
-        XCreateWindow(d, root, 0, 0, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
-                      CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
-    XStoreName(d, overlay, "Floor sniff overlay");
-    XMapRaised(d, overlay);
-    XFlush(d);
-    return overlay;
-}
 
 int main(void)
 {
@@ -101,7 +40,7 @@ int main(void)
     XMapWindow(d, window);
     XFlush(d);
 
-    struct Still still = {{0}, NULL};
+    struct FloorStill still = {{0}, NULL};
     Window overlay = None;
     Pixmap picture = None;
     for (;;) {
@@ -109,18 +48,16 @@ int main(void)
         XNextEvent(d, &event);
         if (event.type == ButtonPress && event.xbutton.window == window && prepareOnPress &&
             !still.image) {
-            if (!attach(d, &still))
+            if (!floor_attach(d, &still))
                 return 1;
             XShmGetImage(d, root, still.image, 0, 0, AllPlanes);
         } else if (event.type == ButtonRelease && event.xbutton.window == window &&
                    overlay == None) {
-            if (!still.image && !attach(d, &still))
+            if (!still.image && !floor_attach(d, &still))
                 return 1;
-            overlay = cover(d, &still, &picture);
+            overlay = floor_cover(d, &still, &picture, "Floor sniff overlay");
         } else if (event.type == ButtonRelease && event.xbutton.window == overlay) {
-            XDestroyWindow(d, overlay);
-            XFreePixmap(d, picture);
-            release(d, &still);
+            floor_uncover(d, &still, overlay, picture);
             overlay = None;
         }
     }

@@ -3,10 +3,11 @@
 # The sniff as a user meets it, measured from outside under an Xvfb of each
 # screen size with real (XTest) input, side by side with floorsniff, the
 # least X client that does the same job (shared memory prepared on the
-# press, a shared-memory pixmap as the covering window's background). The
-# two take turns in one run, start by start, so that a busy moment of the
-# machine falls on both; absolute times on a shared machine wander, the
-# ratios much less.
+# press, a shared-memory pixmap as the covering window's background), and
+# qtfloorsniff, the same job behind a plain Qt push button, which shows
+# what Qt's own input and button handling cost. The three take turns in
+# one run, start by start, so that a busy moment of the machine falls on
+# all; absolute times on a shared machine wander, the ratios much less.
 #
 #   release -> overlay painted  sniffwatch moves the pointer onto Sniff (or
 #                               the floor's window), waits APPROACH ms as a
@@ -56,7 +57,7 @@ sizes=("$@")
 if [ -z "${BUILD_DIR:-}" ]; then
     (cd "$top" && cmake --preset release >/dev/null &&
         cmake --build --preset release -j "$(nproc)" \
-            --target huelark huelark_sniffbench sniffwatch floorsniff >/dev/null)
+            --target huelark huelark_sniffbench sniffwatch floorsniff qtfloorsniff >/dev/null)
     BUILD_DIR=$top/build/release
 fi
 BUILD_DIR=$(readlink -f "$BUILD_DIR")
@@ -64,7 +65,8 @@ huelark=$(readlink -f "${HUELARK:-$BUILD_DIR/app/huelark}")
 capturebench=$BUILD_DIR/bench/huelark_sniffbench
 watch=$BUILD_DIR/bench/sniffwatch
 floor=$BUILD_DIR/bench/floorsniff
-for program in "$huelark" "$capturebench" "$watch" "$floor"; do
+qtfloor=$BUILD_DIR/bench/qtfloorsniff
+for program in "$huelark" "$capturebench" "$watch" "$floor" "$qtfloor"; do
     [ -x "$program" ] || { echo "missing $program (build it first)" >&2; exit 1; }
 done
 title="Huelark Sniff"
@@ -98,23 +100,30 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) p
 # verdict VALUE LIMIT: whether a figure (a ratio such as 1.05x, or a number) meets its goal.
 verdict() { awk -v v="${1%x}" -v l="$2" 'BEGIN { if (v == "-") print "-"; else print (v + 0 <= l + 0 ? "met" : "NOT MET") }'; }
 
-# start_program huelark|floor: starts it with no settings file, finds its
-# window and where to click.
+# start_program huelark|floor|qtfloor: starts it with no settings file,
+# finds its window and where to click.
 start_program() {
     local name
-    if [ "$1" = huelark ]; then
+    case $1 in
+    huelark)
         rm -f "$home/huelark.cfg"
         (cd "$home" && exec "$huelark" >>"$scratch/app.log" 2>&1) &
         name='^Huelark 2\.1$' overlay_title=$title
-    else
+        ;;
+    floor)
         "$floor" >>"$scratch/app.log" 2>&1 &
         name='^Floor sniff$' overlay_title="Floor sniff overlay"
-    fi
+        ;;
+    qtfloor)
+        "$qtfloor" >>"$scratch/app.log" 2>&1 &
+        name='^Qt floor sniff$' overlay_title="Qt floor sniff overlay"
+        ;;
+    esac
     app=$!
     win=$(timeout 20 xdotool search --sync --onlyvisible --name "$name" | head -n1)
     eval "$(xdotool getwindowgeometry --shell "$win")"
     # The Sniff button, below the 20-pixel menu bar; the same place in the
-    # floor's window.
+    # floors' windows.
     sniff_x=$((X + 300)) sniff_y=$((Y + 45))
     park
     sleep 1
@@ -151,15 +160,17 @@ paced_walk() {
 }
 per_move() { awk -v ns="$1" -v n="$moves" 'BEGIN { printf "%.3f", ns / n / 1e6 }'; }
 
-row() { # label program_file floor_file floor_held_file
-    local hs fs fh
-    read -r -a hs <<<"$(stats "$2")"
-    read -r -a fs <<<"$(stats "$3")"
-    read -r -a fh <<<"$(stats "$4")"
-    local r
-    r=$(ratio "${hs[1]}" "${fh[1]}")
-    printf '  %-22s %5s %5s %5s    %5s %5s %5s    %-9s %s\n' "$1" "${hs[@]}" "${fs[@]}" \
-        "$r" "(goal <= 1.20x: $(verdict "$r" 1.2))"
+row() { # label KIND (first.held, ...) FLOOR_HELD_KIND
+    local hs fs qs fh qh
+    read -r -a hs <<<"$(stats "$scratch/huelark.$2")"
+    read -r -a fs <<<"$(stats "$scratch/floor.$2")"
+    read -r -a qs <<<"$(stats "$scratch/qtfloor.$2")"
+    read -r -a fh <<<"$(stats "$scratch/floor.$3")"
+    read -r -a qh <<<"$(stats "$scratch/qtfloor.$3")"
+    local r q
+    r=$(ratio "${hs[1]}" "${fh[1]}") q=$(ratio "${hs[1]}" "${qh[1]}")
+    printf '  %-22s %5s %5s %5s    %5s %5s %5s    %5s %5s %5s    %-6s %-24s %s\n' "$1" \
+        "${hs[@]}" "${fs[@]}" "${qs[@]}" "$r" "(goal <= 1.20x: $(verdict "$r" 1.2))" "$q"
 }
 
 for size in "${sizes[@]}"; do
@@ -171,7 +182,7 @@ for size in "${sizes[@]}"; do
     read -r floor_shm floor_plain <<<"$("$watch" floor 20)"
     read -r path cap_first cap_later cap_prepared cap_qt <<<"$("$capturebench")"
 
-    for p in huelark floor; do
+    for p in huelark floor qtfloor; do
         for kind in first.held first.instant later.held later.instant; do
             : >"$scratch/$p.$kind"
         done
@@ -179,8 +190,8 @@ for size in "${sizes[@]}"; do
     for ((run = 1; run <= starts; run++)); do
         # Each start once first and once second; first clicks held on odd
         # starts and instant on even ones.
-        order="huelark floor"
-        [ $((run % 2)) -eq 0 ] && order="floor huelark"
+        order="huelark floor qtfloor"
+        [ $((run % 2)) -eq 0 ] && order="qtfloor floor huelark"
         first=held first_hold=$hold
         [ $((run % 2)) -eq 0 ] && first=instant first_hold=0
         for p in $order; do
@@ -226,15 +237,12 @@ for size in "${sizes[@]}"; do
 
     echo "== $size, Xvfb; release -> overlay painted in ms (min median max): the first sniff of"
     echo "   $starts starts of each (held and instant on alternate starts), then $later later sniffs each"
-    printf '  %-22s %-17s    %-17s    %s\n' "" "Huelark min med max" "floor, same click" "Huelark / floor held"
-    row "first sniff, held" "$scratch/huelark.first.held" "$scratch/floor.first.held" \
-        "$scratch/floor.first.held"
-    row "first sniff, instant" "$scratch/huelark.first.instant" "$scratch/floor.first.instant" \
-        "$scratch/floor.first.held"
-    row "later sniffs, held" "$scratch/huelark.later.held" "$scratch/floor.later.held" \
-        "$scratch/floor.later.held"
-    row "later sniffs, instant" "$scratch/huelark.later.instant" "$scratch/floor.later.instant" \
-        "$scratch/floor.later.held"
+    printf '  %-22s %-17s    %-17s    %-17s    %-31s %s\n' "" "Huelark min med max" \
+        "floor, same click" "Qt floor, same" "Huelark / floor held" "/ Qt floor held"
+    row "first sniff, held" first.held first.held
+    row "first sniff, instant" first.instant first.held
+    row "later sniffs, held" later.held later.held
+    row "later sniffs, instant" later.instant later.held
     echo "  CPU per move, one every 2 ms: $total ms (program $prog + X server $xsrv; the X server alone"
     echo "    over the bare desktop $xbare)  (goal <= 0.25 ms: $(verdict "$total" 0.25));" \
         "$moves moves in $walk_ms ms, $walk_late late"
@@ -247,5 +255,6 @@ for size in "${sizes[@]}"; do
     xvfb=""
 done
 echo "held: the button down $hold ms; instant: press and release sent together; the pointer on the"
-echo "button $approach ms before each click. Ratios are of medians, each against the floor's held click"
-echo "of the same kind (first or later) in the same run."
+echo "button $approach ms before each click. Ratios are of medians, each against a floor's held click"
+echo "of the same kind (first or later) in the same run. The Qt floor is floorsniff's job behind a plain"
+echo "QPushButton: what Qt's own input and button handling cost before any program code runs."
