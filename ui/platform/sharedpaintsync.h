@@ -3,9 +3,10 @@
 // than when the widget is painted next. Qt's X11 backing store shares its
 // memory with the server, so before it paints over an area it last put
 // to the server it asks the server a question and waits for the answer.
-// A push button is painted on the press and again on the release, and
-// the Sniff button's release is where the sniff's time starts: the wait
-// is taken after the press, while the button is held.
+// The Sniff button is painted on the hover, the press and the release,
+// and its release is where the sniff's time starts: the wait is taken
+// after each of the earlier paints, while the pointer rests or the button
+// is held.
 #pragma once
 
 class QWidget;
