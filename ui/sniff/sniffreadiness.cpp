@@ -21,6 +21,12 @@ SniffReadiness::SniffReadiness(QWidget& owner, QAbstractButton& button)
     m_linger.setSingleShot(true);
     m_linger.setInterval(kLingerMs);
     connect(&m_linger, &QTimer::timeout, this, &SniffReadiness::drop);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(0);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (sniffLikely())
+            settleSharedPaint(m_button);
+    });
     m_button.installEventFilter(this);
     // A press is the latest hint there is; what a press got ready and its
     // click did not take lingers like the rest.
@@ -49,11 +55,8 @@ bool SniffReadiness::eventFilter(QObject* watched, QEvent* event)
         // first wait for the server to have read this one: while a sniff
         // is likely, that wait is taken once this paint has been put to
         // the screen, at the next turn.
-        if (m_ready || m_button.isDown())
-            QTimer::singleShot(0, this, [this] {
-                if (m_ready || m_button.isDown())
-                    settleSharedPaint(m_button);
-            });
+        if (sniffLikely())
+            m_settle.start();
         break;
     case QEvent::FocusIn: {
         // The keyboard brought the focus; the focus that comes back to the
@@ -108,6 +111,11 @@ const QCursor& SniffReadiness::PickerCursor(qreal devicePixelRatio)
             return cursor;
     m_cursors.emplace_back(devicePixelRatio, loadPickerCursor(devicePixelRatio));
     return m_cursors.back().second;
+}
+
+bool SniffReadiness::sniffLikely() const
+{
+    return m_ready || m_button.isDown();
 }
 
 void SniffReadiness::linger()

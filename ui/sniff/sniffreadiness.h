@@ -56,10 +56,15 @@ private:
     // Keeps what is ready while the pointer is over the button, else for
     // a little while.
     void linger();
+    // Whether a click may come now: the button's paints are then settled
+    // with the server as they are put to it.
+    bool sniffLikely() const;
 
     QWidget& m_owner;
     QAbstractButton& m_button;
     QTimer m_linger;
+    // One settling a turn, however many paints the turn made.
+    QTimer m_settle;
     bool m_ready = false;
     QList<QScreen*> m_screens;
     std::vector<QPointer<TFrmPick>> m_overlays;
