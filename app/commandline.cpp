@@ -91,8 +91,8 @@ StartRequest ReadCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
         "A color picker for web developers: one window with one current color, a screen\n"
-        "sniffer and a palette of ten named colors, kept in huelark.cfg in the folder\n"
-        "the program is started from."));
+        "sniffer and a palette of ten named colors, kept in\n"
+        "$XDG_CONFIG_HOME/huelark/huelark.cfg (~/.config/huelark/huelark.cfg)."));
     const OwnOptions own;
     parser.addOption(own.help);
     parser.addOption(own.version);

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds Huelark (installing the missing packages of scripts/packages.txt
-# first, not those the tests need) and starts it.
-# The settings file huelark.cfg is read from and written to the folder the
-# program is started in.
+# first, not those the tests need) and starts it. Its settings are the
+# user's own, in $XDG_CONFIG_HOME/huelark, wherever it is started from.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/install-deps.sh"

@@ -180,17 +180,57 @@ Located followChain(FileLocation at, struct stat& status)
     }
 }
 
+// The rule of OthersFiles::LeftAloneWhereProtected for what stands in
+// folder, as status describes it (not followed).
+bool isOthersToLeave(int folder, const struct stat& status)
+{
+    const uid_t self = ::geteuid();
+    if (self == 0 || status.st_uid == self) {
+        return false;
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+        return true;
+    }
+    // In a sticky folder only the file's owner and the folder's may
+    // replace the name; elsewhere the folder's write permission decides,
+    // as it does for the user's own files.
+    struct stat folderStatus {};
+    if (::fstat(folder, &folderStatus) != 0) {
+        return true;
+    }
+    return (folderStatus.st_mode & S_ISVTX) != 0 && folderStatus.st_uid != self;
+}
+
+bool isOthersToLeave(const FileLocation& location)
+{
+    struct stat status {};
+    return ::fstatat(location.folder.get(), location.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) ==
+               0 &&
+           isOthersToLeave(location.folder.get(), status);
+}
+
 } // namespace
 
-ReadResult readWholeFile(const std::string& path, std::string& content, std::size_t maxSize)
+ReadResult readWholeFile(const std::string& path, std::string& content, std::size_t maxSize,
+                         OthersFiles others)
 {
+    const bool leaveOthers = others == OthersFiles::LeftAloneWhereProtected;
     Located found = locate(path);
+    if (found.location && leaveOthers && isOthersToLeave(*found.location)) {
+        return ReadResult::LeftAlone;
+    }
     struct stat named {};
     if (found.location) {
         found = followChain(std::move(*found.location), named);
     }
     if (!found.location) {
-        return found.error == EACCES ? ReadResult::Unreadable : ReadResult::Missing;
+        // A folder on the way that is not one holds no file either.
+        return found.error == ENOENT || found.error == ENOTDIR ? ReadResult::Missing
+                                                               : ReadResult::Unreadable;
+    }
+    const FileLocation& at = *found.location;
+    if (leaveOthers && named.st_mode != 0 && isOthersToLeave(at.folder.get(), named)) {
+        return ReadResult::LeftAlone;
     }
     // Opening some devices has effects of its own, so they are not even
     // opened; the descriptor's own type is what counts in the end.
@@ -200,12 +240,19 @@ ReadResult readWholeFile(const std::string& path, std::string& content, std::siz
     if (!S_ISREG(named.st_mode)) {
         return ReadResult::Unreadable;
     }
-    const FileLocation& at = *found.location;
     const FdGuard fd(::openat(at.folder.get(), at.name.c_str(),
                               O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (!fd.valid()) {
+        // Gone since it was looked up: as missing as it would have been a
+        // moment later.
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+    }
     struct stat status {};
-    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return ReadResult::Unreadable;
+    }
+    if (leaveOthers && isOthersToLeave(at.folder.get(), status)) {
+        return ReadResult::LeftAlone;
     }
     if (status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > maxSize) {
         return ReadResult::TooLarge;
@@ -279,12 +326,16 @@ std::optional<FileLocation> saveTarget(const std::string& path)
     return link;
 }
 
-bool isReadOnlyFile(const FileLocation& location)
+bool isReadOnlyFile(const FileLocation& location, OthersFiles others)
 {
     struct stat status {};
     if (::fstatat(location.folder.get(), location.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) !=
             0 ||
         !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    if (others == OthersFiles::LeftAloneWhereProtected && ::geteuid() != 0 &&
+        status.st_uid != ::geteuid()) {
         return false;
     }
     if (::faccessat(location.folder.get(), location.name.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -293,12 +344,33 @@ bool isReadOnlyFile(const FileLocation& location)
     return ::geteuid() == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::optional<uid_t> ownerOf(const FileLocation& location)
+bool isOthersFileToLeave(const std::string& path)
+{
+    const Located named = locate(path);
+    if (!named.location) {
+        // The save then fails where it reaches the folder, in its own words.
+        return false;
+    }
+    if (isOthersToLeave(*named.location)) {
+        return true;
+    }
+    const std::optional<FileLocation> target = saveTarget(path);
+    return target && isOthersToLeave(*target);
+}
+
+bool makeFolders(const std::string& path)
 {
     struct stat status {};
-    if (::fstatat(location.folder.get(), location.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) !=
-        0) {
-        return std::nullopt;
+    if (::stat(path.c_str(), &status) == 0) {
+        return S_ISDIR(status.st_mode);
     }
-    return status.st_uid;
+    if (errno != ENOENT || path.empty() || path.front() != '/') {
+        return false;
+    }
+    const std::string parent = parentDirectory(path);
+    if (parent != path && !makeFolders(parent)) {
+        return false;
+    }
+    // Another copy of the program may have made it meanwhile.
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "storage/settingskeys.h"
 
+#include "storage/fileaccess.h"
+
 #include <limits>
 #include <string>
 
@@ -77,16 +79,57 @@ PaletteValues DefaultPalette()
     return palette;
 }
 
-bool WriteSettings(TXMLPropStorage& store, std::int32_t left, std::int32_t top,
-                   const PaletteValues& palette)
+namespace {
+
+// Points the store at the settings file and minds whose file it is for as
+// long as it lives, and at the settings file alone afterwards.
+class SettingsFileScope {
+public:
+    SettingsFileScope(TXMLPropStorage& store, const std::string& file)
+        : m_store(store), m_file(file)
+    {
+        m_store.FileName = m_file;
+        m_store.LeavesOthersFiles = true;
+    }
+    SettingsFileScope(const SettingsFileScope&) = delete;
+    SettingsFileScope& operator=(const SettingsFileScope&) = delete;
+    ~SettingsFileScope()
+    {
+        m_store.FileName = m_file;
+        m_store.LeavesOthersFiles = false;
+    }
+
+private:
+    TXMLPropStorage& m_store;
+    const std::string& m_file;
+};
+
+} // namespace
+
+StoredSettings ReadSettings(TXMLPropStorage& store, const SettingsLocation& location)
+{
+    const SettingsFileScope scope(store, location.file);
+    if (!store.Restore()) {
+        store.FileName = location.earlierFile;
+        store.Restore();
+    }
+    StoredSettings stored;
+    stored.left = store.ReadNumber(kKeyWinPosX, kDefaultWinPos);
+    stored.top = store.ReadNumber(kKeyWinPosY, kDefaultWinPos);
+    stored.palette = ReadPalette(store);
+    return stored;
+}
+
+bool WriteSettings(TXMLPropStorage& store, const SettingsLocation& location, std::int32_t left,
+                   std::int32_t top, const PaletteValues& palette)
 {
     // An export or import may have left the store on a palette file.
-    if (store.FileName != kSettingsFileName) {
-        store.FileName = kSettingsFileName;
-    }
-    if (store.IsAnotherUsersFile()) {
+    const SettingsFileScope scope(store, location.file);
+    if (store.IsOthersFileToLeave()) {
         return false;
     }
+    // A folder that cannot be made fails the save below, naming the file.
+    makeFolders(location.folder);
     // One replacement instead of deleting the file and writing each key:
     // the same bytes, but never a moment without a complete file.
     store.ReplaceAll(SettingsKeyValues(left, top, palette));

@@ -3,6 +3,7 @@
 // close, export and import so that they cannot drift apart.
 #pragma once
 
+#include "storage/settingslocation.h"
 #include "storage/xmlpropstorage.h"
 
 #include <array>
@@ -65,9 +66,27 @@ std::vector<KeyValue> SettingsKeyValues(std::int32_t left, std::int32_t top,
 // The palette with every box and the web field at its factory value.
 PaletteValues DefaultPalette();
 
-// The close sequence: points the store back at the settings file and
-// replaces it with exactly the 23 keys. Another user's file there is left
-// as it is and nothing is written (false), so that the close neither costs
-// that user the file nor fails at every attempt.
-bool WriteSettings(TXMLPropStorage& store, std::int32_t left, std::int32_t top,
-                   const PaletteValues& palette);
+// What start-up takes from the settings file.
+struct StoredSettings {
+    std::int32_t left = kDefaultWinPos;
+    std::int32_t top = kDefaultWinPos;
+    PaletteValues palette = DefaultPalette();
+};
+
+// Start-up's read: parses the settings file before anything is taken from
+// it, so that a bad file is reported before any value is applied, then
+// reads the window position and the palette. While the file does not exist
+// yet, the earlier releases' file stands in for it, so an upgrade keeps the
+// user's palette. Every failure of the store reaches the caller naming the
+// file read; another user's file that must be left alone raises
+// EOthersFileLeftAlone. However the read ends, the store names the
+// settings file again.
+StoredSettings ReadSettings(TXMLPropStorage& store, const SettingsLocation& location);
+
+// The close sequence: points the store back at the settings file, makes
+// its folder when the first close needs it, and replaces the file with
+// exactly the 23 keys. Another user's file there that must be left alone
+// is left as it is and nothing is written (false), so that the close
+// neither costs that user the file nor fails at every attempt.
+bool WriteSettings(TXMLPropStorage& store, const SettingsLocation& location, std::int32_t left,
+                   std::int32_t top, const PaletteValues& palette);

@@ -84,11 +84,17 @@ std::optional<XmlElement> loadDocument(const TXMLPropStorage& store, const std::
     std::string bytes;
     std::optional<XmlElement> document;
     try {
-        switch (readWholeFile(path, bytes, kMaxStoreFileSize)) {
+        const OthersFiles others =
+            store.LeavesOthersFiles ? OthersFiles::LeftAloneWhereProtected : OthersFiles::Taken;
+        switch (readWholeFile(path, bytes, kMaxStoreFileSize, others)) {
         case ReadResult::Read:
             break;
         case ReadResult::Missing:
             return std::nullopt;
+        case ReadResult::LeftAlone:
+            throw EOthersFileLeftAlone("\"" + store.FileName +
+                                       "\" belongs to another user: it is left as it is, and the "
+                                       "settings are not saved when the window closes");
         case ReadResult::Unreadable:
             throw EPropStorageError("Unable to open file \"" + store.FileName + "\"");
         case ReadResult::TooLarge:
@@ -171,20 +177,14 @@ std::size_t TXMLPropStorage::ReplacedFileSize(const std::vector<KeyValue>& value
     return serializeXmlDocument(document).size();
 }
 
-bool TXMLPropStorage::IsAnotherUsersFile() const
+bool TXMLPropStorage::IsOthersFileToLeave() const
 {
-    const uid_t self = ::geteuid();
-    if (self == 0) {
-        return false;
-    }
-    const std::optional<FileLocation> target = saveTarget(ResolvedPath());
-    const std::optional<uid_t> owner = target ? ownerOf(*target) : std::nullopt;
-    return owner && *owner != self;
+    return isOthersFileToLeave(ResolvedPath());
 }
 
-void TXMLPropStorage::Restore() const
+bool TXMLPropStorage::Restore() const
 {
-    loadDocument(*this, ResolvedPath());
+    return loadDocument(*this, ResolvedPath()).has_value();
 }
 
 std::string TXMLPropStorage::ReadText(const std::string& key, const std::string& defaultValue) const
@@ -279,7 +279,8 @@ void TXMLPropStorage::replaceAll(const std::vector<KeyValue>& values)
     if (!target) {
         failCreate(*this);
     }
-    if (isReadOnlyFile(*target)) {
+    if (isReadOnlyFile(*target, LeavesOthersFiles ? OthersFiles::LeftAloneWhereProtected
+                                                  : OthersFiles::Taken)) {
         // Deleting the file first would fail here, so each value would be
         // compared with the file's own, and only a difference is an error.
         const std::optional<XmlElement> old = loadDocument(*this, path);

@@ -23,6 +23,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A read that left another user's file alone (LeavesOthersFiles).
+class EOthersFileLeftAlone : public EPropStorageError {
+public:
+    using EPropStorageError::EPropStorageError;
+};
+
 struct KeyValue {
     std::string key;
     std::string value;
@@ -38,9 +44,15 @@ public:
     // Name of the element under CONFIG whose attributes hold the values.
     std::string RootNodePath = "root";
     std::string BaseDirectory;
+    // Set for the settings file: another user's file at the name that this
+    // user may not replace (OthersFiles in fileaccess.h) is never read; every
+    // read fails with EOthersFileLeftAlone instead, decided on the very
+    // descriptor it would read, so that nothing swapped in is taken.
+    bool LeavesOthersFiles = false;
 
-    // Parses the file and fails as a read would; a missing file is fine.
-    void Restore() const;
+    // Parses the file and fails as a read would; a missing file is fine,
+    // and then the result is false.
+    bool Restore() const;
     std::string ReadText(const std::string& key, const std::string& defaultValue) const;
     // What ReadText gives for each key in turn (a missing one at its
     // default), from one reading of the file: start-up and import ask for
@@ -59,13 +71,10 @@ public:
     // The size of the file ReplaceAll would write for these values.
     std::size_t ReplacedFileSize(const std::vector<KeyValue>& values) const;
 
-    // True when what stands at the file's name belongs to another user
-    // (the file a followed link leads to, or a link the rule does not
-    // follow) while the store runs as an ordinary user. Replacing it could
-    // cost that user a file they have no other copy of, and in a sticky
-    // folder it cannot be replaced at all. Root's saves keep the owner, so
-    // for root nothing counts as another user's.
-    bool IsAnotherUsersFile() const;
+    // True when what stands at the file's name is another user's that a
+    // save must leave alone (OthersFiles in fileaccess.h), whatever
+    // LeavesOthersFiles says.
+    bool IsOthersFileToLeave() const;
 
     // The path operations use: FileName resolved against BaseDirectory.
     std::string ResolvedPath() const;

@@ -67,7 +67,7 @@ void TestCloseRequests::closesTheNormalWay()
     }
 
     QTRY_VERIFY(!frm.isVisible());
-    QCOMPARE(folder.read("huelark.cfg"),
+    QCOMPARE(folder.readSettings(),
              closedSettingsFile(200, 200, "#123456", kDefaultBoxColors, kDefaultBoxNames));
     QVERIFY(fakes.dialogs.dismissals > 0);
     QCOMPARE(fakes.dialogs.errorTexts.size(), when == "report" ? 1 : 0);

@@ -65,10 +65,8 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
   fail "desktop entry Comment '$(entry Comment)' is not the program's description '$description'"
 [ "$(entry Icon)" = "$app_id" ] || fail "desktop entry Icon is '$(entry Icon)'"
 [ "$(entry TryExec)" = huelark ] || fail "desktop entry TryExec is '$(entry TryExec)'"
-case "$(entry Exec)" in
-  *"exec huelark"*) ;;
-  *) fail "desktop entry Exec '$(entry Exec)' does not start huelark" ;;
-esac
+# Started directly: the settings do not depend on the folder it starts in.
+[ "$(entry Exec)" = huelark ] || fail "desktop entry Exec '$(entry Exec)' is not huelark"
 [ "$(entry Categories)" = "Graphics;" ] ||
   fail "desktop entry Categories is '$(entry Categories)', not the one main category Graphics"
 for keyword in "color picker" "colour picker" eyedropper palette; do

@@ -92,7 +92,8 @@ zcat "$root/usr/share/doc/huelark/changelog.gz" | head -n1 | grep -qF "huelark (
 # -- start it through its desktop entry
 xs_start_xvfb "$scratch" 1024x768 || { cat "$scratch/xvfb.log" >&2; exit 1; }
 
-# The launcher starts from an unrelated folder; the entry must move to $HOME.
+# The launcher starts from an unrelated folder; the entry starts the
+# program there, and its settings still go to the configuration folder.
 # The system's hicolor index.theme comes after the package's own icons. A bus
 # address that leads nowhere keeps GLib from starting a session bus.
 (cd "$elsewhere" && xs_use_home "$scratch" && env -u LD_LIBRARY_PATH \
@@ -111,8 +112,8 @@ fi
 app_pid=$(xdotool getwindowpid "$win")
 [ "$(readlink "/proc/$app_pid/exe")" = "$root/usr/bin/huelark" ] ||
   fail "the window belongs to $(readlink "/proc/$app_pid/exe"), not the extracted program"
-[ "$(readlink "/proc/$app_pid/cwd")" = "$home" ] ||
-  fail "the program runs in $(readlink "/proc/$app_pid/cwd"), not the home folder"
+[ "$(readlink "/proc/$app_pid/cwd")" = "$elsewhere" ] ||
+  fail "the program runs in $(readlink "/proc/$app_pid/cwd"), not the launcher's folder"
 
 # The built-in icon has 16 and 48 pixel images only; the installed theme also
 # has 32 and 128, so those sizes in _NET_WM_ICON show the theme icon is used.
@@ -137,12 +138,14 @@ if kill -0 "$app_pid" 2>/dev/null; then
 fi
 app_pid=""
 
-if [ -f "$home/huelark.cfg" ]; then
-  grep -q '<CONFIG>' "$home/huelark.cfg" || fail "huelark.cfg in the home folder is not a settings file"
+settings=$home/.config/huelark/huelark.cfg
+if [ -f "$settings" ]; then
+  grep -q '<CONFIG>' "$settings" || fail "$settings is not a settings file"
 else
-  fail "no huelark.cfg in the home folder after closing"
+  fail "no $settings after closing"
 fi
 [ ! -e "$elsewhere/huelark.cfg" ] || fail "huelark.cfg was written in the launcher's folder"
+[ ! -e "$home/huelark.cfg" ] || fail "huelark.cfg was written in the home folder"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2

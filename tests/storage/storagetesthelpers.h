@@ -42,6 +42,14 @@ inline TXMLPropStorage storeAt(const QString& folder, const std::string& name = 
     return store;
 }
 
+// The settings file's location with dir as its folder (which exists), and
+// an earlier releases' file that does not.
+inline SettingsLocation settingsIn(const QTemporaryDir& dir)
+{
+    const std::string folder = dir.path().toStdString();
+    return {folder, folder + "/huelark.cfg", folder + "/earlier/huelark.cfg"};
+}
+
 inline TXMLPropStorage storeIn(const QTemporaryDir& dir,
                                const std::string& name = kSettingsFileName)
 {

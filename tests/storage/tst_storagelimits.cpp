@@ -124,8 +124,9 @@ void TestStorageLimits::fileLimits()
         // What was taken in can be written back, the window anywhere.
         const std::int32_t widest = std::numeric_limits<std::int32_t>::min();
         if (paletteFits)
-            QCOMPARE(errorOf([&] { WriteSettings(store, widest, widest, palette); }),
-                     std::string());
+            QCOMPARE(
+                errorOf([&] { WriteSettings(store, settingsIn(dir), widest, widest, palette); }),
+                std::string());
         return;
     }
     const QByteArray url = "In 'file://" + QFile::encodeName(path) + "' (line ";

@@ -5,9 +5,11 @@
 // root, and a save follows those at the name only to a regular file or
 // nothing; any other link at the name is itself replaced, one among the
 // folders makes the save fail, and a device, FIFO or folder makes the save
-// fail unchanged. The close leaves another user's file in the user's own
-// folder as it is. Each case runs as root and as an ordinary user, in a
-// sticky folder that anyone may write to, as /tmp is.
+// fail unchanged. The close takes another user's file as the user's
+// settings where the user may replace it, and leaves it alone (unread and
+// unwritten) where they may not: in a sticky folder that is not theirs, or
+// when it is no file or link. Each case runs as root and as an ordinary
+// user, most in a sticky folder that anyone may write to, as /tmp is.
 #include "storage/settingskeys.h"
 #include "storage/xmlpropstorage.h"
 #include "storagetesthelpers.h"
@@ -52,20 +54,24 @@ enum class Fixture {
     FolderThroughOthersLink,        // the store's folder is another user's link
     OthersFile,                     // another user's 0600 file in the user's folder
     OthersHardLink,                 // a hard link to another user's read-only file
+    OthersFileShared,               // another user's file in the sticky folder
+    OthersFifo,                     // another user's FIFO in the sticky folder
+    OthersFolder,                   // another user's folder in the user's folder
 };
 
 enum class Outcome {
     Followed,     // the link stays and the file it names gets the values
-    LinkReplaced, // a regular file of the saving user takes the link's place
+    LinkReplaced, // a regular file of the saving user takes the name's place
     Refused,      // the save fails and nothing changes
     LeftAlone,    // the save writes nothing and reports nothing
     Rewritten,    // the file gets the values and keeps its owner
 };
 
 enum class ReadOutcome {
-    Value,   // the file's own value
-    Default, // no file there
-    Refused, // "Unable to open file"
+    Value,     // the file's own value
+    Default,   // no file there
+    Refused,   // "Unable to open file"
+    LeftAlone, // the start-up's "belongs to another user"
 };
 
 struct Identity {
@@ -164,15 +170,24 @@ void TestStorageLinks::save_data()
          false, Outcome::LinkReplaced, Outcome::LinkReplaced, R::Refused, R::Refused},
         {"folder through another user's link", Fixture::FolderThroughOthersLink, false,
          Outcome::Refused, Outcome::Refused, R::Refused, R::Refused},
-        // The close in the user's own folder: root's keeps the owner; an
-        // ordinary user's leaves another user's file as it is.
+        // The close, with start-up's read before it. Root's keeps the owner.
+        // In the user's own folder an ordinary user's replaces the name with
+        // their own file and never writes the other user's file; in the
+        // sticky folder, where they could not, it leaves that file alone.
         {"close, another user's file", Fixture::OthersFile, true, Outcome::Rewritten,
-         Outcome::LeftAlone, R::Value, R::Refused},
+         Outcome::LinkReplaced, R::Value, R::Refused},
         // For root a file without write bits is read-only, as for anyone.
         {"close, another user's read-only hard link", Fixture::OthersHardLink, true,
-         Outcome::Refused, Outcome::LeftAlone, R::Value, R::Value},
+         Outcome::Refused, Outcome::LinkReplaced, R::Value, R::Value},
         {"close, another user's link", Fixture::OthersLink, true, Outcome::LinkReplaced,
-         Outcome::LeftAlone, R::Refused, R::Refused},
+         Outcome::LeftAlone, R::Refused, R::LeftAlone},
+        {"close, another user's file in a sticky folder", Fixture::OthersFileShared, true,
+         Outcome::Rewritten, Outcome::LeftAlone, R::Value, R::LeftAlone},
+        // What no save can replace never makes every close fail.
+        {"close, another user's FIFO", Fixture::OthersFifo, true, Outcome::Refused,
+         Outcome::LeftAlone, R::Refused, R::LeftAlone},
+        {"close, another user's folder", Fixture::OthersFolder, true, Outcome::Refused,
+         Outcome::LeftAlone, R::Default, R::LeftAlone},
     };
     for (const bool asRoot : {true, false}) {
         for (const auto& entry : cases) {
@@ -199,7 +214,8 @@ void TestStorageLinks::save()
         fixture == Fixture::ChainThroughOthersLink || fixture == Fixture::LinkToDevice ||
         fixture == Fixture::Device || fixture == Fixture::OwnLinkThroughOthersFolderLink ||
         fixture == Fixture::FolderThroughOthersLink || fixture == Fixture::OthersFile ||
-        fixture == Fixture::OthersHardLink;
+        fixture == Fixture::OthersHardLink || fixture == Fixture::OthersFileShared ||
+        fixture == Fixture::OthersFifo || fixture == Fixture::OthersFolder;
     if (needsRoot && !m_root)
         QSKIP("planting another user's link or a device node needs root");
     const Identity actor = asRoot ? Identity{0, 0} : *m_user;
@@ -239,6 +255,7 @@ void TestStorageLinks::save()
         break;
     case Fixture::OthersFile:
     case Fixture::OthersHardLink:
+    case Fixture::OthersFolder:
         folder = home;
         break;
     default:
@@ -311,6 +328,24 @@ void TestStorageLinks::save()
         regular(path, old);
         own(path, other);
         QCOMPARE(::chmod(name(path).constData(), 0600), 0);
+        // A second name keeps their file in sight after the close: the
+        // close replaces the name and never writes the file.
+        QCOMPARE(::link(name(path).constData(), name(open + "/kept").constData()), 0);
+        untouched = open + "/kept";
+        break;
+    case Fixture::OthersFileShared:
+        regular(path, old);
+        own(path, other);
+        untouched = path;
+        break;
+    case Fixture::OthersFifo:
+        QCOMPARE(::mkfifo(name(path).constData(), 0666), 0);
+        own(path, other);
+        untouched = path;
+        break;
+    case Fixture::OthersFolder:
+        QVERIFY(QDir().mkdir(path));
+        own(path, other);
         untouched = path;
         break;
     case Fixture::OthersHardLink:
@@ -343,14 +378,19 @@ void TestStorageLinks::save()
         TXMLPropStorage store;
         store.BaseDirectory = folder.toStdString();
         store.FileName = "huelark.cfg";
+        const std::string file = path.toStdString();
+        const SettingsLocation location{folder.toStdString(), file, file + ".earlier"};
         std::string value;
-        std::string readError = errorOf([&] { value = store.ReadText("Color", "default"); });
+        std::string readError = errorOf([&] {
+            value = close ? ReadSettings(store, location).palette.webText
+                          : store.ReadText("Color", "default");
+        });
         std::string report = (readError.empty() ? value : readError) + "\n";
         report += errorOf([&] {
             if (close) {
                 PaletteValues palette = DefaultPalette();
                 palette.webText = "#111111";
-                WriteSettings(store, 200, 200, palette);
+                WriteSettings(store, location, 200, 200, palette);
             } else {
                 store.ReplaceAll(kValues);
             }
@@ -374,15 +414,22 @@ void TestStorageLinks::save()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
 
+    // The close names the file by its whole path, as the program does.
+    const QByteArray named = close ? name(path) : QByteArray("huelark.cfg");
     switch (read) {
     case ReadOutcome::Value:
         QCOMPARE(readGave, QByteArray("#222222"));
         break;
     case ReadOutcome::Default:
-        QCOMPARE(readGave, QByteArray("default"));
+        QCOMPARE(readGave, QByteArray(close ? kDefaultColor : "default"));
         break;
     case ReadOutcome::Refused:
-        QCOMPARE(readGave, QByteArray("Unable to open file \"huelark.cfg\""));
+        QCOMPARE(readGave, "Unable to open file \"" + named + "\"");
+        break;
+    case ReadOutcome::LeftAlone:
+        QCOMPARE(readGave, "\"" + named +
+                               "\" belongs to another user: it is left as it is, and the settings "
+                               "are not saved when the window closes");
         break;
     }
 
@@ -401,7 +448,7 @@ void TestStorageLinks::save()
         QVERIFY(readBytes(path).contains("Color=\"#111111\""));
         break;
     case Outcome::Refused:
-        QCOMPARE(error, QByteArray("Unable to create file \"huelark.cfg\""));
+        QCOMPARE(error, "Unable to create file \"" + named + "\"");
         QCOMPARE(pathAfter.st_ino, pathBefore.st_ino);
         QCOMPARE(pathAfter.st_mode, pathBefore.st_mode);
         break;

@@ -19,7 +19,8 @@ HX_MAIN_TITLE='^Huelark 2\.1$'
 HX_WORK=""         # everything of this test run: logs, screenshots, the app folder
 HX_XVFB_PID=""
 HX_APP_PID=""
-HX_APP_DIR=""      # the program's current directory, where huelark.cfg lives
+HX_RUN_DIR=""      # the program's current directory, fresh for each start
+HX_APP_DIR=""      # the folder of its huelark.cfg: XDG_CONFIG_HOME/huelark
 HX_APP_STATUS=""   # exit status once the program has ended
 HX_WIN=""          # X window id of the main window
 HX_LAST_SHOT=""
@@ -307,10 +308,14 @@ hx_client_geometry()
         hx_fail "cannot read the geometry of window $1"
 }
 
-# hx_launch [CFG [ARGUMENT...]]: start the program in a fresh scratch folder,
-# seeded with a copy of CFG as huelark.cfg when given (an empty CFG seeds
+# hx_launch [CFG [ARGUMENT...]]: start the program in a fresh scratch folder
+# with a fresh settings folder (the scratch home's .config/huelark, where
+# the desktop's own settings such as kdeglobals stay beside it), its
+# huelark.cfg seeded with a copy of CFG when given (an empty CFG seeds
 # nothing), with the arguments; does not wait for any window.
 # HX_SCALE_FACTOR and HX_SCREEN_SCALE_FACTORS, when set, scale its screen.
+# HX_CONFIG_HOME, when set, is its XDG_CONFIG_HOME as it stands (kept from
+# one start to the next, and not made).
 hx_launch()
 {
     hx__check_failed
@@ -324,15 +329,22 @@ hx_launch()
     case "$HUELARK_BIN" in /*) ;; *) HUELARK_BIN="$PWD/$HUELARK_BIN" ;; esac
     [ "${QT_SCALE_FACTOR-}|${QT_SCREEN_SCALE_FACTORS-}|${QT_ENABLE_HIGHDPI_SCALING-}" = "$HX__QT_SCALE_AT_START" ] ||
         hx_fail "the test set Qt's scale variables, which the program does not get: set HX_SCALE_FACTOR or HX_SCREEN_SCALE_FACTORS"
-    HX_APP_DIR=$(mktemp -d "$HX_WORK/app.XXXXXX")
+    HX_RUN_DIR=$(mktemp -d "$HX_WORK/run.XXXXXX")
+    local config_home=${HX_CONFIG_HOME:-$HX_WORK/home/.config}
+    HX_APP_DIR="$config_home/huelark"
+    if [ -z "${HX_CONFIG_HOME:-}" ]; then
+        rm -rf -- "$HX_APP_DIR" && mkdir -m 700 "$HX_APP_DIR" ||
+            hx_fail "cannot make a fresh $HX_APP_DIR"
+    fi
     if [ $# -ge 1 ] && [ -n "$1" ]; then
-        cp -- "$1" "$HX_APP_DIR/huelark.cfg" || hx_fail "cannot seed huelark.cfg from $1"
+        mkdir -p -m 700 "$HX_APP_DIR" && cp -- "$1" "$HX_APP_DIR/huelark.cfg" ||
+            hx_fail "cannot seed huelark.cfg from $1"
     fi
     if [ $# -ge 1 ]; then shift; fi
     HX_APP_STATUS=""
     HX_WIN=""
     (
-        cd "$HX_APP_DIR" || exit 127
+        cd "$HX_RUN_DIR" || exit 127
         unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
         unset QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY
         # HX_SCALE_FACTOR, HX_SCREEN_SCALE_FACTORS: the program as on a scaled screen.
@@ -342,13 +354,14 @@ hx_launch()
         unset WAYLAND_DISPLAY XDG_SESSION_TYPE
         export QT_QPA_PLATFORM=xcb
         xs_use_home "$HX_WORK"
+        export XDG_CONFIG_HOME="$config_home"
         # No session bus, unless the test started a private one (HX_SESSION_BUS):
         # the program must not reach a desktop outside this display.
         export DBUS_SESSION_BUS_ADDRESS="${HX_SESSION_BUS:-disabled:}"
         exec "$HUELARK_BIN" "$@"
     ) >>"$HX_WORK/app.stdout" 2>>"$HX_WORK/app.stderr" &
     HX_APP_PID=$!
-    hx_log "started $HUELARK_BIN in $HX_APP_DIR, pid $HX_APP_PID"
+    hx_log "started $HUELARK_BIN in $HX_RUN_DIR with its settings in $HX_APP_DIR, pid $HX_APP_PID"
 }
 
 # hx_wait_window REGEX [SECONDS]: print the id of the first visible window
@@ -619,7 +632,7 @@ hx_quit()
     [ "$HX_APP_STATUS" = 0 ] || hx_fail "File > Quit: exit status $HX_APP_STATUS, expected 0"
 }
 
-# hx_cfg: path of huelark.cfg in the scratch folder of the last start.
+# hx_cfg: path of huelark.cfg in the configuration folder of the last start.
 hx_cfg() { echo "$HX_APP_DIR/huelark.cfg"; }
 
 # hx_attr KEY FILE: an attribute of the root element, as written (escaped).
@@ -635,7 +648,7 @@ hx_attr()
         hx_fail "$file has no attribute $key"
 }
 
-# hx_cfg_attr KEY: an attribute of the scratch folder's huelark.cfg.
+# hx_cfg_attr KEY: an attribute of the last start's huelark.cfg.
 hx_cfg_attr() { hx_attr "$1" "$(hx_cfg)"; }
 
 # hx_expect_eq ACTUAL EXPECTED WHAT

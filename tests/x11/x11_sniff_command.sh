@@ -76,7 +76,8 @@ expect_end()
     hx_wait_exit 30
     hx_expect_eq "$HX_APP_STATUS" "$1" "exit status"
     hx_expect_eq "$(cat "$HX_WORK/app.stdout")" "$2" "standard output"
-    hx_expect_eq "$(find "$HX_APP_DIR" -mindepth 1 | wc -l)" 0 "files in the program's folder"
+    hx_expect_eq "$(find "$HX_RUN_DIR" "$HX_APP_DIR" -mindepth 1 | wc -l)" 0 \
+        "files in the program's folder and its settings folder"
     hx_expect_eq "$(home_files | comm -13 "$HX_WORK/home-before" - | tr '\n' ' ')" "" \
         "files written in its home"
 }

@@ -265,7 +265,7 @@ void TFrmMain::setUpComponents()
     OpenDialog1 = {QStringLiteral("Open Huelark Color file"), filter, QStringLiteral("hlk"), {}};
     SaveDialog1 = {QStringLiteral("Save Huelark Color file"), filter, QStringLiteral("hlk"), {}};
 
-    XMLPropStorage1.FileName = kSettingsFileName;
+    XMLPropStorage1.FileName = m_settingsLocation.file;
     XMLPropStorage1.RootNodePath = "root";
 
     Timer1 = new QTimer(this);

@@ -15,7 +15,6 @@
 #include "ufrmmain/windowpositions.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,33 +44,21 @@ void TFrmMain::FormCreate(QObject*)
     TipIndex = 0;
     LastTipIndex = Memo1->document()->blockCount() - 1;
 
-    // The settings file stays in the folder the program was started in,
-    // whatever folder a file dialog moves to later.
-    XMLPropStorage1.BaseDirectory = ToText(QDir::currentPath());
-    XMLPropStorage1.FileName = kSettingsFileName;
-    // Another user's file is neither read nor written: the window starts
-    // as on a first start, and the close leaves that file as it is.
-    const bool anotherUsers = XMLPropStorage1.IsAnotherUsersFile();
-    if (anotherUsers)
-        ReportError(QStringLiteral("\"%1\" belongs to another user: it is left as it is, and "
-                                   "the settings are not saved when the window closes")
-                        .arg(QString::fromUtf8(kSettingsFileName)));
-    else
-        XMLPropStorage1.Restore();
-
-    const auto readNumber = [&](const char* key, std::int32_t defaultValue) {
-        return anotherUsers ? defaultValue : XMLPropStorage1.ReadNumber(key, defaultValue);
-    };
-    const QPoint stored(readNumber(kKeyWinPosX, kDefaultWinPos),
-                        readNumber(kKeyWinPosY, kDefaultWinPos));
-    // Read before anything is applied: a palette too large to be saved
-    // again stops the start here, as a file too large to read would.
-    const PaletteValues palette = anotherUsers ? DefaultPalette() : ReadPalette(XMLPropStorage1);
-    m_restoredPosition = stored;
+    // One settings file per user, in their configuration folder, whatever
+    // folder the program was started in or a file dialog moves to later.
+    StoredSettings stored;
+    try {
+        stored = ReadSettings(XMLPropStorage1, m_settingsLocation);
+    } catch (const EOthersFileLeftAlone& error) {
+        // The window starts as on a first start, and the close leaves that
+        // file as it is.
+        ReportError(QString::fromUtf8(error.what()));
+    }
+    m_restoredPosition = QPoint(stored.left, stored.top);
     move(FromScreenPixels(
         PlaceablePosition(m_restoredPosition, services().desktop.farthestWindowPosition)));
     m_placedPosition = pos();
-    ShowPalette(palette, [](std::size_t box, const std::string& text) {
+    ShowPalette(stored.palette, [](std::size_t box, const std::string& text) {
         try {
             return ConvCol(text);
         } catch (const EConvertError& error) {
@@ -158,7 +145,8 @@ QPoint TFrmMain::positionToStore() const
 void TFrmMain::FormClose(QObject*)
 {
     const QPoint position = positionToStore();
-    WriteSettings(XMLPropStorage1, position.x(), position.y(), CurrentPalette());
+    WriteSettings(XMLPropStorage1, m_settingsLocation, position.x(), position.y(),
+                  CurrentPalette());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)

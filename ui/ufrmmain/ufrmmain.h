@@ -7,6 +7,7 @@
 #include "color/colorcodes.h"
 #include "platform/dialogs.h"
 #include "sniff/sniffviews.h"
+#include "storage/settingslocation.h"
 #include "storage/xmlpropstorage.h"
 
 #include <QPointer>
@@ -228,6 +229,8 @@ private:
     // that put the window in Qt's scaled pixels.
     QPoint m_restoredPosition;
     QPoint m_placedPosition;
+    // Where the settings file is, as the environment said at the start.
+    const SettingsLocation m_settingsLocation = CurrentSettingsLocation();
 };
 
 extern TFrmMain* FrmMain;

@@ -14,7 +14,6 @@
 #include <QAccessible>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -63,13 +62,12 @@ private slots:
     void theMainWindowIsAWindow();
 
 private:
-    QTemporaryDir m_dir;
+    ScratchFolder m_folder;
 };
 
 void TestAboutAccess::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    QVERIFY(m_folder.isValid());
 }
 
 void TestAboutAccess::tabReachesTheLink()

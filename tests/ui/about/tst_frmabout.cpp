@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -89,14 +88,13 @@ private slots:
     void aboutMakesTheWindowWhenFirstAskedFor();
 
 private:
-    QTemporaryDir m_dir;
+    ScratchFolder m_folder;
 };
 
 void TestFrmAbout::initTestCase()
 {
-    // The main window writes its settings file into the current folder on close.
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    // The main window reads and writes a settings file of the test's own.
+    QVERIFY(m_folder.isValid());
 }
 
 void TestFrmAbout::window()

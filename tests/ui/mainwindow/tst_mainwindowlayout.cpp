@@ -543,7 +543,7 @@ void TestMainWindowLayout::components()
         QCOMPARE(dialog->Filter, QStringLiteral("Huelark Colors file (*.hlk)"));
     }
 
-    QCOMPARE(frm.XMLPropStorage1.FileName, std::string("huelark.cfg"));
+    QCOMPARE(frm.XMLPropStorage1.FileName, CurrentSettingsLocation().file);
     QCOMPARE(frm.XMLPropStorage1.RootNodePath, std::string("root"));
 
     QCOMPARE(frm.Timer1->interval(), 15000);

@@ -3,6 +3,7 @@
 // report. Where the program has to end for real (Cancel in the report) or
 // the screen has to report another resolution, the test runs a copy of
 // itself as a child process in a scratch folder.
+#include "common/filebytes.h"
 #include "controls/tpanel.h"
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
@@ -137,6 +138,8 @@ private slots:
     void guardedHandler();
     void cancelEndsProgram_data();
     void cancelEndsProgram();
+    void earlierFileTakenOver();
+    void lookupErrorReported();
 
 private:
     int m_terminations = 0;
@@ -199,7 +202,7 @@ void TestMainWindowStartup::storedColor()
     QFETCH(QString, views);
 
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", stored.toUtf8()}})));
+    QVERIFY(folder.writeSettings(settingsFile({{"Color", stored.toUtf8()}})));
     FakeServices fakes;
     TestWindow window;
 
@@ -211,9 +214,8 @@ void TestMainWindowStartup::storedColor()
 void TestMainWindowStartup::boxNames()
 {
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color4Name", ""},
-                                                      {"Color6Name", "no code &amp; &lt;b&gt;"},
-                                                      {"Color6", "#123456"}})));
+    QVERIFY(folder.writeSettings(settingsFile(
+        {{"Color4Name", ""}, {"Color6Name", "no code &amp; &lt;b&gt;"}, {"Color6", "#123456"}})));
     FakeServices fakes;
     TestWindow window;
 
@@ -247,22 +249,23 @@ void TestMainWindowStartup::storedPosition()
     QFETCH(QPoint, expected);
 
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg",
-                         settingsFile({{"WinPosX", left.toUtf8()}, {"WinPosY", top.toUtf8()}})));
+    QVERIFY(folder.writeSettings(
+        settingsFile({{"WinPosX", left.toUtf8()}, {"WinPosY", top.toUtf8()}})));
     FakeServices fakes;
     TestWindow window;
     QCOMPARE(window.frm.pos(), expected);
 
     // The close stores the position as it stands.
     QVERIFY(window.frm.close());
-    QCOMPARE(folder.read("huelark.cfg"), closedSettingsFile(expected.x(), expected.y(), "#000000",
-                                                            kDefaultBoxColors, kDefaultBoxNames));
+    QCOMPARE(folder.readSettings(), closedSettingsFile(expected.x(), expected.y(), "#000000",
+                                                       kDefaultBoxColors, kDefaultBoxNames));
 }
 
 void TestMainWindowStartup::unreadableFile_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("message"); // empty: a parse error, checked by its form
+    // Empty: a parse error, checked by its form; %1 stands for the file.
+    QTest::addColumn<QString>("message");
 
     QTest::newRow("wrong root element")
         << QByteArray("<?xml version=\"1.0\"?>\r\n<config>\r\n  <root Color=\"#FF6600\" "
@@ -278,7 +281,7 @@ void TestMainWindowStartup::unreadableFile_data()
         qsizetype(kMaxStoreFileSize) - settingsFile({{"Color1Name", ""}, {"WinPosX", "1"}}).size();
     QTest::newRow("exactly at the size limit")
         << settingsFile({{"Color1Name", QByteArray(fill, 'x')}, {"WinPosX", "1"}})
-        << "The colors and names in \"huelark.cfg\" are too long: the settings file could not "
+        << "The colors and names in \"%1\" are too long: the settings file could not "
            "hold them";
 }
 
@@ -288,7 +291,7 @@ void TestMainWindowStartup::unreadableFile()
     QFETCH(QString, message);
 
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", content));
+    QVERIFY(folder.writeSettings(content));
     FakeServices fakes;
     TestWindow window;
     const TFrmMain& frm = window.frm;
@@ -296,10 +299,9 @@ void TestMainWindowStartup::unreadableFile()
     QCOMPARE(fakes.dialogs.errorTexts.size(), 1);
     QCOMPARE(fakes.dialogs.errorTitles, QStringList{"Huelark"});
     if (!message.isEmpty()) {
-        QCOMPARE(fakes.dialogs.errorTexts.first(), reportText(message));
+        QCOMPARE(fakes.dialogs.errorTexts.first(), reportText(message.arg(folder.settingsPath())));
     } else {
-        const QString address =
-            QUrl::fromLocalFile(QDir::current().filePath("huelark.cfg")).toString();
+        const QString address = QUrl::fromLocalFile(folder.settingsPath()).toString();
         const QRegularExpression form(
             "^In '" + QRegularExpression::escape(address) +
             "' \\(line \\d+ pos \\d+\\): [^\\n]+\\n\\nPress OK to ignore and risk data "
@@ -318,8 +320,8 @@ void TestMainWindowStartup::unreadableFile()
 
     // The close replaces the bad file with the window's values.
     QVERIFY(window.frm.close());
-    QCOMPARE(folder.read("huelark.cfg"), closedSettingsFile(484, 366, "#000000", kDesignedBoxColors,
-                                                            QStringList(10, QString())));
+    QCOMPARE(folder.readSettings(), closedSettingsFile(484, 366, "#000000", kDesignedBoxColors,
+                                                       QStringList(10, QString())));
 }
 
 void TestMainWindowStartup::badBoxColor_data()
@@ -349,12 +351,12 @@ void TestMainWindowStartup::badBoxColor()
     // One bad stored colour costs that box its colour, nothing more.
     const QByteArray key = "Color" + QByteArray::number(box);
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", settingsFile({{"Color", "#336699"},
-                                                      {key, stored.toUtf8()},
-                                                      {key + "Name", "mine"},
-                                                      {"Color5", "#123456"},
-                                                      {"Color5Name", "witness"},
-                                                      {"WinPosX", "30"}})));
+    QVERIFY(folder.writeSettings(settingsFile({{"Color", "#336699"},
+                                               {key, stored.toUtf8()},
+                                               {key + "Name", "mine"},
+                                               {"Color5", "#123456"},
+                                               {"Color5Name", "witness"},
+                                               {"WinPosX", "30"}})));
     FakeServices fakes;
     TestWindow window;
     const TFrmMain& frm = window.frm;
@@ -400,7 +402,7 @@ void TestMainWindowStartup::rescaleAtStart()
 
     ScratchFolder folder;
     if (!content.isEmpty())
-        QVERIFY(folder.write("huelark.cfg", content));
+        QVERIFY(folder.writeSettings(content));
     const ChildResult result = runChild("size", QDir::currentPath(), fontDpi);
     QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
     QCOMPARE(result.output, size);
@@ -441,7 +443,7 @@ void TestMainWindowStartup::quitAndCloseBox()
 
     for (const bool viaMenu : {true, false}) {
         ScratchFolder folder;
-        QVERIFY(folder.write("huelark.cfg", stored));
+        QVERIFY(folder.writeSettings(stored));
         FakeServices fakes;
         TestWindow window;
         window.frm.show();
@@ -452,8 +454,9 @@ void TestMainWindowStartup::quitAndCloseBox()
             QVERIFY(window.frm.close());
         QVERIFY(!window.frm.isVisible());
         QVERIFY(fakes.dialogs.errorTexts.isEmpty());
-        QCOMPARE(folder.entries(), QStringList{"huelark.cfg"});
-        QCOMPARE(folder.read("huelark.cfg"), expected);
+        // Nothing lands in the folder the program was started in.
+        QVERIFY(folder.entries().isEmpty());
+        QCOMPARE(folder.readSettings(), expected);
     }
 }
 
@@ -475,27 +478,30 @@ void TestMainWindowStartup::failedClose()
     ScratchFolder folder;
     FakeServices fakes;
     TestWindow window;
+    const QString settings = folder.settingsPath();
     if (directory)
-        QVERIFY(QDir().mkdir("huelark.cfg"));
+        QVERIFY(QDir().mkpath(settings));
     else
-        QVERIFY(QFile::link("missing/huelark.cfg", "huelark.cfg"));
+        QVERIFY(QDir().mkpath(QFileInfo(settings).path()) &&
+                QFile::link("missing/huelark.cfg", settings));
     window.frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.frm));
     fakes.dialogs.errorAnswers.enqueue(!cancel);
 
     QVERIFY(!window.frm.close());
     QVERIFY(window.frm.isVisible());
+    // The report names the file by its whole path.
     QCOMPARE(fakes.dialogs.errorTexts,
-             QStringList{reportText("Unable to create file \"huelark.cfg\"")});
+             QStringList{reportText("Unable to create file \"" + settings + "\"")});
     QCOMPARE(m_terminations, cancel ? 1 : 0);
-    QCOMPARE(QFileInfo(folder.filePath("huelark.cfg")).isDir(), directory);
-    QCOMPARE(folder.entries(), QStringList{"huelark.cfg"});
+    QCOMPARE(QFileInfo(settings).isDir(), directory);
+    QVERIFY(folder.entries().isEmpty());
 
     // The next close runs the whole sequence again.
-    QVERIFY(QDir().rmdir("huelark.cfg") || QFile::remove("huelark.cfg"));
+    QVERIFY(QDir().rmdir(settings) || QFile::remove(settings));
     QVERIFY(window.frm.close());
     QVERIFY(!window.frm.isVisible());
-    QCOMPARE(folder.read("huelark.cfg"),
+    QCOMPARE(folder.readSettings(),
              closedSettingsFile(200, 200, "#000000", kDefaultBoxColors, kDefaultBoxNames));
 }
 
@@ -566,11 +572,65 @@ void TestMainWindowStartup::cancelEndsProgram()
     // stays as it was.
     QFETCH(QByteArray, content);
     ScratchFolder folder;
-    QVERIFY(folder.write("huelark.cfg", content));
+    QVERIFY(folder.writeSettings(content));
     const ChildResult result = runChild("cancel", QDir::currentPath());
     QCOMPARE(result.exitCode, EXIT_FAILURE);
-    QCOMPARE(folder.entries(), QStringList{"huelark.cfg"});
-    QCOMPARE(folder.read("huelark.cfg"), content);
+    QVERIFY(folder.entries().isEmpty());
+    QCOMPARE(folder.readSettings(), content);
+}
+
+// An upgrade from a release that kept the file in the home folder: its
+// palette shows, the close writes the new file, and the old one stays as
+// it was.
+void TestMainWindowStartup::earlierFileTakenOver()
+{
+    ScratchFolder folder;
+    const QByteArray earlier = settingsFile({{"Color", "#336699"},
+                                             {"Color2", "#ABCDEF"},
+                                             {"Color2Name", "#ABCDEF Sky"},
+                                             {"WinPosX", "30"}});
+    QVERIFY(writeBytes(folder.earlierSettingsPath(), earlier));
+    FakeServices fakes;
+    {
+        TestWindow window;
+        QVERIFY(fakes.dialogs.errorTexts.isEmpty());
+        QCOMPARE(window.frm.x(), 30);
+        QCOMPARE(webOf(window.frm.PanelColor->Color()), QStringLiteral("#336699"));
+        QCOMPARE(window.frm.Color2->Hint(), QStringLiteral("#ABCDEF Sky"));
+        QVERIFY(window.frm.close());
+    }
+    QStringList colors = kDefaultBoxColors;
+    colors[1] = "#ABCDEF";
+    QStringList names = kDefaultBoxNames;
+    names[1] = "#ABCDEF Sky";
+    QCOMPARE(folder.readSettings(), closedSettingsFile(30, 200, "#336699", colors, names));
+    QCOMPARE(readBytes(folder.earlierSettingsPath()), earlier);
+    QCOMPARE(QFileInfo(QFileInfo(folder.settingsPath()).path()).permissions(),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                 QFile::WriteUser | QFile::ExeUser);
+
+    // From now on the new file is the one read, whatever the old one says.
+    QVERIFY(writeBytes(folder.earlierSettingsPath(), settingsFile({{"Color", "#000001"}})));
+    TestWindow again;
+    QCOMPARE(webOf(again.frm.PanelColor->Color()), QStringLiteral("#336699"));
+}
+
+// A settings file that cannot be looked up is no first start: the report
+// names it, the window opens with what it was designed with, and the
+// earlier releases' file is not taken in its place.
+void TestMainWindowStartup::lookupErrorReported()
+{
+    ScratchFolder folder;
+    QVERIFY(QDir().mkpath(QFileInfo(folder.settingsPath()).path()));
+    QVERIFY(QFile::link(folder.settingsPath(), folder.settingsPath()));
+    QVERIFY(writeBytes(folder.earlierSettingsPath(), settingsFile({{"Color", "#336699"}})));
+    FakeServices fakes;
+    TestWindow window;
+    QCOMPARE(fakes.dialogs.errorTexts,
+             QStringList{reportText("Unable to open file \"" + folder.settingsPath() + "\"")});
+    QCOMPARE(currentViews(window.frm), kBlackViews.arg("#000000"));
+    QCOMPARE(boxColors(window.frm), kDesignedBoxColors);
+    QVERIFY(QFileInfo(folder.settingsPath()).isSymLink());
 }
 
 int main(int argc, char** argv)

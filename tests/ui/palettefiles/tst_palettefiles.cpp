@@ -151,7 +151,7 @@ void TestPaletteFiles::dialogs()
     run(); // cancelled
     QCOMPARE(describe(frm), before);
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(frm.XMLPropStorage1.FileName, std::string("huelark.cfg"));
+    QCOMPARE(frm.XMLPropStorage1.FileName, CurrentSettingsLocation().file);
     run();
     QCOMPARE(frm.XMLPropStorage1.FileName, path.toStdString());
     QCOMPARE(QFile::exists(path), exporting);
@@ -296,12 +296,12 @@ void TestPaletteFiles::importSettingsFile()
 {
     FreshWindow w;
     TFrmMain& frm = w.frm;
-    const QString path = w.path(QStringLiteral("huelark.cfg"));
+    const QString path = w.folder.settingsPath();
     WrittenAttributes settings = paletteAttributes("#3A5F0B", kMine);
     settings.insert(11, {"WinPosX", "10"});
     settings.insert(12, {"WinPosY", "20"});
     const QByteArray content = settingsFile(settings);
-    QVERIFY(writeBytes(path, content));
+    QVERIFY(w.folder.writeSettings(content));
     frm.move(150, 160);
 
     w.fakes.dialogs.fileAnswers << path;
@@ -422,7 +422,7 @@ void TestPaletteFiles::badFileChangesNothing()
 
     // The next close writes the settings file as usual and leaves this one.
     QVERIFY(frm.close());
-    QVERIFY(QFile::exists(w.path(QStringLiteral("huelark.cfg"))));
+    QVERIFY(QFile::exists(w.folder.settingsPath()));
     QCOMPARE(readBytes(path), content);
 }
 
@@ -504,7 +504,7 @@ void TestPaletteFiles::failedExportKeepsOldFile()
     QCOMPARE(describe(frm), before);
     QCOMPARE(frm.XMLPropStorage1.FileName, path.toStdString());
     QVERIFY(frm.close());
-    QVERIFY(QFile::exists(w.path(QStringLiteral("huelark.cfg"))));
+    QVERIFY(QFile::exists(w.folder.settingsPath()));
 }
 
 void TestPaletteFiles::closeWritesSettingsInStartFolder_data()
@@ -538,7 +538,7 @@ void TestPaletteFiles::closeWritesSettingsInStartFolder()
     WrittenAttributes settings = paletteAttributes("#C0FFEE", kMine);
     settings.insert(11, {"WinPosX", QByteArray::number(frm.x())});
     settings.insert(12, {"WinPosY", QByteArray::number(frm.y())});
-    QCOMPARE(readBytes(w.path(QStringLiteral("huelark.cfg"))), settingsFile(settings));
+    QCOMPARE(readBytes(w.folder.settingsPath()), settingsFile(settings));
     QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("huelark.cfg"))));
     QCOMPARE(readBytes(palette), paletteBytes);
     QVERIFY(w.fakes.dialogs.errorTexts.isEmpty());

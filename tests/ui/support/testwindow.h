@@ -15,8 +15,9 @@
 
 class QMenu;
 
-// A scratch folder that is the current directory while it lives, so that
-// the settings file the window reads and writes is the test's own.
+// A scratch folder that is the current directory while it lives, with a
+// scratch home and configuration folder (HOME, XDG_CONFIG_HOME) beside it,
+// so that the settings file the window reads and writes is the test's own.
 class ScratchFolder {
 public:
     ScratchFolder();
@@ -26,14 +27,25 @@ public:
 
     bool isValid() const;
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
-    // Everything in the folder, hidden files included.
+    // Everything in the current folder, hidden files included.
     QStringList entries() const;
     bool write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
 
+    // The settings file in the scratch configuration folder, and the file
+    // earlier releases kept in the scratch home.
+    QString settingsPath() const;
+    QString earlierSettingsPath() const { return m_home.filePath("huelark.cfg"); }
+    // Writes the settings file, making its folder.
+    bool writeSettings(const QByteArray& bytes) const;
+    QByteArray readSettings() const;
+
 private:
     QString m_previous;
+    QByteArray m_previousHome;
+    QByteArray m_previousConfigHome;
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
 };
 
 struct PopupCall {

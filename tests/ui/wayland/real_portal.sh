@@ -53,11 +53,12 @@ app_window_shown()
 # $1, closed through the compositor; fails unless the close kept them.
 close_keeps_position()
 {
-    local dir=$1/close pid line watchdog status ended
-    mkdir -p "$dir"
+    local dir=$1/close pid line watchdog status ended settings
+    settings=$dir/config/huelark/huelark.cfg
+    mkdir -p "$(dirname "$settings")"
     printf '<?xml version="1.0"?>\r\n<CONFIG>\r\n  <root WinPosX="333" WinPosY="277"/>\r\n</CONFIG>\r\n' \
-        >"$dir/huelark.cfg"
-    (cd "$dir" && QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS="disabled:" \
+        >"$settings"
+    (cd "$dir" && XDG_CONFIG_HOME="$dir/config" QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS="disabled:" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         exec "$1/huelark") >"$1/logs/huelark.log" 2>&1 &
     pid=$!
@@ -76,9 +77,9 @@ close_keeps_position()
         return 1
     fi
     [ "$status" -eq 0 ] || { ws_say "FAIL: the program ended with status $status"; return 1; }
-    ws_say "the close on sway: the process ended $(awk -v e="$ended" -v w="$(stat -c %.9Y "$dir/huelark.cfg")" \
+    ws_say "the close on sway: the process ended $(awk -v e="$ended" -v w="$(stat -c %.9Y "$settings")" \
         'BEGIN { printf "%.0f", (e - w) * 1000 }') ms after the settings were written"
-    line=$(grep -a -o 'WinPosX="[^"]*" WinPosY="[^"]*"' "$dir/huelark.cfg")
+    line=$(grep -a -o 'WinPosX="[^"]*" WinPosY="[^"]*"' "$settings")
     [ "$line" = 'WinPosX="333" WinPosY="277"' ] ||
         { ws_say "FAIL: the close wrote ${line:-no position}, expected WinPosX=\"333\" WinPosY=\"277\""; return 1; }
     ws_say "ok: the close through the compositor kept $line"

@@ -557,8 +557,7 @@ void TestGnomeSniff::closeTimed()
         ::clock_gettime(CLOCK_REALTIME, &ended);
         QCOMPARE(huelark.exitStatus(), QProcess::NormalExit);
         QCOMPARE(huelark.exitCode(), 0);
-        const QByteArray settings =
-            QFile::encodeName(folder.filePath(QStringLiteral("huelark.cfg")));
+        const QByteArray settings = QFile::encodeName(folder.settingsPath());
         QCOMPARE(::stat(settings.constData(), &written), 0);
         const double ms = (ended.tv_sec - written.st_mtim.tv_sec) * 1e3 +
                           (ended.tv_nsec - written.st_mtim.tv_nsec) / 1e6;
