@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/kwinscreenshot.h"
 
+#include "platform/devicegeometry.h"
+
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPixelFormat>
 #include <QPointer>
 #include <QScreen>
@@ -47,8 +50,9 @@ private:
 // One output's capture: KWin's answer on the bus, the picture's bytes
 // through the pipe.
 struct OutputCopy {
-    explicit OutputCopy(int readEnd) : pipe(readEnd) {}
+    OutputCopy(int readEnd, const OutputShape& shape) : pipe(readEnd), output(shape) {}
     Descriptor pipe;
+    OutputShape output;
     std::unique_ptr<QSocketNotifier> readable;
     std::unique_ptr<QDBusPendingCallWatcher> answer;
     QVariantMap results;
@@ -61,16 +65,26 @@ struct OutputCopy {
     bool settled() const { return failed || (answered && size && bytes.size() >= *size); }
 
     // Takes what the pipe holds now; the end of the pipe before the whole
-    // picture fails the copy.
+    // picture fails the copy, and so does a byte beyond it. Until the
+    // answer says how many bytes come, none is taken: KWin answers before
+    // it writes, and the pipe holds the rest meanwhile.
     void read()
     {
+        if (!size) {
+            readable->setEnabled(false);
+            return;
+        }
         char chunk[1 << 16];
         for (;;) {
-            const ssize_t got = ::read(pipe.get(), chunk, sizeof chunk);
+            const qsizetype wanted = std::min<qsizetype>(sizeof chunk, *size - bytes.size() + 1);
+            const ssize_t got = ::read(pipe.get(), chunk, size_t(wanted));
             if (got > 0) {
                 bytes.append(chunk, got);
-                if (size && bytes.size() > *size)
+                if (bytes.size() > *size) {
                     failed = true;
+                    readable->setEnabled(false);
+                    return;
+                }
                 continue;
             }
             if (got < 0 && errno == EINTR)
@@ -136,12 +150,13 @@ QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
                               {QStringLiteral("include-cursor"), false},
                               {QStringLiteral("hide-caller-windows"), false}};
     for (const QString& name : outputNames) {
+        const std::optional<OutputShape> shape = kwinOutputShape(name);
         int ends[2];
-        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (!shape || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
             m_lastOutcome = Outcome::Failed;
             return {};
         }
-        auto copy = std::make_unique<OutputCopy>(ends[0]);
+        auto copy = std::make_unique<OutputCopy>(ends[0], *shape);
         // A picture is megabytes: a wider pipe than the default 64 KiB
         // takes it in fewer turns of KWin's writer and our reader. The
         // system may refuse, which costs only time.
@@ -176,11 +191,14 @@ QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
                         loop.quit();
                 } else {
                     raw->results = qdbus_cast<QVariantMap>(reply.arguments().front());
-                    raw->size = kwinRawPictureSize(raw->results);
-                    if (!raw->size || raw->bytes.size() > *raw->size)
+                    raw->size = kwinRawPictureSize(raw->results, raw->output);
+                    if (!raw->size) {
                         raw->failed = true;
-                    else
+                    } else {
                         raw->bytes.reserve(*raw->size);
+                        raw->readable->setEnabled(true);
+                        raw->read();
+                    }
                 }
                 check();
             });
@@ -215,7 +233,7 @@ QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
     for (const auto& copy : copies) {
         if (!copy->settled() || copy->failed)
             return {};
-        QImage picture = kwinRawPicture(copy->bytes, copy->results);
+        QImage picture = kwinRawPicture(copy->bytes, copy->results, copy->output);
         if (picture.isNull())
             return {};
         pictures.append(std::move(picture));
@@ -224,7 +242,19 @@ QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
     return pictures;
 }
 
-std::optional<qsizetype> kwinRawPictureSize(const QVariantMap& results)
+std::optional<OutputShape> kwinOutputShape(const QString& outputName)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() != outputName)
+            continue;
+        const QSize device = screenDeviceRect(*screen).size();
+        return OutputShape{screen->geometry().width(), screen->geometry().height(),
+                           screen->devicePixelRatio(), device.width(), device.height()};
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> kwinRawPictureSize(const QVariantMap& results, const OutputShape& output)
 {
     if (results.value(QStringLiteral("type")).toString() != QLatin1String("raw"))
         return std::nullopt;
@@ -235,16 +265,18 @@ std::optional<qsizetype> kwinRawPictureSize(const QVariantMap& results)
     const uint format = results.value(QStringLiteral("format")).toUInt(&ok[3]);
     if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
         return std::nullopt;
-    // The formats of whole bytes a pixel that QImage reads; no output is
-    // wider or taller than 65536 pixels.
+    // The formats of whole bytes a pixel that QImage reads.
     if (format <= QImage::Format_Mono || format >= QImage::NImageFormats ||
         format == QImage::Format_Indexed8)
         return std::nullopt;
     const int bits = QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel();
-    if (bits < 8 || bits % 8 != 0 || width == 0 || height == 0 || width > (1u << 16) ||
-        height > (1u << 16) || quint64(stride) < quint64(width) * (bits / 8) || stride % 4 != 0)
+    if (bits < 8 || bits % 8 != 0 || stride % 4 != 0)
         return std::nullopt;
-    return qsizetype(quint64(stride) * height);
+    const std::optional<std::uint64_t> bytes =
+        kwinPictureBytes(width, height, stride, unsigned(bits / 8), output);
+    if (!bytes)
+        return std::nullopt;
+    return qsizetype(*bytes);
 }
 
 namespace {
@@ -281,9 +313,10 @@ QImage::Format opaqueTwin(QImage::Format format)
 
 } // namespace
 
-QImage kwinRawPicture(const QByteArray& bytes, const QVariantMap& results)
+QImage kwinRawPicture(const QByteArray& bytes, const QVariantMap& results,
+                      const OutputShape& output)
 {
-    const std::optional<qsizetype> size = kwinRawPictureSize(results);
+    const std::optional<qsizetype> size = kwinRawPictureSize(results, output);
     if (!size || bytes.size() != *size)
         return {};
     const QImage view(reinterpret_cast<const uchar*>(bytes.constData()),

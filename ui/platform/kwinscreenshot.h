@@ -9,6 +9,7 @@
 // shows the pointer.
 #pragma once
 
+#include "platform/kwinanswer.h"
 #include "platform/screencapture.h"
 
 #include <QByteArray>
@@ -57,9 +58,14 @@ private:
 
 // The picture KWin wrote to the pipe, as its answer describes it ("type"
 // "raw", "width", "height", "stride", "format" as a QImage::Format), in
-// Format_RGB32; null when the answer or the bytes do not make one.
-QImage kwinRawPicture(const QByteArray& bytes, const QVariantMap& results);
+// Format_RGB32; null when the answer or the bytes do not make a picture of
+// `output`.
+QImage kwinRawPicture(const QByteArray& bytes, const QVariantMap& results,
+                      const OutputShape& output);
 
 // How many bytes the answer says the picture has, or nothing when it
-// describes no picture that can be read.
-std::optional<qsizetype> kwinRawPictureSize(const QVariantMap& results);
+// describes no picture of `output` that can be read (kwinanswer.h).
+std::optional<qsizetype> kwinRawPictureSize(const QVariantMap& results, const OutputShape& output);
+
+// The screen of that name as KWin copies it; nothing when no screen has it.
+std::optional<OutputShape> kwinOutputShape(const QString& outputName);

@@ -1,9 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/portalpicture.h"
 
+#include "platform/boundedread.h"
+#include "platform/devicegeometry.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +36,49 @@ bool madeSince(int fd, const timespec& start)
     return (times.stx_mask & STATX_MTIME) && notBefore(times.stx_mtime, start);
 }
 
+bool fits(QSize size, PictureSize largest)
+{
+    return size.isValid() && size.width() <= largest.width && size.height() <= largest.height;
+}
+
+// The decoder's own limit is global; it is the desktop's for this one
+// picture only.
+QImage decodeBounded(const std::vector<char>& bytes, PictureSize largest)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    if (!fits(reader.size(), largest))
+        return {};
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(pictureDecodeLimitMiB(largest));
+    const auto restore = qScopeGuard([before] { QImageReader::setAllocationLimit(before); });
+    QImage picture = reader.read();
+    return fits(picture.size(), largest) ? picture : QImage();
+}
+
 } // namespace
+
+PortalPictureRules portalPictureRules()
+{
+    std::vector<ScreenArea> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        const QRect device = screenDeviceRect(*screen);
+        screens.push_back({logical.x(), logical.y(), logical.width(), logical.height(),
+                           screen->devicePixelRatio(), device.x(), device.y(), device.width(),
+                           device.height()});
+    }
+    PortalPictureRules rules;
+    rules.largest = largestDesktopPicture(screens);
+    rules.folders.home = QFile::encodeName(QDir::homePath()).toStdString();
+    rules.folders.pictures =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+            .toStdString();
+    return rules;
+}
 
 timespec fileSystemNow()
 {
@@ -36,7 +87,8 @@ timespec fileSystemNow()
     return now;
 }
 
-QImage takePortalPicture(const QString& file, timespec requestStart, bool* removed)
+QImage takePortalPicture(const QString& file, timespec requestStart,
+                         const PortalPictureRules& rules, bool* removed)
 {
     if (removed)
         *removed = false;
@@ -61,13 +113,14 @@ QImage takePortalPicture(const QString& file, timespec requestStart, bool* remov
         return {};
 
     QImage picture;
-    QFile reader;
-    if (reader.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        picture = QImage::fromData(reader.readAll());
+    const BoundedRead read = readBounded(fd, pictureFileLimit(rules.largest));
+    if (read.error == BoundedReadError::None)
+        picture = decodeBounded(read.bytes, rules.largest);
 
     // Removed only while the name still holds the file that was read.
     struct stat now {};
     if (madeSince(fd, requestStart) &&
+        isPortalPictureName(name.toStdString(), folderRoles(folder, rules.folders)) &&
         ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
         now.st_dev == status.st_dev && now.st_ino == status.st_ino &&
         ::unlinkat(folder, name.constData(), 0) == 0 && removed)

@@ -205,7 +205,7 @@ QImage PortalScreenCapture::grabDesktop()
     const QUrl uri(request.results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         return fail(Outcome::BadImage);
-    const QImage picture = takePortalPicture(uri.toLocalFile(), requestStart);
+    const QImage picture = takePortalPicture(uri.toLocalFile(), requestStart, portalPictureRules());
     if (picture.isNull())
         return fail(Outcome::BadImage);
     m_lastOutcome = Outcome::Captured;

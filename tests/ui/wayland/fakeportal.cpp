@@ -2,11 +2,18 @@
 // A stand-in for the desktop portal's Screenshot request, for tests on a
 // private bus. It owns org.freedesktop.portal.Desktop and answers the way
 // its first argument says:
-//   answer COLOUR WxH DIR   replies with the request's path, then sends
-//                           Response 0 with a PNG of that colour in DIR
-//   early COLOUR WxH DIR    the same, but the Response goes before the reply
-//   wait COLOUR WxH DIR     replies, and answers only when the test calls
-//                           org.huelark.FakePortal.Answer
+//   answer COLOUR WxH DIR [NAME]
+//                           replies with the request's path, then sends
+//                           Response 0 with a PNG of that colour in DIR,
+//                           named as NAME says: "gnome" (the default) as
+//                           GNOME Shell names its pictures ("Screenshot.png",
+//                           else the first free "Screenshot-N.png"), "kde"
+//                           as KDE's portal does ("Screenshot_" and the date
+//                           and time), anything else that very name
+//   early COLOUR WxH DIR [NAME]  the same, but the Response goes before the
+//                           reply
+//   wait COLOUR WxH DIR [NAME]   replies, and answers only when the test
+//                           calls org.huelark.FakePortal.Answer
 //   refuse CODE             replies, then sends Response CODE (1 cancelled
 //                           by the user, 2 refused)
 //   error                   fails the call with a D-Bus error
@@ -24,7 +31,9 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QUrl>
 #include <QVariantMap>
@@ -123,14 +132,30 @@ private:
         }
     }
 
+    // The file for the next picture, named as the portal the test plays.
+    QString pictureFile() const
+    {
+        const QDir folder(m_args.value(3));
+        const QString naming = m_args.value(4, QStringLiteral("gnome"));
+        if (naming == QLatin1String("kde"))
+            return folder.filePath(
+                QStringLiteral("Screenshot_%1.png")
+                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"))));
+        if (naming != QLatin1String("gnome"))
+            return folder.filePath(naming);
+        QString file = folder.filePath(QStringLiteral("Screenshot.png"));
+        for (int n = 1; QFile::exists(file); ++n)
+            file = folder.filePath(QStringLiteral("Screenshot-%1.png").arg(n));
+        return file;
+    }
+
     // A new file for each answer, as a portal makes.
     QVariantMap pictureResults()
     {
         const QStringList size = m_args.value(2).split(QLatin1Char('x'));
         QImage picture(size.value(0).toInt(), size.value(1).toInt(), QImage::Format_RGB32);
         picture.fill(QColor(m_args.value(1)));
-        const QString file =
-            QDir(m_args.value(3)).filePath(QStringLiteral("shot-%1.png").arg(++m_pictures));
+        const QString file = pictureFile();
         if (!picture.save(file, "PNG"))
             say(QStringLiteral("cannot write %1").arg(file));
         return {{QStringLiteral("uri"), QUrl::fromLocalFile(file).toString()}};
@@ -149,7 +174,6 @@ private:
     QStringList m_args;
     QString m_waiting;
     QString m_waitingCaller;
-    int m_pictures = 0;
 };
 
 } // namespace

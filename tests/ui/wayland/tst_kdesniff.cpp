@@ -326,8 +326,12 @@ void TestKdeSniff::unlisted()
     QCOMPARE(kwin->lastOutcome(), KWinScreenCapture::Outcome::Refused);
     qInfo("KWin refused in %lld ms", clock.elapsed());
     clock.restart();
+    // KDE's portal saves its picture into the pictures folder, under its
+    // own name, and the capture removes it.
+    const QStringList before = picturesFolder();
     const QList<QImage> pictures = kwin->grabScreens(outputs());
     qInfo("the portal answered in %lld ms", clock.elapsed());
+    QCOMPARE(picturesFolder(), before);
     QCOMPARE(pictures.size(), outputs().size());
     for (int i = 0; i < pictures.size(); ++i) {
         QCOMPARE(pictures[i].size(), deviceSize(outputs()[i]));

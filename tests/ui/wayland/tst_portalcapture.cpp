@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The portal back end against a fake portal on a private bus of its own:
-// answers, refusals, failures, the bounded wait, and windows that keep
-// running while it waits.
+// answers, refusals, failures, the bounded wait, windows that keep running
+// while it waits, the files it reads and removes, and answers that name
+// what no picture of the desktop can be. The home and pictures folders are
+// the test's own. wholeDesktop also runs on a desktop of 9600 x 4320
+// (tst_portalcapture_large_desktop, which says so in
+// HUELARK_EXPECT_DESKTOP).
 #include "platform/portalscreencapture.h"
 #include "privatebus.h"
 
@@ -19,9 +23,11 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,12 +55,16 @@ private slots:
     void usersOwnFile();
     void plantedFile_data();
     void plantedFile();
+    void beyondTheDesktop_data();
+    void beyondTheDesktop();
+    void wholeDesktop();
     void screenPart_data();
     void screenPart();
 
 private:
     bool startPortal(const QStringList& args);
-    QString pictures() const { return m_dir.filePath(QStringLiteral("pictures")); }
+    QString home() const { return m_dir.filePath(QStringLiteral("home")); }
+    QString pictures() const { return m_dir.filePath(QStringLiteral("home/Pictures")); }
     QString screenSize() const;
 
     QTemporaryDir m_dir;
@@ -65,7 +75,12 @@ private:
 void TestPortalCapture::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Where portals write: the home folder, and its pictures folder as the
+    // user's folders (none configured here) make it.
+    qputenv("HOME", QFile::encodeName(home()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
     QVERIFY(QDir().mkpath(pictures()));
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), pictures());
     const QString daemon = PrivateBus::daemon();
     if (daemon.isEmpty())
         QSKIP("dbus-daemon is not installed (package dbus-daemon)");
@@ -244,24 +259,83 @@ void TestPortalCapture::eventLoopRunsWhileWaiting()
 
 void TestPortalCapture::portalFile_data()
 {
-    QTest::addColumn<QString>("where");
-    QTest::newRow("in the temporary folder") << "scratch";
-    QTest::newRow("in the home folder") << "home";
+    QTest::addColumn<QString>("where");  // "home", "pictures" or another folder
+    QTest::addColumn<QString>("naming"); // as the fake names its picture
+    QTest::addColumn<bool>("earlier");   // a Screenshot.png of the user's there
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("GNOME's, in the home folder") << "home"
+                                                 << "gnome" << false << "Screenshot.png" << true;
+    QTest::newRow("GNOME's, in the pictures folder")
+        << "pictures"
+        << "gnome" << false << "Screenshot.png" << true;
+    // GNOME Shell numbers its picture past the user's own.
+    QTest::newRow("GNOME's next, beside the user's")
+        << "pictures"
+        << "gnome" << true << "Screenshot-1.png" << true;
+    QTest::newRow("KDE's, in the pictures folder") << "pictures"
+                                                   << "kde" << false << "" << true;
+    // Files made during the request, which the portal only names.
+    QTest::newRow("another name, in the home folder")
+        << "home"
+        << "notes.png" << false << "notes.png" << false;
+    QTest::newRow("another name, in the pictures folder")
+        << "pictures"
+        << "Screenshot (2).png" << false << "Screenshot (2).png" << false;
+    QTest::newRow("KDE's name, in the home folder") << "home"
+                                                    << "kde" << false << "" << false;
+    QTest::newRow("GNOME's name, in another folder")
+        << "scratch"
+        << "gnome" << false << "Screenshot.png" << false;
 }
 
-// The portal's copy goes once read, wherever the portal put it.
+// The portal's own picture goes once read, where portals put theirs and
+// named as they name them; any other file it names is read and stays.
 void TestPortalCapture::portalFile()
 {
     QFETCH(QString, where);
-    const QString folder = m_dir.filePath(where);
+    QFETCH(QString, naming);
+    QFETCH(bool, earlier);
+    QFETCH(QString, written);
+    QFETCH(bool, removed);
+    const QString folder = where == QLatin1String("home")       ? home()
+                           : where == QLatin1String("pictures") ? pictures()
+                                                                : m_dir.filePath(where);
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(
-        startPortal({QStringLiteral("answer"), QStringLiteral("#808080"), screenSize(), folder}));
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QString own = QDir(folder).filePath(QStringLiteral("Screenshot.png"));
+    const auto tidy = qScopeGuard([&] {
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (!before.contains(name))
+                QFile::remove(QDir(folder).filePath(name));
+    });
+    if (earlier) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(own, "PNG"));
+        QTest::qWait(20); // past the file system's clock tick
+    }
+
+    QVERIFY(startPortal(
+        {QStringLiteral("answer"), QStringLiteral("#808080"), screenSize(), folder, naming}));
     PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
     capture.setTimeout(10s);
-    QVERIFY(!capture.grabPrimaryScreen().isNull());
-    QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("shot-1.png"))));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(capture.grabPrimaryScreen().pixelColor(0, 0), QColor(0x80, 0x80, 0x80));
+
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : before)
+        left.removeOne(name);
+    if (earlier) {
+        QVERIFY(left.removeOne(QStringLiteral("Screenshot.png")));
+        QVERIFY(QFile::exists(own));
+    }
+    if (removed) {
+        QCOMPARE(left, QStringList());
+    } else {
+        QCOMPARE(left.size(), 1);
+        if (!written.isEmpty())
+            QCOMPARE(left.front(), written);
+    }
 }
 
 // A picture that was there before the request is the user's: the portal
@@ -329,6 +403,103 @@ void TestPortalCapture::plantedFile()
     // Nothing that is not the portal's own picture is removed.
     QVERIFY(QFileInfo(answer).exists() || QFileInfo(answer).isSymLink());
     QVERIFY(QFile::exists(picture));
+}
+
+void TestPortalCapture::beyondTheDesktop_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("kept"); // the file is still there afterwards
+    // The kernel's files report no size and yield without end: the page
+    // map of the reading process alone has eight bytes a page of its
+    // address space.
+    QTest::newRow("the reader's page map (procfs)") << "/proc/self/pagemap" << true;
+    QTest::newRow("a file of sysfs") << "/sys/kernel/notes" << true;
+    QTest::newRow("a sparse file of 20 GiB") << "sparse" << true;
+    QTest::newRow("a picture with more bytes than it can need") << "padded" << true;
+    // Made during the request and named by the portal: it goes all the same.
+    QTest::newRow("a picture a column wider than the desktop") << "wider" << false;
+    QTest::newRow("a picture a row taller than the desktop") << "taller" << false;
+}
+
+// Answers that name what no picture of these screens can be are refused
+// before the bytes are read or the pixels reserved, as a picture that
+// cannot be had: the sniff then ends with its error report.
+void TestPortalCapture::beyondTheDesktop()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, kept);
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    QStringList args;
+    QString file;
+    if (kind.startsWith(QLatin1Char('/'))) {
+        if (!QFileInfo(kind).isReadable() || QFileInfo(kind).ownerId() != ::geteuid())
+            QSKIP("that file is not this user's here");
+        file = kind;
+        args = QStringList{QStringLiteral("path"), file};
+    } else if (kind == QLatin1String("sparse") || kind == QLatin1String("padded")) {
+        file = QDir(pictures()).filePath(QStringLiteral("Screenshot.png"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("sparse")) {
+            QVERIFY(out.resize(qint64(20) << 30));
+        } else {
+            // A true picture, with a tail that a decoder reads past.
+            QImage image(desktop.size(), QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            QVERIFY(image.save(&out, "PNG"));
+            QVERIFY(out.write(QByteArray(8 << 20, '\0')) == 8 << 20);
+        }
+        out.close();
+        args = QStringList{QStringLiteral("path"), file};
+    } else {
+        const QSize size =
+            desktop.size() + (kind == QLatin1String("wider") ? QSize(1, 0) : QSize(0, 1));
+        file = QDir(pictures()).filePath(QStringLiteral("Screenshot.png"));
+        args =
+            QStringList{QStringLiteral("answer"), QStringLiteral("#3366cc"),
+                        QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), pictures()};
+    }
+    const auto tidy = qScopeGuard([&] {
+        if (file.startsWith(pictures()))
+            QFile::remove(file);
+    });
+    QTest::qWait(20); // past the file system's clock tick
+
+    QVERIFY(startPortal(args));
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setTimeout(10s);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(capture.grabPrimaryScreen().isNull());
+    QCOMPARE(capture.lastOutcome(), Outcome::BadImage);
+    // Told as a screen that could not be copied.
+    QCOMPARE(capture.failureText(), QString());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(QFileInfo::exists(file), kept);
+}
+
+// A picture of the whole desktop at its full size decodes, however large
+// the screens make it, and each screen gets its own part of it.
+void TestPortalCapture::wholeDesktop()
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QString size = QStringLiteral("%1x%2").arg(desktop.width()).arg(desktop.height());
+    if (qEnvironmentVariableIsSet("HUELARK_EXPECT_DESKTOP"))
+        QCOMPARE(size, qEnvironmentVariable("HUELARK_EXPECT_DESKTOP"));
+    QVERIFY(startPortal({QStringLiteral("answer"), QStringLiteral("#ff6600"), size, pictures()}));
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setTimeout(60s);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QList<QImage> parts = capture.grabScreens(screens);
+    QCOMPARE(capture.lastOutcome(), Outcome::Captured);
+    QCOMPARE(parts.size(), screens.size());
+    for (int i = 0; i < parts.size(); ++i) {
+        const QImage& part = parts[i];
+        QCOMPARE(part.size(), screens[i]->geometry().size());
+        QCOMPARE(part.pixelColor(0, 0), QColor(0xff, 0x66, 0x00));
+        QCOMPARE(part.pixelColor(part.width() - 1, part.height() - 1), QColor(0xff, 0x66, 0x00));
+    }
+    QCOMPARE(QDir(pictures()).entryList(QDir::Files), QStringList());
 }
 
 void TestPortalCapture::screenPart_data()
