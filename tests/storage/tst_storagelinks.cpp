@@ -54,6 +54,7 @@ enum class Fixture {
     FolderThroughOthersLink,        // the store's folder is another user's link
     OthersFile,                     // another user's 0600 file in the user's folder
     OthersHardLink,                 // a hard link to another user's read-only file
+    RootsFile,                      // root's 0644 file in the user's folder (sudo)
     OthersFileShared,               // another user's file in the sticky folder
     OthersFifo,                     // another user's FIFO in the sticky folder
     OthersFolder,                   // another user's folder in the user's folder
@@ -181,6 +182,8 @@ void TestStorageLinks::save_data()
          Outcome::Refused, Outcome::LinkReplaced, R::Value, R::Value},
         {"close, another user's link", Fixture::OthersLink, true, Outcome::LinkReplaced,
          Outcome::LeftAlone, R::Refused, R::LeftAlone},
+        {"close, root's file", Fixture::RootsFile, true, Outcome::Rewritten, Outcome::LinkReplaced,
+         R::Value, R::Value},
         {"close, another user's file in a sticky folder", Fixture::OthersFileShared, true,
          Outcome::Rewritten, Outcome::LeftAlone, R::Value, R::LeftAlone},
         // What no save can replace never makes every close fail.
@@ -214,8 +217,9 @@ void TestStorageLinks::save()
         fixture == Fixture::ChainThroughOthersLink || fixture == Fixture::LinkToDevice ||
         fixture == Fixture::Device || fixture == Fixture::OwnLinkThroughOthersFolderLink ||
         fixture == Fixture::FolderThroughOthersLink || fixture == Fixture::OthersFile ||
-        fixture == Fixture::OthersHardLink || fixture == Fixture::OthersFileShared ||
-        fixture == Fixture::OthersFifo || fixture == Fixture::OthersFolder;
+        fixture == Fixture::OthersHardLink || fixture == Fixture::RootsFile ||
+        fixture == Fixture::OthersFileShared || fixture == Fixture::OthersFifo ||
+        fixture == Fixture::OthersFolder;
     if (needsRoot && !m_root)
         QSKIP("planting another user's link or a device node needs root");
     const Identity actor = asRoot ? Identity{0, 0} : *m_user;
@@ -256,6 +260,7 @@ void TestStorageLinks::save()
     case Fixture::OthersFile:
     case Fixture::OthersHardLink:
     case Fixture::OthersFolder:
+    case Fixture::RootsFile:
         folder = home;
         break;
     default:
@@ -330,6 +335,13 @@ void TestStorageLinks::save()
         QCOMPARE(::chmod(name(path).constData(), 0600), 0);
         // A second name keeps their file in sight after the close: the
         // close replaces the name and never writes the file.
+        QCOMPARE(::link(name(path).constData(), name(open + "/kept").constData()), 0);
+        untouched = open + "/kept";
+        break;
+    case Fixture::RootsFile:
+        regular(path, old);
+        own(path, Identity{0, 0});
+        QCOMPARE(::chmod(name(path).constData(), 0644), 0);
         QCOMPARE(::link(name(path).constData(), name(open + "/kept").constData()), 0);
         untouched = open + "/kept";
         break;
