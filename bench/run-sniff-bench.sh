@@ -106,7 +106,7 @@ start_program() {
     local name
     case $1 in
     huelark)
-        rm -f "$home/huelark.cfg"
+        rm -f "$XDG_CONFIG_HOME/huelark/huelark.cfg"
         (cd "$home" && exec "$huelark" >>"$scratch/app.log" 2>&1) &
         name='^Huelark 2\.1$' overlay_title=$title
         ;;

@@ -59,10 +59,11 @@ trap cleanup EXIT
 xs_start_xvfb "$scratch" 1024x768 || { cat "$scratch/xvfb.log" >&2; exit 1; }
 
 # Both programs start in a scratch home with no session bus, so neither waits
-# on services the other does not; Huelark reads and writes huelark.cfg there.
+# on services the other does not; Huelark keeps its settings there.
 home=$scratch/home
 xs_make_home "$scratch"
 xs_use_home "$scratch"
+settings=$XDG_CONFIG_HOME/huelark/huelark.cfg
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus QT_QPA_PLATFORM=xcb
 unset LD_LIBRARY_PATH
 cd "$home"
@@ -94,8 +95,8 @@ sleep 0.3
 xdotool key --clearmodifiers q
 for _ in $(seq 100); do alive "$st_pid" || break; sleep 0.05; done
 stop "$st_pid"
-[ -f "$home/huelark.cfg" ] || { echo "Huelark wrote no huelark.cfg on Quit" >&2; exit 1; }
-cp "$home/huelark.cfg" "$scratch/short.cfg"
+[ -f "$settings" ] || { echo "Huelark wrote no $settings on Quit" >&2; exit 1; }
+cp "$settings" "$scratch/short.cfg"
 # The same file with every box's hint 4,000 characters long.
 hint=$(printf 'a long colour name %.0s' $(seq 220) | head -c 4000)
 awk -v hint="$hint" '{ for (i = 1; i <= 10; i++) gsub("Color" i "Name=\"[^\"]*\"", "Color" i "Name=\"" hint "\""); print }' \
@@ -109,7 +110,7 @@ stop "$st_pid"
 # to PREFIX.map and PREFIX.paint. Each close rewrites the settings file, so
 # each start gets its own copy.
 measure() {
-  [ -z "${4:-}" ] || cp "$4" "$home/huelark.cfg"
+  [ -z "${4:-}" ] || cp "$4" "$settings"
   start "$2" "$3"
   stop "$st_pid"
   echo "$st_map" >>"$scratch/$1.map"; echo "$st_paint" >>"$scratch/$1.paint"
@@ -124,7 +125,7 @@ for _ in $(seq "$runs"); do
   measure hl "$huelark" "Huelark 2.1" "$scratch/long.cfg"
   [ -z "$compare" ] || measure cl "$compare" "Huelark 2.1" "$scratch/long.cfg"
 done
-cp "$scratch/short.cfg" "$home/huelark.cfg"
+cp "$scratch/short.cfg" "$settings"
 
 median() { sort -n "$1" | awk '{ v[n++] = $1 } END { printf "%.1f", n % 2 ? v[(n-1)/2] : (v[n/2-1] + v[n/2]) / 2 }'; }
 range() { sort -n "$1" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo, hi }'; }
