@@ -162,6 +162,16 @@ hx_key F6
 heard "push button" "#FF6600 Green"
 hx_key Right
 heard "push button" "#FFFF00 Yellow"
+# Arrived by a key, the box shows a focus ring, and a tooltip with its hint
+# and the keys, which reaches below the window (on the bare screen, black).
+hx_wait_pixel 48 172 000000 "the focus ring on Color2"
+for _ in $(seq 1 10); do
+    hx_shot keys-tooltip
+    [ "$(hx_pixel 60 235)" != 000000 ] && break
+    sleep 0.2
+done
+[ "$(hx_pixel 60 235)" != 000000 ] || hx_fail "no tooltip below Color2 after the arrow key"
+hx_log "ok: the focused box has a ring and a tooltip"
 hx_key Return                   # Color2's colour becomes current
 keys=$(dump keys-take)
 expect_focused "$keys" "push button" "#FFFF00 Yellow"

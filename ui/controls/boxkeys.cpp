@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "controls/boxkeys.h"
 
-#include <QString>
-
 BoxKey BoxKeyFor(int key, Qt::KeyboardModifiers modifiers)
 {
     // The keypad's Enter arrives with the keypad flag; it is no modifier.
@@ -52,9 +50,10 @@ BoxKey BoxKeyFor(int key, Qt::KeyboardModifiers modifiers)
     return BoxKey::None;
 }
 
-QString BoxKeysHelp()
+QStringList BoxKeysHelp()
 {
-    return QStringLiteral("Enter: make this colour current; Insert or Ctrl+V: keep the current "
-                          "colour here; Menu key or Shift+F10: the box menu; arrows: the next "
-                          "box; Escape or F6: back");
+    return {QStringLiteral("Enter or Space: make this colour current"),
+            QStringLiteral("Insert or Ctrl+V: keep the current colour here"),
+            QStringLiteral("Menu key or Shift+F10: the box menu"),
+            QStringLiteral("Arrows: the next box; Escape or F6: back")};
 }

@@ -18,7 +18,7 @@
 
 #include <Qt>
 
-class QString;
+#include <QStringList>
 
 enum class BoxKey { None, Previous, Next, First, Last, Take, Store, Menu, Leave };
 
@@ -26,6 +26,6 @@ enum class BoxKey { None, Previous, Next, First, Last, Take, Store, Menu, Leave 
 // the press goes on to the window.
 BoxKey BoxKeyFor(int key, Qt::KeyboardModifiers modifiers);
 
-// The keys as a line for the keyboard tooltip and the description a
+// The keys, one line each, for the keyboard tooltip and the description a
 // screen reader reads.
-QString BoxKeysHelp();
+QStringList BoxKeysHelp();

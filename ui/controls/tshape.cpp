@@ -73,7 +73,8 @@ TShape::TShape(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Neither Tab nor a click focuses a box; only its row's keys do.
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleDescription(QStringLiteral("Colour box. ") + BoxKeysHelp() +
+    setAccessibleDescription(QStringLiteral("Colour box. ") +
+                             BoxKeysHelp().join(QStringLiteral(". ")) +
                              QStringLiteral(". Or drag it onto the preview to make its colour "
                                             "current; right-click for its menu"));
 }
@@ -125,7 +126,7 @@ QString TShape::TooltipText(const QString& hint)
 
 QString TShape::KeyboardTooltipText(const QString& hint)
 {
-    const QString keys = BoxKeysHelp();
+    const QString keys = BoxKeysHelp().join(QLatin1Char('\n'));
     return hint.isEmpty() ? keys : TooltipText(hint) + QLatin1Char('\n') + keys;
 }
 
@@ -205,10 +206,8 @@ void TShape::contextMenuEvent(QContextMenuEvent* event)
     emit keyCommand(BoxKey::Menu);
 }
 
-void TShape::focusInEvent(QFocusEvent* event)
+void TShape::showKeyboardTooltip()
 {
-    QWidget::focusInEvent(event);
-    update();
     // Only the hover shows the hint otherwise; below the box, so that the
     // box itself and its ring stay in sight.
     QToolTip::showText(mapToGlobal(QPoint(0, height() + 2)),
@@ -216,10 +215,28 @@ void TShape::focusInEvent(QFocusEvent* event)
                        this);
 }
 
+void TShape::keyReleaseEvent(QKeyEvent* event)
+{
+    if (m_tooltipOnRelease && !event->isAutoRepeat()) {
+        m_tooltipOnRelease = false;
+        showKeyboardTooltip();
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void TShape::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    showKeyboardTooltip();
+    m_tooltipOnRelease = true;
+}
+
 void TShape::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     update();
+    m_tooltipOnRelease = false;
     QToolTip::hideText();
 }
 

@@ -55,6 +55,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -63,9 +64,14 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void showKeyboardTooltip();
+
     TColor m_brushColor = 0xFFFFFF;
     TPenStyle m_penStyle = TPenStyle::psClear;
     int m_penWidth = 2;
     QString m_hint;
     AutoDrag m_drag;
+    // Qt hides a tooltip at any key's release, and the release of the key
+    // that brought the focus here comes after the focus.
+    bool m_tooltipOnRelease = false;
 };
