@@ -3,8 +3,8 @@
 # Prints the accessibility tree of a running program as a screen reader sees
 # it through AT-SPI: one line per object,
 # "depth|role|name|description|showing or hidden|focused or nothing|
-# the names of the objects that label it|its action names", lists joined by
-# commas, indented by depth. Waits (bounded) for the program to register on
+# the names of the objects that label it|its action names|selected or
+# nothing", lists joined by commas, indented by depth. Waits (bounded) for the program to register on
 # the bus.
 # Usage: atspi-dump.py APPLICATION_NAME [SECONDS]
 import sys
@@ -30,6 +30,7 @@ def dump(node, depth, out):
     state = node.getState()
     showing = state.contains(pyatspi.STATE_SHOWING)
     focused = state.contains(pyatspi.STATE_FOCUSED)
+    selected = state.contains(pyatspi.STATE_SELECTED)
     labels = [clean(target.name)
               for relation in node.getRelationSet()
               if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
@@ -40,11 +41,12 @@ def dump(node, depth, out):
         actions = [clean(action.getName(i)) for i in range(action.nActions)]
     except NotImplementedError:
         actions = []
-    out.append("%s%d|%s|%s|%s|%s|%s|%s|%s" % ("  " * depth, depth, node.getRoleName(),
-                                              clean(node.name), clean(node.description),
-                                              "showing" if showing else "hidden",
-                                              "focused" if focused else "",
-                                              ",".join(labels), ",".join(actions)))
+    out.append("%s%d|%s|%s|%s|%s|%s|%s|%s|%s" % ("  " * depth, depth, node.getRoleName(),
+                                                 clean(node.name), clean(node.description),
+                                                 "showing" if showing else "hidden",
+                                                 "focused" if focused else "",
+                                                 ",".join(labels), ",".join(actions),
+                                                 "selected" if selected else ""))
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:

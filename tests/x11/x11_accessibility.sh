@@ -1,9 +1,15 @@
 # SPDX-License-Identifier: MIT
 # What a screen reader hears: the program's AT-SPI tree, read on a private
 # session bus under Xvfb. Every slider, spin box and field is named after its
-# caption, each palette box after its hint (and says it can be dragged and has
-# a menu), the preview panel after the current colour, and the sniff overlay
-# has a name. The names follow changes of the colour and of a box's hint.
+# caption, each palette box is a push button named after its hint (and says
+# it can be dragged, has a menu and which keys it takes), the preview panel
+# is a picture named after the current colour, and the sniff overlay has a
+# name. The names follow changes of the colour and of a box's hint. The
+# palette from real keys: F6 into the row and out, the arrows along it,
+# Enter takes a box's colour, Insert and Ctrl+V keep the current one in a
+# box, the Menu key and Shift+F10 open the box menu (copy and rename), each
+# focus heard as the reader's focus events tell it; the Tab cycle is as
+# designed.
 # The main window is a frame, and nothing in the tree is left without a name
 # but the containers a reader passes through. In the About window each
 # caption labels its value and is read once, and the homepage link is a link
@@ -11,6 +17,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+command -v xclip >/dev/null || hx_fail "xclip is not installed"
 hx_start_xvfb
 
 # A private session bus, handed to the program too; the accessibility bus is
@@ -39,10 +46,12 @@ dump()
 }
 
 # description LINE: the description field of a dump line; labels LINE: the
-# names of the objects that label it; actions LINE: its action names.
+# names of the objects that label it; actions LINE: its action names;
+# selected LINE: "selected" or nothing.
 description() { cut -d'|' -f4 <<<"$1"; }
 labels() { cut -d'|' -f7 <<<"$1"; }
 actions() { cut -d'|' -f8 <<<"$1"; }
+selected() { cut -d'|' -f9 <<<"$1"; }
 
 # expect_object FILE ROLE NAME [DESCRIPTION-WORD...]: exactly one object of
 # that role and name, whose description holds each word.
@@ -80,12 +89,15 @@ expect_object "$first" text Dec
 expect_object "$first" text Web
 for hint in "#00FF00 Green" "#FFFF00 Yellow" "#FF6600 Orange" "#FF0000 Red" "#800080 Purple" \
     "#0000FF Blue" "#00FFFF Cyan" "#800000 Dark Red" "#FFFFFF White" "#000000 Black"; do
-    line=$(grep -F "|$hint|" "$first") || hx_fail "no object named '$hint' (palette box)"
-    grep -qi drag <<<"$(description "$line")" && grep -qi menu <<<"$(description "$line")" ||
-        hx_fail "palette box '$hint' has the description '$(description "$line")'"
+    expect_object "$first" "push button" "$hint" drag menu "Enter" "Insert" "Shift+F10"
+    line=$(grep -F "|push button|$hint|" "$first")
+    for action in press showmenu; do
+        grep -qi -w "$action" <<<"$(actions "$line")" ||
+            hx_fail "palette box '$hint' has the actions '$(actions "$line")', no $action"
+    done
 done
-hx_log "ok: the ten palette boxes named after their hints"
-grep -q -F "|Current colour #000000|" "$first" || hx_fail "no preview panel named 'Current colour #000000'"
+hx_log "ok: the ten palette boxes are push buttons named after their hints"
+expect_object "$first" image "Current colour #000000" drag F6
 # No control on show is left without a name (the client area is a bare
 # container, depth 2, and holds them all).
 nameless=$(grep -E '\|(spin button|slider|text|push button|filler|frame|label)\|\|[^|]*\|showing\|' "$first" |
@@ -107,6 +119,140 @@ after=$(dump after-drop)
 grep -q -F "|Current colour #FF6600|" "$after" || hx_fail "the preview panel's name did not follow the colour"
 grep -q -F "|#FF6600 Green|" "$after" || hx_fail "Color1's name did not follow its new hint"
 hx_log "ok: the names follow the colour and the hint"
+
+# The palette from the keyboard. The reader's focus events are heard from
+# here on; the web field has the focus, from the typing above.
+focus_log=$HX_WORK/focus.txt
+/usr/bin/python3 "$here/atspi-focus.py" Huelark 200 >"$focus_log" 2>"$focus_log.err" &
+hx_track $!
+for _ in $(seq 1 100); do
+    grep -q '^ready$' "$focus_log" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q '^ready$' "$focus_log" || hx_fail "the focus listener did not start: $(cat "$focus_log.err")"
+
+# heard ROLE NAME [KIND]: waits (bounded) until the reader has been told that
+# this object has the focus (or, with KIND "renamed", this new name), after
+# the events heard before.
+heard_lines=1
+heard()
+{
+    local line
+    for _ in $(seq 1 100); do
+        line=$(tail -n +"$((heard_lines + 1))" "$focus_log" | grep -n -F "${3:-focused}|$1|$2|" | tail -n 1)
+        if [ -n "$line" ]; then
+            heard_lines=$((heard_lines + ${line%%:*}))
+            hx_log "ok: the reader heard ${3:-focused} $1 '$2'"
+            return 0
+        fi
+        sleep 0.1
+    done
+    hx_fail "the reader was not told ${3:-focused} $1 '$2'; it heard: $(tail -n +2 "$focus_log")"
+}
+
+# expect_focused FILE ROLE NAME: the one object that has the focus.
+expect_focused()
+{
+    local focused
+    focused=$(grep -E '^ *[0-9]+\|[^|]*\|[^|]*\|[^|]*\|showing\|focused\|' "$1" | cut -d'|' -f2,3)
+    hx_expect_eq "$focused" "$2|$3" "the focused object in $(basename "$1")"
+}
+
+hx_key F6
+heard "push button" "#FF6600 Green"
+hx_key Right
+heard "push button" "#FFFF00 Yellow"
+# Arrived by a key, the box shows a focus ring, and a tooltip with its hint
+# and the keys, which reaches below the window (on the bare screen, black).
+hx_wait_pixel 48 172 000000 "the focus ring on Color2"
+for _ in $(seq 1 10); do
+    hx_shot keys-tooltip
+    [ "$(hx_pixel 60 235)" != 000000 ] && break
+    sleep 0.2
+done
+[ "$(hx_pixel 60 235)" != 000000 ] || hx_fail "no tooltip below Color2 after the arrow key"
+hx_log "ok: the focused box has a ring and a tooltip"
+hx_key Return                   # Color2's colour becomes current
+keys=$(dump keys-take)
+expect_focused "$keys" "push button" "#FFFF00 Yellow"
+grep -q -F "|image|Current colour #FFFF00|" "$keys" || hx_fail "Enter on Color2 did not make yellow current"
+[ "$(selected "$(grep -F '|push button|#FFFF00 Yellow|' "$keys")")" = selected ] ||
+    hx_fail "Enter on Color2 did not mark it"
+hx_expect_eq "$(grep -c '|push button|.*|selected$' "$keys")" 1 "marked boxes after Enter"
+hx_shot keys-take
+hx_key Right
+heard "push button" "#FF6600 Orange"
+hx_key Insert                   # yellow kept in Color3, its name too
+heard "push button" "#FFFF00 Orange" renamed
+hx_key End
+heard "push button" "#000000 Black"
+hx_key ctrl+v                   # yellow kept in Color10
+heard "push button" "#FFFF00 Black" renamed
+hx_key Home
+heard "push button" "#FF6600 Green"
+hx_key Right Right Right
+heard "push button" "#FF0000 Red"
+keys=$(dump keys-store)
+for hint in "#FFFF00 Orange" "#FFFF00 Black"; do
+    grep -q -F "|push button|$hint|" "$keys" || hx_fail "no box '$hint' after Insert and Ctrl+V"
+done
+grep -q -F "|image|Current colour #FFFF00|" "$keys" || hx_fail "a store changed the current colour"
+hx_log "ok: Enter takes a box's colour, Insert and Ctrl+V keep the current one"
+
+# The Menu key on Color4 opens the box menu once: one Escape closes it and
+# gives the focus back to the box. (A reader learns of a popup menu from the
+# focus of its items; the tree lists no popup.)
+printf 'stale' | timeout 60 xclip -quiet -selection clipboard >/dev/null 2>&1 &
+hx_track $!
+sleep 0.3
+hx_key Menu
+hx_shot keys-menu
+hx_key Down
+heard "menu item" "Set color name"
+hx_key Escape
+heard "push button" "#FF0000 Red"
+keys=$(dump keys-menu-closed)
+expect_focused "$keys" "push button" "#FF0000 Red"
+[ "$(selected "$(grep -F '|push button|#FF0000 Red|' "$keys")")" = selected ] ||
+    hx_fail "the Menu key did not mark Color4"
+hx_expect_eq "$(grep -c '|push button|.*|selected$' "$keys")" 1 "marked boxes after the Menu key"
+hx_key Menu
+sleep 0.3
+hx_key Down Down Right Return   # "Copy color" > "as Web color"
+sleep 0.5
+hx_expect_eq "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" "#FF0000" "clipboard after the Menu key's copy"
+heard "push button" "#FF0000 Red"
+
+# Shift+F10 and "Set color name" rename Color4.
+hx_key shift+F10
+sleep 0.3
+hx_key Down Return              # "Set color name"
+hx_wait_window '^New Color Name$' 60 >/dev/null
+hx_key ctrl+a
+hx_type "Scarlet"
+hx_key Return
+hx_wait_gone '^New Color Name$' 60
+heard "push button" "#FF0000 Scarlet" renamed
+# No window manager gives the main window back its activation.
+hx_focus "$HX_WIN"
+sleep 0.5
+keys=$(dump keys-renamed)
+expect_focused "$keys" "push button" "#FF0000 Scarlet"
+hx_log "ok: the Menu key and Shift+F10 open the box menu: copy and rename"
+
+# Escape goes back to the web field, where the row was entered from, and the
+# designed Tab cycle goes on from there.
+hx_key Escape
+heard text Web
+hx_key Tab
+heard "spin button" Red
+hx_key F6                       # back to Color4, the box marked last
+heard "push button" "#FF0000 Scarlet"
+hx_key Tab
+heard "spin button" Red
+keys=$(dump keys-back)
+expect_focused "$keys" "spin button" Red
+hx_log "ok: F6, Escape and Tab leave the row; the Tab cycle is as designed"
 
 # The sniff overlay, while it is open.
 hx_click 300 25

@@ -2,6 +2,7 @@
 #include "controls/tpanel.h"
 
 #include "bridge/qtbridge.h"
+#include "controls/accessiblerole.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,9 +14,13 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent)
     setFrameShadow(QFrame::Plain);
     setLineWidth(1);
     // The panel never takes the focus, so its accessible text is all that a
-    // screen reader can tell about it.
+    // screen reader can tell about it. A picture of the colour is what it
+    // is; as a bare container a reader would pass it by.
+    setAccessibleRole("TPanel", QAccessible::Graphic);
     setAccessibleDescription(QStringLiteral(
-        "Drag it onto a colour box to keep the colour there; right-click for the colour menu"));
+        "Drag it onto a colour box to keep the colour there; right-click for the colour menu. "
+        "F6 moves to the colour boxes, where Enter takes a box's colour and Insert keeps this "
+        "one in the box"));
     updateAccessibleName();
 }
 
@@ -28,8 +33,12 @@ void TPanel::SetColor(TColor colour)
 
 void TPanel::updateAccessibleName()
 {
-    setAccessibleName(QStringLiteral("Current colour ") +
-                      QString::fromStdString(TColorToWeb(m_color)));
+    // The channel handlers set the colour up to three times a change; a
+    // reader is told of a new name only once.
+    const QString name =
+        QStringLiteral("Current colour ") + QString::fromStdString(TColorToWeb(m_color));
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 void TPanel::SetFontColor(TColor colour)

@@ -3,6 +3,7 @@
 // Guarded, so that an error ends the handler and reaches the error report
 // without unwinding through Qt.
 #include "controls/autodrag.h"
+#include "controls/boxrow.h"
 #include "controls/tpanel.h"
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
@@ -68,7 +69,10 @@ void TFrmMain::connectHandlers()
                                      QPoint pos) {
                     Guarded([&] { (this->*handler)(box, button, modifiers, pos.x(), pos.y()); });
                 });
+        connect(box, &TShape::keyCommand, this,
+                [this, box](BoxKey command) { Guarded([&] { boxKeyCommand(box, command); }); });
     }
+    m_boxRow = new BoxRow(*this, QList<QWidget*>(boxes.begin(), boxes.end()), *BtnPick);
     connect(PanelColor, &TPanel::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
                 Guarded(

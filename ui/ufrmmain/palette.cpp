@@ -3,6 +3,7 @@
 #include "bridge/qtbridge.h"
 #include "color/boxhint.h"
 #include "color/colorcodes.h"
+#include "controls/boxrow.h"
 #include "controls/tpanel.h"
 #include "controls/tshape.h"
 #include "platform/services.h"
@@ -46,7 +47,7 @@ void TFrmMain::PanelColorDragDrop(QObject*, QObject* Source, int, int)
     ApplyCurrentColor(box->BrushColor(), TColorSource::None);
 }
 
-void TFrmMain::boxMouseDown(TShape* box, Qt::MouseButton button)
+void TFrmMain::boxMouseDown(TShape* box, Qt::MouseButton button, QPoint menuAt)
 {
     for (TShape* other : Boxes()) {
         if (other != box)
@@ -55,15 +56,17 @@ void TFrmMain::boxMouseDown(TShape* box, Qt::MouseButton button)
     box->SetPenStyle(TPenStyle::psDot);
     SelectedBox = box;
     MnuSetColorName->setVisible(true);
+    // F6 comes back to the box marked last.
+    m_boxRow->SetCurrent(box);
     if (button == Qt::RightButton)
-        PopupMenu(MnuColors, QCursor::pos());
+        PopupMenu(MnuColors, menuAt);
 }
 
 #define HUELARK_BOX_MOUSE_DOWN(N)                                                                  \
     void TFrmMain::Color##N##MouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers,    \
                                        int, int)                                                   \
     {                                                                                              \
-        boxMouseDown(Color##N, Button);                                                            \
+        boxMouseDown(Color##N, Button, QCursor::pos());                                            \
     }
 HUELARK_BOX_MOUSE_DOWN(1)
 HUELARK_BOX_MOUSE_DOWN(2)
@@ -76,6 +79,38 @@ HUELARK_BOX_MOUSE_DOWN(8)
 HUELARK_BOX_MOUSE_DOWN(9)
 HUELARK_BOX_MOUSE_DOWN(10)
 #undef HUELARK_BOX_MOUSE_DOWN
+
+void TFrmMain::boxKeyCommand(TShape* box, BoxKey command)
+{
+    switch (command) {
+    case BoxKey::Previous:
+    case BoxKey::Next:
+    case BoxKey::First:
+    case BoxKey::Last:
+        m_boxRow->Move(box, command);
+        break;
+    case BoxKey::Leave:
+        m_boxRow->Leave();
+        break;
+    case BoxKey::Take:
+        // As the box dragged onto the preview: its left press marks it,
+        // then the drop makes its colour current.
+        boxMouseDown(box, Qt::LeftButton, {});
+        PanelColorDragDrop(PanelColor, box, 0, 0);
+        break;
+    case BoxKey::Store:
+        // As the preview dropped on the box, which presses no box.
+        ColorDragDrop(box, PanelColor, 0, 0);
+        break;
+    case BoxKey::Menu:
+        // As a right press, with the menu's corner on the box's middle
+        // rather than at the pointer, which may be anywhere.
+        boxMouseDown(box, Qt::RightButton, box->mapToGlobal(box->rect().center()));
+        break;
+    case BoxKey::None:
+        break;
+    }
+}
 
 void TFrmMain::PanelColorMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int,
                                    int)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "color/colorcodes.h"
+#include "controls/boxkeys.h"
 #include "platform/dialogs.h"
 #include "sniff/sniffviews.h"
 #include "storage/settingslocation.h"
@@ -28,6 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QTimer;
+class BoxRow;
 class TPanel;
 class TShape;
 class TSpinEdit;
@@ -217,12 +219,19 @@ private:
     void setUpComponents();
     void connectHandlers();
     void composeFromSpinBoxes();
-    void boxMouseDown(TShape* box, Qt::MouseButton button);
+    // The steps of a press on a box; a right press opens the box menu at
+    // menuAt.
+    void boxMouseDown(TShape* box, Qt::MouseButton button, QPoint menuAt);
+    // A key on a focused box: what the drops and the right press do, for
+    // the keyboard.
+    void boxKeyCommand(TShape* box, BoxKey command);
     bool handleDragEvent(QEvent* event);
     void copySelectedColor(const QString& text);
     QPoint positionToStore() const;
 
     TShape* m_detachedHolder = nullptr;
+    // The boxes' row for the keyboard: F6 into it and out, the arrows along.
+    BoxRow* m_boxRow = nullptr;
     // What is got ready for a sniff before the Sniff button's click.
     SniffReadiness* m_sniffReady = nullptr;
     // The position as the settings gave it, in screen pixels, and where
