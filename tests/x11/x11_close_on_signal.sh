@@ -54,7 +54,7 @@ for row in "TERM idle" "TERM export-dialog" "HUP about" "INT box-menu"; do
     hx_wait_exit 30
     hx_expect_eq "$HX_APP_STATUS" 0 "exit status after SIG$signal with $state"
     hx_expect_eq "$(hx_cfg_attr Color)" "$colour" "Color in huelark.cfg after SIG$signal with $state"
-    [ -z "$(ls -A "$HX_WORK/home/.config")" ] ||
+    [ "$(ls -A "$HX_WORK/home/.config")" = huelark ] ||
         hx_fail "files under the home folder: $(ls -A "$HX_WORK/home/.config")"
 done
 

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Export and import through the real file dialogs: a name typed without an
 # extension gets ".hlk", the file holds the 21 palette keys, an import
-# brings them back, the close still writes huelark.cfg where the program
-# started, and nothing else is written under the home folder.
+# brings them back, the close still writes huelark.cfg in the settings
+# folder, and nothing else is written under the home folder.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 hx_start_xvfb
@@ -69,7 +69,7 @@ hx_wait_pixel 256 95 ABCDEF "pixel inside PanelColor after the import"
 
 hx_quit
 # The file dialogs keep no state of their own (Qt's would be QtProject.conf).
-left=$(find "$HX_WORK/home" -type f)
+left=$(find "$HX_WORK/home" -type f ! -path "$HX_APP_DIR/huelark.cfg")
 [ -z "$left" ] || hx_fail "the program wrote files under its home folder: $left"
 cmp -s -- "$pal" "$HX_WORK/exported.hlk" || hx_fail "the close changed the palette file"
 [ -e "$palettes/huelark.cfg" ] && hx_fail "the close wrote huelark.cfg into the dialog's folder"
