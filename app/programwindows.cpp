@@ -2,7 +2,7 @@
 #include "app/programwindows.h"
 
 #include "platform/errorreport.h"
-#include "platform/overlaystage.h"
+#include "platform/x11/overlaystage_p.h"
 
 ProgramWindows::ProgramWindows()
 {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/capturebackend.h"
 
-#include "platform/kwinscreenshot.h"
-#include "platform/portalscreencapture.h"
-#include "platform/qtscreengrab.h"
+#include "capture/kwin/kwinscreenshot_p.h"
+#include "capture/portal/portalscreencapture_p.h"
+#include "capture/wlroots/waylandscreencapture_p.h"
+#include "capture/x11/qtscreengrab_p.h"
+#include "capture/x11/x11shmcapture_p.h"
 #include "platform/sessioninfo.h"
-#include "platform/waylandscreencapture.h"
-#include "platform/x11shmcapture.h"
 
 CaptureBackend chooseCaptureBackend(const SessionInfo& session)
 {

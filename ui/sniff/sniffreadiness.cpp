@@ -3,10 +3,10 @@
 
 #include "controls/pickercursor.h"
 #include "platform/devicegeometry.h"
-#include "platform/overlaystage.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
-#include "platform/sharedpaintsync.h"
+#include "platform/x11/overlaystage_p.h"
+#include "platform/x11/sharedpaintsync_p.h"
 #include "sniff/sniffoverlays.h"
 #include "sniff/tfrmpick.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "sniff/tfrmpick.h"
 
-#include "platform/overlaystage.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
+#include "platform/x11/overlaystage_p.h"
 
 #include <QCloseEvent>
 #include <QEnterEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Which capture back end and which abilities each kind of desktop gets,
 // from the session alone.
+#include "platform/capture/portal/portalscreencapture_p.h"
 #include "platform/capturebackend.h"
 #include "platform/desktopabilities.h"
-#include "platform/portalscreencapture.h"
 #include "platform/sessioninfo.h"
 
 #include <QTest>

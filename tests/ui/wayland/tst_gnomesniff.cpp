@@ -9,8 +9,8 @@
 // timed. HUELARK_SHOTS, where given, receives pictures of what GNOME showed
 // while each sniff was up.
 #include "gnomedesktop.h"
+#include "platform/capture/portal/portalscreencapture_p.h"
 #include "platform/capturebackend.h"
-#include "platform/portalscreencapture.h"
 #include "platform/sessioninfo.h"
 #include "sniff/sniffsession.h"
 #include "sniff/tfrmpick.h"

@@ -7,8 +7,8 @@
 // window of this test: KWin alone draws no wallpaper). The pointer and the
 // keyboard are KWin's own, driven through its fake input protocol by the
 // tool HUELARK_POINTER_TOOL.
+#include "platform/capture/kwin/kwinscreenshot_p.h"
 #include "platform/capturebackend.h"
-#include "platform/kwinscreenshot.h"
 #include "platform/sessioninfo.h"
 #include "realpointer.h"
 #include "sniff/tfrmpick.h"

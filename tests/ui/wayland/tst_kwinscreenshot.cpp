@@ -4,7 +4,7 @@
 // a private bus (what it asks for, refusals, failures, the bounded wait,
 // and the portal taking over). Real copies are checked in a headless KWin
 // by tst_kdesniff.
-#include "platform/kwinscreenshot.h"
+#include "platform/capture/kwin/kwinscreenshot_p.h"
 #include "privatebus.h"
 
 #include <QDBusConnection>

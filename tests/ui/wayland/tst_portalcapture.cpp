@@ -2,7 +2,7 @@
 // The portal back end against a fake portal on a private bus of its own:
 // answers, refusals, failures, the bounded wait, and windows that keep
 // running while it waits.
-#include "platform/portalscreencapture.h"
+#include "platform/capture/portal/portalscreencapture_p.h"
 #include "privatebus.h"
 
 #include <QCursor>

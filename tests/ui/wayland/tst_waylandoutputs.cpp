@@ -4,8 +4,8 @@
 // them, and the portal taking over whenever the outputs cannot be copied
 // one by one. Real copies are checked in a real compositor by
 // tst_waylandsniff.
-#include "platform/waylandscreencapture.h"
-#include "platform/wlrscreencopy.h"
+#include "platform/capture/wlroots/waylandscreencapture_p.h"
+#include "platform/capture/wlroots/wlrscreencopy_p.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -6,11 +6,11 @@
 // positions (everyOutput). The compositor's pointer is moved and clicked
 // through the compositor by the pointer tool, the Sniff button's click
 // included. What the outputs show is read back with grim.
+#include "platform/capture/portal/portalscreencapture_p.h"
+#include "platform/capture/wlroots/waylandscreencapture_p.h"
+#include "platform/capture/wlroots/wlrscreencopy_p.h"
 #include "platform/capturebackend.h"
-#include "platform/portalscreencapture.h"
 #include "platform/sessioninfo.h"
-#include "platform/waylandscreencapture.h"
-#include "platform/wlrscreencopy.h"
 #include "realpointer.h"
 #include "sniff/sniffsession.h"
 #include "sniff/tfrmpick.h"

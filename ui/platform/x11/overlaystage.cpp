@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/overlaystage.h"
+#include "x11/overlaystage_p.h"
 
-#include "x11connection.h"
+#include "x11/x11connection_p.h"
 
 #include <QWindow>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sharedpaintsync.h"
+#include "x11/sharedpaintsync_p.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>

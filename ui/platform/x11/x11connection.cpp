@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "x11connection.h"
+#include "x11/x11connection_p.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

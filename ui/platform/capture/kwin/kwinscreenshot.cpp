@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/kwinscreenshot.h"
+#include "capture/kwin/kwinscreenshot_p.h"
 
 #include <QDBusArgument>
 #include <QDBusError>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/portalpicture.h"
+#include "capture/portal/portalpicture_p.h"
 
 #include <QFile>
 #include <QFileInfo>

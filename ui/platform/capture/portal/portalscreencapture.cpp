@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/portalscreencapture.h"
+#include "capture/portal/portalscreencapture_p.h"
 
+#include "capture/portal/portalpicture_p.h"
+#include "capture/portal/screenshotpermission_p.h"
 #include "platform/devicegeometry.h"
-#include "platform/portalpicture.h"
-#include "platform/screenshotpermission.h"
 #include "platform/waitingpointer.h"
 
 #include <QCursor>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/screenshotpermission.h"
+#include "capture/portal/screenshotpermission_p.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/waylandscreencapture.h"
+#include "capture/wlroots/waylandscreencapture_p.h"
 
-#include "platform/wlrscreencopy.h"
+#include "capture/wlroots/wlrscreencopy_p.h"
 
 #include <QGuiApplication>
 #include <QScreen>

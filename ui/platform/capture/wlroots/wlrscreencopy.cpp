@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/wlrscreencopy.h"
+#include "capture/wlroots/wlrscreencopy_p.h"
 
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qtscreengrab.h"
+#include "capture/x11/qtscreengrab_p.h"
 
 #include <QPixmap>
 #include <QScreen>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11shmcapture.h"
+#include "capture/x11/x11shmcapture_p.h"
 
 #include "platform/devicegeometry.h"
-#include "x11connection.h"
+#include "x11/x11connection_p.h"
 
 #include <QGuiApplication>
 #include <QScreen>
