@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "sniff/sniffsession.h"
 
-#include "controls/pickercursor.h"
 #include "platform/devicegeometry.h"
 #include "platform/errorreport.h"
+#include "platform/overlaysurface.h"
 #include "platform/pointerposition.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
@@ -57,7 +57,7 @@ std::optional<TColor> SniffSession::Run()
     for (int i = 0; i < int(m_screens.size()); ++i) {
         // Each screen's cursor is drawn for its own scale.
         const qreal ratio = m_screens[i].screen->devicePixelRatio();
-        connectScreen(i, m_ready ? m_ready->PickerCursor(ratio) : loadPickerCursor(ratio));
+        connectScreen(i, m_ready ? m_ready->PickerCursor(ratio) : sniffCursor(ratio));
     }
     for (int i = 1; i < int(m_screens.size()); ++i)
         m_screens[i].overlay->ShowOver(m_screens[i].screen);
@@ -74,7 +74,6 @@ void SniffSession::makeScreens()
     // comes in while the screens are copied. Where the window system shows
     // the still images itself, the overlays need no screen-sized buffers
     // and only their windows are made early.
-    const DesktopAbilities& desktop = services().desktop;
     ScreenCapture* capture = services().capture;
     const QList<QScreen*> screens = sniffedScreens();
     ServerStillImages* stills = capture->serverStillImages();
@@ -86,7 +85,7 @@ void SniffSession::makeScreens()
         if (!prepared.empty())
             delete prepared.front().data();
     });
-    if (desktop.overlayBeforeCapture) {
+    if (services().overlay->madeBeforeCapture()) {
         // Made before the click where the sniff was seen coming.
         if (m_ready)
             prepared = m_ready->TakeOverlays(screens);

@@ -582,8 +582,8 @@ void TestSniff::desktopThatPlacesNoWindow()
     // the sniff starts at the centre until the pointer moves, and the
     // desktop is asked to cover the screen with the overlay.
     SniffWindow w;
-    services().desktop = {
-        .overlayBeforeCapture = false, .pointerKnownBeforeMove = false, .overlayFullScreen = true};
+    services().desktop.pointerKnownBeforeMove = false;
+    w.fakes.overlay.coverWhenShown();
     OverlayWatchingCapture capture;
     capture.image = positionPicture(deviceSize());
     services().capture = &capture;
@@ -609,8 +609,8 @@ void TestSniff::pictureAtTheOutputsOwnScale()
     // is smaller than Qt's idea of the screen. Pointer positions are the
     // output's logical ones.
     SniffWindow w;
-    services().desktop = {
-        .overlayBeforeCapture = false, .pointerKnownBeforeMove = false, .overlayFullScreen = true};
+    services().desktop.pointerKnownBeforeMove = false;
+    w.fakes.overlay.coverWhenShown();
     const double scale = ratio() * 0.75;
     const QSize logical = primary()->geometry().size();
     OverlayWatchingCapture capture;

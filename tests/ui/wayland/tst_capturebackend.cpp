@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Which capture back end and which abilities each kind of desktop gets,
-// from the session alone.
+// Which capture back end, which overlay face and which abilities each kind
+// of desktop gets, from the session alone.
 #include "platform/capture/portal/portalscreencapture_p.h"
 #include "platform/capturebackend.h"
 #include "platform/desktopabilities.h"
+#include "platform/overlaysurface.h"
 #include "platform/sessioninfo.h"
+#include "platform/wayland/waylandoverlay_p.h"
 
 #include <QTest>
 
@@ -137,12 +139,13 @@ void TestCaptureBackend::abilities()
     QFETCH(QString, sessionType);
     QFETCH(QString, waylandDisplay);
     QFETCH(QString, expected);
-    const DesktopAbilities can =
-        desktopAbilities(SessionInfo(platform, sessionType, waylandDisplay));
-    const QStringList parts{can.overlayBeforeCapture ? "overlay before capture"
-                                                     : "overlay when shown",
+    const SessionInfo session(platform, sessionType, waylandDisplay);
+    const DesktopAbilities can = desktopAbilities(session);
+    OverlaySurface* overlay = chooseOverlaySurface(session);
+    const QStringList parts{overlay->madeBeforeCapture() ? "overlay before capture"
+                                                         : "overlay when shown",
                             can.pointerKnownBeforeMove ? "pointer known" : "pointer unknown",
-                            can.overlayFullScreen ? "full screen" : "placed",
+                            dynamic_cast<WaylandOverlay*>(overlay) ? "full screen" : "placed",
                             can.windowPositionReported ? "position reported" : "position unknown",
                             can.displayTeardownSafe ? "teardown safe" : "no teardown"};
     QCOMPARE(parts.join(QStringLiteral(", ")), expected);
