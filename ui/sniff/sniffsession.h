@@ -11,6 +11,7 @@
 #include "sniff/sniffscreen.h"
 #include "sniff/sniffviews.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -20,9 +21,12 @@
 
 class PointerQuestion;
 class QCursor;
+class QScreen;
 class QWidget;
 class QWindow;
+class ServerStillImages;
 class SniffReadiness;
+class WaitingPointer;
 
 class SniffSession : public QObject {
     Q_OBJECT
@@ -44,6 +48,12 @@ public:
     // device".
     std::optional<TColor> Run();
 
+    // Ends a sniff that is on the screen without a colour, as closing its
+    // overlay by other means does: Run then returns nothing, with every
+    // overlay closed and the pointer restored. Whether there was one to
+    // end.
+    bool Abort();
+
     // Whether the overlays came up: then they took the keyboard focus.
     bool Shown() const { return m_shown; }
 
@@ -59,7 +69,23 @@ public:
                         int Y);
 
 private:
-    void makeScreens();
+    // Grabs the screens and makes the sniff's screens of those that gave a
+    // picture; `waiting` is made busy where the capture finds that it
+    // waits.
+    void makeScreens(WaitingPointer& waiting);
+    // The overlays made before the capture, where the desktop allows it:
+    // those got ready before the click, then new ones.
+    std::vector<QPointer<TFrmPick>> prepareOverlays(const QList<QScreen*>& screens,
+                                                    bool serverStill);
+    // Asks where the pointer is of each overlay made, while the capture
+    // copies.
+    void askPointer(const std::vector<QPointer<TFrmPick>>& overlays);
+    // A screen of the sniff: its picture, reader and overlay, whose
+    // background the picture becomes where `stills` shows it.
+    void addScreen(QScreen& screen, TFrmPick& overlay, QImage picture, ServerStillImages* stills);
+    // The picture of screen number index follows the size the desktop
+    // gives its overlay.
+    void followSize(int index);
     void startAt();
     // The pointer in an overlay's window: the answer to the question asked
     // before the copy, or a question asked now.

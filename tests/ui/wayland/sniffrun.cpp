@@ -3,6 +3,7 @@
 
 #include "platform/capturebackend.h"
 #include "platform/sessioninfo.h"
+#include "sniff/sniffsession.h"
 #include "sniff/tfrmpick.h"
 #include "ufrmmain/ufrmmain.h"
 
@@ -19,8 +20,8 @@ SniffRun overlaySniff(TFrmMain& frm)
     SniffRun run;
     run.up = [&frm] { return frm.FrmPick && frm.FrmPick->isVisible(); };
     run.close = [&frm] {
-        if (frm.FrmPick)
-            frm.FrmPick->close();
+        if (frm.Sniff)
+            frm.Sniff->Abort();
     };
     return run;
 }

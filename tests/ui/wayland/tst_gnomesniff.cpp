@@ -328,8 +328,8 @@ bool TestGnomeSniff::runSniff(TFrmMain& frm, const Sniff& steps)
             return;
         inside.stop();
         steps.overlayUp();
-        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
-            frm.Sniff->Screens().front().overlay->close();
+        if (frm.Sniff)
+            frm.Sniff->Abort();
         finished = true;
     });
     // Its own timer, which ends with this call: a later sniff of the same
@@ -341,8 +341,8 @@ bool TestGnomeSniff::runSniff(TFrmMain& frm, const Sniff& steps)
         // A question still open would keep the capture waiting.
         if (steps.whileAsked && busyCursorShown())
             answer(kDeny);
-        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
-            frm.Sniff->Screens().front().overlay->close();
+        if (frm.Sniff)
+            frm.Sniff->Abort();
         finished = true;
     });
     // Connected after the window's own handler, so called once the whole

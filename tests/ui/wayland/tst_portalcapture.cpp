@@ -3,6 +3,7 @@
 // answers, refusals, failures, the bounded wait, and windows that keep
 // running while it waits.
 #include "platform/capture/portal/portalscreencapture_p.h"
+#include "platform/waitingpointer.h"
 #include "privatebus.h"
 
 #include <QCursor>
@@ -233,7 +234,15 @@ void TestPortalCapture::eventLoopRunsWhileWaiting()
 
     PortalScreenCapture capture(bus);
     capture.setTimeout(10s);
-    const QImage image = capture.grabPrimaryScreen();
+    QImage image;
+    {
+        // The capture tells the grab's caller that it waits, which shows
+        // it; it sets no pointer of its own.
+        WaitingPointer waiting(false);
+        image =
+            capture.grab({QGuiApplication::primaryScreen()}, [&waiting] { waiting.busyFromNow(); })
+                .pictures.value(0);
+    }
     timer.stop();
     QVERIFY(ticks >= 1);
     QVERIFY(busyShown);

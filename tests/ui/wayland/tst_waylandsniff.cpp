@@ -291,8 +291,8 @@ SniffRun outputsSniff(TFrmMain& frm, int count)
     SniffRun run;
     run.up = [&frm, count] { return overlaysUp(frm, count); };
     run.close = [&frm] {
-        if (frm.Sniff && !frm.Sniff->Screens().empty() && frm.Sniff->Screens().front().overlay)
-            frm.Sniff->Screens().front().overlay->close();
+        if (frm.Sniff)
+            frm.Sniff->Abort();
     };
     run.limitMs = 60000;
     return run;

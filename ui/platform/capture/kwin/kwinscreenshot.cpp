@@ -107,7 +107,7 @@ QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
         return pictures;
     if (std::any_of(alive.begin(), alive.end(), [](const auto& screen) { return !screen; }))
         return QList<QImage>(screens.size());
-    return m_fallback.grabScreens(screens);
+    return grabThrough(m_fallback, screens);
 }
 
 QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)

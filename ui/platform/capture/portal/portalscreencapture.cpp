@@ -4,15 +4,12 @@
 #include "capture/portal/portalpicture_p.h"
 #include "capture/portal/screenshotpermission_p.h"
 #include "platform/devicegeometry.h"
-#include "platform/waitingpointer.h"
 
-#include <QCursor>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -169,13 +166,10 @@ QImage PortalScreenCapture::grabDesktop()
 
     // Paint events and timers go on while we wait; clicks and keys wait
     // until the capture is over, so no second sniff can start inside it.
-    // The desktop may be asking the user meanwhile: the pointer shows that
-    // the program waits and is not hung.
-    if (!request.answered && callError.isEmpty()) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    // The desktop may be asking the user meanwhile: the sniff's pointer
+    // shows that the program waits and is not hung.
+    if (!request.answered && callError.isEmpty())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
 
     if (!request.answered) {
         const QString handle = request.path();
@@ -250,8 +244,8 @@ QString PortalScreenCapture::failureText() const
 QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
 {
     // Where the sniff did not know that it would wait (a capture fell back
-    // to this one), the pointer says it from here on.
-    WaitingPointer::busyFromNow();
+    // to this one), it is told now, so that the pointer says it.
+    waitingFromNow();
     // A screen unplugged while the portal is asked for the picture has none.
     const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
     const QImage desktop = grabDesktop();

@@ -47,7 +47,7 @@ QList<QImage> WaylandScreenCapture::grabScreens(const QList<QScreen*>& screens)
     m_fellBack = pictures.size() != screens.size();
     if (!m_fellBack)
         return pictures;
-    return m_fallback.grabScreens(screens);
+    return grabThrough(m_fallback, screens);
 }
 
 QString WaylandScreenCapture::failureText() const
