@@ -44,7 +44,7 @@ int sniffOnce(StartRequest::Format format)
 {
     // The overlays need a window to belong to; it is never shown.
     QWidget owner;
-    TSniffViews views;
+    SniffViews views;
     SniffSession session(owner, views);
     EscapeEndsSniff escape(session);
     qApp->installEventFilter(&escape);

@@ -20,17 +20,17 @@
 
 namespace {
 
-std::vector<SniffArea> areasOf(const std::vector<TSniffScreen>& screens)
+std::vector<SniffArea> areasOf(const std::vector<SniffScreen>& screens)
 {
     std::vector<SniffArea> areas;
-    for (const TSniffScreen& s : screens)
+    for (const SniffScreen& s : screens)
         areas.push_back(s.area);
     return areas;
 }
 
 } // namespace
 
-SniffSession::SniffSession(QWidget& owner, TSniffViews& views, SniffReadiness* ready)
+SniffSession::SniffSession(QWidget& owner, SniffViews& views, SniffReadiness* ready)
     : m_owner(owner), m_views(views), m_ready(ready)
 {
 }
@@ -149,14 +149,14 @@ void SniffSession::askPointer(const std::vector<QPointer<TFrmPick>>& overlays)
 void SniffSession::addScreen(QScreen& screen, TFrmPick& overlay, QImage picture,
                              ServerStillImages* stills)
 {
-    TSniffScreen sniffed;
+    SniffScreen sniffed;
     sniffed.screen = &screen;
     sniffed.overlay = &overlay;
     sniffed.still = std::make_unique<QImage>(std::move(picture));
     const double scale =
         pictureScale(screen.geometry().size(), screen.devicePixelRatio(), sniffed.still->size());
     sniffed.still->setDevicePixelRatio(scale);
-    sniffed.pixels = std::make_unique<TPixelReader>(*sniffed.still);
+    sniffed.pixels = std::make_unique<PixelReader>(*sniffed.still);
     sniffed.area = {screen.geometry(), scale, sniffed.still->size()};
     QWindow* window = overlay.windowHandle();
     if (stills && window)
@@ -178,7 +178,7 @@ void SniffSession::followSize(int index)
     connect(m_screens[index].overlay, &TFrmPick::Resized, this, [this, index](QSize size) {
         if (index >= int(m_screens.size()) || size.isEmpty())
             return;
-        TSniffScreen& fitted = m_screens[index];
+        SniffScreen& fitted = m_screens[index];
         const double ratio =
             pictureScale(size, fitted.screen->devicePixelRatio(), fitted.area.device);
         if (ratio == fitted.area.ratio && size == fitted.area.geometry.size())
@@ -285,7 +285,7 @@ void SniffSession::switchTo(int screen)
 
 void SniffSession::showViews()
 {
-    const TSniffScreen& current = m_screens[m_current];
+    const SniffScreen& current = m_screens[m_current];
     m_views.FrmPick = current.overlay;
     m_views.BmpScreen = current.still.get();
     m_views.ScreenPixels = current.pixels.get();
@@ -305,7 +305,7 @@ void SniffSession::ImgPickMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifie
     m_taken = m_views.ScreenPixels->Pixel(m_views.PickX, m_views.PickY);
     // Only the first release takes a colour: whatever arrives after it
     // must not read the still images, which go when the sniff ends.
-    for (const TSniffScreen& screen : m_screens)
+    for (const SniffScreen& screen : m_screens)
         screen.overlay->ImgPick->disconnect(this);
     m_screens.front().overlay->close();
 }

@@ -35,7 +35,7 @@ public:
     // overlay; `views` are kept on the current screen until the session
     // goes; `ready` holds what was got ready for it before the click, if
     // anything.
-    SniffSession(QWidget& owner, TSniffViews& views, SniffReadiness* ready = nullptr);
+    SniffSession(QWidget& owner, SniffViews& views, SniffReadiness* ready = nullptr);
     ~SniffSession() override;
     SniffSession(const SniffSession&) = delete;
     SniffSession& operator=(const SniffSession&) = delete;
@@ -59,7 +59,7 @@ public:
 
     // Every screen of the sniff, the primary one first, and the number of
     // the one under the pointer, whose objects the views show.
-    const std::vector<TSniffScreen>& Screens() const { return m_screens; }
+    const std::vector<SniffScreen>& Screens() const { return m_screens; }
     int Current() const { return m_current; }
 
     // The handlers attached to each overlay's ImgPick: the live preview,
@@ -98,9 +98,9 @@ private:
     SniffSpot spotOf(int screen, std::optional<QPointF> local, QPointF global) const;
 
     QWidget& m_owner;
-    TSniffViews& m_views;
+    SniffViews& m_views;
     SniffReadiness* m_ready;
-    std::vector<TSniffScreen> m_screens;
+    std::vector<SniffScreen> m_screens;
     int m_current = 0;
     bool m_shown = false;
     std::optional<TColor> m_taken;

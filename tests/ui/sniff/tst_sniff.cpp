@@ -352,7 +352,7 @@ void TestSniff::eachSniffTakesItsOwnStillImage()
 void TestSniff::captureFailureIsReportedAndShowsNoWindow()
 {
     SniffWindow w;
-    w.frm.ApplyCurrentColor(0x123456, TColorSource::None);
+    w.frm.ApplyCurrentColor(0x123456, ColorSource::None);
     const QString webBefore = w.frm.TxtWeb->text();
     w.fakes.capture.image = QImage();
     OverlayShowCounter counter;
@@ -403,7 +403,7 @@ void TestSniff::closingTheOverlayTakesNoColour()
 {
     QFETCH(bool, byWindowSystem);
     SniffWindow w;
-    w.frm.ApplyCurrentColor(0x123456, TColorSource::None);
+    w.frm.ApplyCurrentColor(0x123456, ColorSource::None);
     const QString webBefore = w.frm.TxtWeb->text();
     w.fakes.capture.image = positionPicture(deviceSize());
     w.sniff(kStart, [&](TFrmPick& pick) {

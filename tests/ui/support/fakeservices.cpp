@@ -18,7 +18,7 @@ template <class T> T takeAnswer(QQueue<T>& answers, const char* what)
 }
 } // namespace
 
-std::optional<QColor> FakeDialogs::chooseColor(QWidget*, const TColorDialogSettings& settings)
+std::optional<QColor> FakeDialogs::chooseColor(QWidget*, const ColorDialogSettings& settings)
 {
     colorRequests.append(settings);
     return takeAnswer(colorAnswers, "unexpected colour dialog");
@@ -34,13 +34,13 @@ QString FakeDialogs::inputQuery(QWidget*, const QString& caption, const QString&
     return answer ? *answer : value;
 }
 
-std::optional<QString> FakeDialogs::saveFileName(QWidget*, const TFileDialogSettings& settings)
+std::optional<QString> FakeDialogs::saveFileName(QWidget*, const FileDialogSettings& settings)
 {
     fileRequests.append(settings);
     return takeAnswer(fileAnswers, "unexpected save dialog");
 }
 
-std::optional<QString> FakeDialogs::openFileName(QWidget*, const TFileDialogSettings& settings)
+std::optional<QString> FakeDialogs::openFileName(QWidget*, const FileDialogSettings& settings)
 {
     fileRequests.append(settings);
     return takeAnswer(fileAnswers, "unexpected open dialog");

@@ -24,19 +24,19 @@ public:
     QQueue<std::optional<QString>> fileAnswers;  // nothing = Cancel
     QQueue<bool> errorAnswers;                   // true = OK; empty = OK
 
-    QList<TColorDialogSettings> colorRequests;
+    QList<ColorDialogSettings> colorRequests;
     QStringList inputPrompts;
     QStringList inputCaptions;
     QStringList inputValues;
-    QList<TFileDialogSettings> fileRequests;
+    QList<FileDialogSettings> fileRequests;
     QStringList errorTitles;
     QStringList errorTexts;
 
-    std::optional<QColor> chooseColor(QWidget*, const TColorDialogSettings& settings) override;
+    std::optional<QColor> chooseColor(QWidget*, const ColorDialogSettings& settings) override;
     QString inputQuery(QWidget*, const QString& caption, const QString& prompt,
                        const QString& value) override;
-    std::optional<QString> saveFileName(QWidget*, const TFileDialogSettings& settings) override;
-    std::optional<QString> openFileName(QWidget*, const TFileDialogSettings& settings) override;
+    std::optional<QString> saveFileName(QWidget*, const FileDialogSettings& settings) override;
+    std::optional<QString> openFileName(QWidget*, const FileDialogSettings& settings) override;
     bool errorReport(QWidget*, const QString& title, const QString& text) override;
     // Counts the calls, and ends an error report that is held open.
     void dismissOpen() override;

@@ -431,7 +431,7 @@ void TestGnomeSniff::sniff()
             // Each monitor has its overlay, its picture at the monitor's
             // device pixels, and the overlay covers the monitor.
             QCOMPARE(int(frm.Sniff->Screens().size()), m_desktop->monitors().size());
-            for (const TSniffScreen& sniffed : frm.Sniff->Screens()) {
+            for (const SniffScreen& sniffed : frm.Sniff->Screens()) {
                 QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
                 QVERIFY(QTest::qWaitFor([&] { return sniffed.overlay->isFullScreen(); }));
                 qInfo("overlay for %s on %s, %dx%d", qPrintable(sniffed.screen->name()),

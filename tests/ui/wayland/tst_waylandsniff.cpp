@@ -452,7 +452,7 @@ void TestWaylandSniff::everyOutput()
         QList<TFrmPick*> overlays{nullptr, nullptr};
         QList<QImage> stills{QImage(), QImage()};
         QList<SniffArea> areas{SniffArea(), SniffArea()};
-        for (const TSniffScreen& sniffed : frm.Sniff->Screens()) {
+        for (const SniffScreen& sniffed : frm.Sniff->Screens()) {
             const int index = sniffed.screen == outputScreen(0) ? 0 : 1;
             QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
             QVERIFY(QTest::qWaitFor([&] {
@@ -599,8 +599,8 @@ void TestWaylandSniff::turnedSniff()
     SniffRun run = outputsSniff(frm, 3);
     run.whileUp = [&] {
         for (const Move& move : moves) {
-            const TSniffScreen* sniffed = nullptr;
-            for (const TSniffScreen& s : frm.Sniff->Screens())
+            const SniffScreen* sniffed = nullptr;
+            for (const SniffScreen& s : frm.Sniff->Screens())
                 if (s.screen == screens[move.screen])
                     sniffed = &s;
             QVERIFY(sniffed);
