@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Private Wayland sessions for the real-display tests, sourced by the
-# scripts that start a compositor (tests/ui/wayland): what every session
-# needs around its compositor, as tests/shell/xserver.sh has it for X
+# scripts that start a compositor (tests/wayland): what every session
+# needs around its compositor, as xserver.sh beside it has it for X
 # servers, whose scratch home this shares.
 #
 # A session script runs twice: once as the caller, which checks the tools,
@@ -24,7 +24,7 @@
 # script that runs a copy of itself finds the library's copy (ws_copy_shell)
 # beside it:
 #   shell=$(dirname "$self")/shell
-#   [ -d "$shell" ] || shell=$(dirname "$self")/../../shell
+#   [ -d "$shell" ] || shell=$(dirname "$self")/../../harness/shell
 #   source "$shell/waylandsession.sh"
 
 # shellcheck source-path=SCRIPTDIR source=xserver.sh

@@ -26,9 +26,9 @@ HEIGHT=1080
 self=$(readlink -f "${BASH_SOURCE[0]}")
 # The session runs a copy of this script, the shell library beside it.
 shell=$(dirname "$self")/shell
-[ -d "$shell" ] || shell=$(dirname "$self")/../../shell
+[ -d "$shell" ] || shell=$(dirname "$self")/../../harness/shell
 WS_NAME=gnome_session
-# shellcheck source-path=SCRIPTDIR source=../../shell/waylandsession.sh
+# shellcheck source-path=SCRIPTDIR source=../../harness/shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
 # True once the shell's screenshots and mutter's monitor configuration answer.

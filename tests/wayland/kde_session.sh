@@ -23,9 +23,9 @@ set -u
 self=$(readlink -f "${BASH_SOURCE[0]}")
 # The session runs a copy of this script, the shell library beside it.
 shell=$(dirname "$self")/shell
-[ -d "$shell" ] || shell=$(dirname "$self")/../../shell
+[ -d "$shell" ] || shell=$(dirname "$self")/../../harness/shell
 WS_NAME=kde_session
-# shellcheck source-path=SCRIPTDIR source=../../shell/waylandsession.sh
+# shellcheck source-path=SCRIPTDIR source=../../harness/shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
 # The session, as the user who runs it: $1 is the work folder, which holds

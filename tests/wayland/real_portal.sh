@@ -38,9 +38,9 @@ PORTAL_PICTURE=/tmp/out.png
 self=$(readlink -f "${BASH_SOURCE[0]}")
 # The session runs a copy of this script, the shell library beside it.
 shell=$(dirname "$self")/shell
-[ -d "$shell" ] || shell=$(dirname "$self")/../../shell
+[ -d "$shell" ] || shell=$(dirname "$self")/../../harness/shell
 WS_NAME=real_portal
-# shellcheck source-path=SCRIPTDIR source=../../shell/waylandsession.sh
+# shellcheck source-path=SCRIPTDIR source=../../harness/shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
 # True once the compositor shows a window of the program.

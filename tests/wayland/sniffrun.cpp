@@ -63,8 +63,3 @@ std::array<QPoint, 2> stepsOnto(QPoint pixel)
 {
     return {pixel + QPoint(pixel.x() < 2 ? 2 : -2, 0), pixel};
 }
-
-QString webOf(QRgb rgb)
-{
-    return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
-}

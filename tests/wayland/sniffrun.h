@@ -8,6 +8,7 @@
 #include "realpointer.h"
 #include "support/fakeservices.h"
 #include "support/testwindow.h"
+#include "support/windowviews.h"
 
 #include <QColor>
 #include <QPoint>
@@ -55,9 +56,6 @@ QString runSniff(const SniffRun& run);
 // in one step is told where with the entry alone, so each move comes from
 // two pixels beside it, and the program sees the entry and then a motion.
 std::array<QPoint, 2> stepsOnto(QPoint pixel);
-
-// The colour as the Web box shows it.
-QString webOf(QRgb rgb);
 
 // QTEST_MAIN, but ending without Qt's teardown: Qt's Wayland client can
 // deadlock while it takes its connection down (seen with Qt 6.4), as the

@@ -17,6 +17,7 @@
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
+#include "support/windowviews.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
@@ -59,11 +60,6 @@ constexpr int kQuestionMs = 20000;
 // side by side at its foot.
 constexpr QPointF kDeny(835, 637);
 constexpr QPointF kAllow(1082, 637);
-
-QString webOf(QRgb rgb)
-{
-    return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
-}
 
 // The centre of a device pixel, where the hotspot has that pixel under it.
 QPointF centreOf(QPoint pixel)

@@ -12,6 +12,7 @@
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
+#include "support/windowviews.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
@@ -51,11 +52,6 @@ QImage filledImage(QSize size, QRgb colour)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-QString webOf(QRgb rgb)
-{
-    return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
 TColor colourOf(QRgb rgb)
