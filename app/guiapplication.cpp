@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/guiapplication.h"
 
+#include "platform/sessioninfo.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -29,12 +31,7 @@ QList<HeldMessage>& heldMessages()
 
 void sayNoDisplay()
 {
-    const bool named =
-        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    std::fprintf(stderr, "huelark: %s\n",
-                 named ? "cannot connect to the display"
-                       : "no display to show the window on (neither DISPLAY nor "
-                         "WAYLAND_DISPLAY is set)");
+    std::fprintf(stderr, "huelark: %s\n", SessionInfo::whyNoDisplay());
     std::fflush(nullptr);
     std::_Exit(kNoDisplayStatus);
 }

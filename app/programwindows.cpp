@@ -2,14 +2,15 @@
 #include "app/programwindows.h"
 
 #include "platform/errorreport.h"
-#include "platform/overlaystage.h"
+#include "platform/overlaysurface.h"
+#include "platform/services.h"
 
 ProgramWindows::ProgramWindows()
 {
     FrmMain = &frmMain;
     Guarded([this] { frmMain.FormCreate(&frmMain); });
     // Mapped now, so that a compositor is done with it by the first sniff.
-    OverlayStage::prepare();
+    services().overlay->prepare();
     frmMain.AboutWindow = [this] { return &about(); };
 }
 

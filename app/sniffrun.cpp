@@ -25,30 +25,26 @@ constexpr int kNothingTaken = 1;
 // want to take back.
 class EscapeEndsSniff : public QObject {
 public:
-    explicit EscapeEndsSniff(const SniffSession& session) : m_session(session) {}
+    explicit EscapeEndsSniff(SniffSession& session) : m_session(session) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            !m_session.Screens().empty()) {
-            if (TFrmPick* first = m_session.Screens().front().overlay)
-                first->close();
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_session.Abort())
             return true;
-        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    const SniffSession& m_session;
+    SniffSession& m_session;
 };
 
 int sniffOnce(StartRequest::Format format)
 {
     // The overlays need a window to belong to; it is never shown.
     QWidget owner;
-    TSniffViews views;
+    SniffViews views;
     SniffSession session(owner, views);
     EscapeEndsSniff escape(session);
     qApp->installEventFilter(&escape);

@@ -38,9 +38,9 @@ set -euo pipefail
 self=$(readlink -f "${BASH_SOURCE[0]}")
 top=$(cd "$(dirname "$self")/.." && pwd)
 shell=$(dirname "$self")/shell
-[ -d "$shell" ] || shell=$top/tests/shell
+[ -d "$shell" ] || shell=$top/harness/shell
 WS_NAME=portal_sniff_bench
-# shellcheck source-path=SCRIPTDIR source=../tests/shell/waylandsession.sh
+# shellcheck source-path=SCRIPTDIR source=../harness/shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
 # KWin takes its bus name before it offers its scripting.
@@ -235,7 +235,7 @@ for tool in kwin_wayland pipewire dbus-daemon dbus-monitor dbus-send; do
 done
 BUILD_DIR=$(readlink -f "${BUILD_DIR:-$top/build/default}")
 huelark=$(readlink -f "${HUELARK:-$BUILD_DIR/app/huelark}")
-fakeinput=$BUILD_DIR/tests/ui/wayland/huelark_fakeinput
+fakeinput=$BUILD_DIR/tests/wayland/huelark_fakeinput
 [ -x "$fakeinput" ] || { echo "missing $fakeinput (build it first)" >&2; exit 1; }
 user=$(ws_session_user) || ws_skip "no user to run the session"
 

@@ -44,8 +44,8 @@
 # back within 5 MB of before.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# shellcheck source-path=SCRIPTDIR source=../tests/shell/xserver.sh
-source "$top/tests/shell/xserver.sh"
+# shellcheck source-path=SCRIPTDIR source=../harness/shell/xserver.sh
+source "$top/harness/shell/xserver.sh"
 starts=${STARTS:-10}
 later=${LATER:-4}
 moves=${MOVES:-1000}

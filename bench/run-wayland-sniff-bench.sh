@@ -29,9 +29,9 @@ set -euo pipefail
 self=$(readlink -f "${BASH_SOURCE[0]}")
 top=$(cd "$(dirname "$self")/.." && pwd)
 shell=$(dirname "$self")/shell
-[ -d "$shell" ] || shell=$top/tests/shell
+[ -d "$shell" ] || shell=$top/harness/shell
 WS_NAME=wayland-sniff-bench
-# shellcheck source-path=SCRIPTDIR source=../tests/shell/waylandsession.sh
+# shellcheck source-path=SCRIPTDIR source=../harness/shell/waylandsession.sh
 source "$shell/waylandsession.sh"
 
 # Inside the session, as its user: $1 the work folder, $2 the size.

@@ -8,7 +8,7 @@
 // XShmGetImage floor of the same X server; run by hand it measures the
 // display in DISPLAY.
 // Prints: PATH FIRST_MS LATER_MEDIAN_MS PREPARED_MEDIAN_MS QT_MEDIAN_MS
-#include "platform/qtscreengrab.h"
+#include "platform/capture/x11/qtscreengrab_p.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
 

@@ -27,8 +27,8 @@
 # 10 MB of it, and no wake-ups but the 15 s tip timer's.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source-path=SCRIPTDIR source=../../tests/shell/xserver.sh
-source "$top/tests/shell/xserver.sh"
+# shellcheck source-path=SCRIPTDIR source=../../harness/shell/xserver.sh
+source "$top/harness/shell/xserver.sh"
 runs=${RUNS:-15}
 idle=${IDLE_SECONDS:-10}
 

@@ -14,8 +14,8 @@ app_id=io.github.huelark.Huelark
 
 scratch=$(mktemp -d)
 app_pid=""
-# shellcheck source-path=SCRIPTDIR source=../shell/xserver.sh
-. "$here/../shell/xserver.sh"
+# shellcheck source-path=SCRIPTDIR source=../../harness/shell/xserver.sh
+. "$here/../../harness/shell/xserver.sh"
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" || true; fi
   xs_stop_server

@@ -332,7 +332,7 @@ void TestResources::hotspotParsing()
 
 void TestResources::pickerCursor()
 {
-    const QCursor cursor = loadPickerCursor();
+    const QCursor cursor = loadPickerCursor(1, CursorHotspotUnit::LogicalPixels);
     QCOMPARE(cursor.shape(), Qt::BitmapCursor);
     QCOMPARE(cursor.hotSpot(), cursorHotspot(readBytes(kPickerPath)).value_or(QPoint(-1, -1)));
     QCOMPARE(cursor.hotSpot(), QPoint(1, 30));

@@ -72,7 +72,7 @@ void TestSettingsKeys::keysInWriteOrder()
 
 void TestSettingsKeys::defaultSettingsFileIsByteExact()
 {
-    const QString fixture = QFINDTESTDATA("fixtures/default.cfg");
+    const QString fixture = QFINDTESTDATA("../fixtures/default.cfg");
     QVERIFY(!fixture.isEmpty());
     QTemporaryDir dir;
     TXMLPropStorage store = storeIn(dir);

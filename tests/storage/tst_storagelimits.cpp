@@ -69,7 +69,7 @@ void TestStorageLimits::fileLimits_data()
     // The longest Color1Name the settings file holds with the widest
     // position: the default file's bytes with both positions at
     // -2147483648 (eight digits more each) and this name for the default's.
-    const QByteArray defaults = readBytes(QFINDTESTDATA("fixtures/default.cfg"));
+    const QByteArray defaults = readBytes(QFINDTESTDATA("../fixtures/default.cfg"));
     QVERIFY(defaults.contains("WinPosX=\"200\" WinPosY=\"200\"") &&
             defaults.contains("Color1Name=\"#00FF00 Green\""));
     const qsizetype longestName =

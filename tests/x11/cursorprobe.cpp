@@ -30,7 +30,9 @@ int showWindow(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Huelark cursor probe"));
     QScreen* screen = QGuiApplication::primaryScreen();
     window.setGeometry(screen->geometry());
-    window.setCursor(loadPickerCursor(screen->devicePixelRatio()));
+    // Qt's X11 back end reads the hotspot in device pixels, as the sniff's
+    // cursor has it there.
+    window.setCursor(loadPickerCursor(screen->devicePixelRatio(), CursorHotspotUnit::DevicePixels));
     window.show();
     return app.exec();
 }

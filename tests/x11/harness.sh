@@ -10,8 +10,8 @@
 # Optional arguments are read as $1 with a default: SC2119/SC2120 are noise.
 # shellcheck disable=SC2119,SC2120
 set -u
-# shellcheck source-path=SCRIPTDIR source=../shell/xserver.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../shell/xserver.sh"
+# shellcheck source-path=SCRIPTDIR source=../../harness/shell/xserver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../harness/shell/xserver.sh"
 
 HX_MENU_BAR_HEIGHT=20
 HX_MAIN_TITLE='^Huelark 2\.1$'

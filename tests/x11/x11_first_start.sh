@@ -2,7 +2,7 @@
 # First start without a settings file: the window opens at 200, 200 and
 # File > Quit writes exactly the default settings file.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
-fixtures="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fixtures"
+fixtures="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/fixtures"
 
 hx_start_xvfb
 hx_start_app

@@ -2,7 +2,6 @@
 #include "controls/pickercursor.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QPixmap>
 
 #include <cmath>
@@ -81,13 +80,6 @@ std::optional<PickerPicture> pickerPicture(qreal devicePixelRatio)
     return picture;
 }
 
-CursorHotspotUnit platformHotspotUnit()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb")
-               ? CursorHotspotUnit::DevicePixels
-               : CursorHotspotUnit::LogicalPixels;
-}
-
 QCursor pickerCursor(const PickerPicture& picture, CursorHotspotUnit unit)
 {
     QPixmap pixmap = QPixmap::fromImage(picture.image);
@@ -97,10 +89,10 @@ QCursor pickerCursor(const PickerPicture& picture, CursorHotspotUnit unit)
     return QCursor(pixmap, picture.logicalHotspot.x(), picture.logicalHotspot.y());
 }
 
-QCursor loadPickerCursor(qreal devicePixelRatio)
+QCursor loadPickerCursor(qreal devicePixelRatio, CursorHotspotUnit unit)
 {
     const std::optional<PickerPicture> picture = pickerPicture(devicePixelRatio);
     if (!picture)
         return QCursor(Qt::CrossCursor);
-    return pickerCursor(*picture, platformHotspotUnit());
+    return pickerCursor(*picture, unit);
 }

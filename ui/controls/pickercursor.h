@@ -33,16 +33,15 @@ std::optional<PickerPicture> pickerPicture(qreal devicePixelRatio);
 // How a platform reads a cursor's hotspot. Qt's X11 back end hands the
 // picture and the hotspot to the server as they are, ignoring the
 // pixmap's device pixel ratio; Wayland's counts the hotspot in logical
-// pixels and tells the compositor the picture's scale.
+// pixels and tells the compositor the picture's scale. Which one the
+// program runs on is the platform room's to say (DesktopAbilities).
 enum class CursorHotspotUnit { DevicePixels, LogicalPixels };
-
-// The unit of the platform the program runs on.
-CursorHotspotUnit platformHotspotUnit();
 
 // The cursor of that picture for a platform that reads hotspots in `unit`.
 QCursor pickerCursor(const PickerPicture& picture, CursorHotspotUnit unit);
 
 // The eyedropper cursor for a screen of that device pixel ratio
-// (QScreen::devicePixelRatio) on this platform. Falls back to the cross
-// cursor if the resource cannot be read, so a sniff can still aim.
-QCursor loadPickerCursor(qreal devicePixelRatio = 1);
+// (QScreen::devicePixelRatio) on a platform that reads hotspots in `unit`.
+// Falls back to the cross cursor if the resource cannot be read, so a
+// sniff can still aim.
+QCursor loadPickerCursor(qreal devicePixelRatio, CursorHotspotUnit unit);

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/capturebackend.h"
 
-#include "platform/kwinscreenshot.h"
-#include "platform/portalscreencapture.h"
-#include "platform/qtscreengrab.h"
+#include "capture/kwin/kwinscreenshot_p.h"
+#include "capture/portal/portalscreencapture_p.h"
+#include "capture/wlroots/waylandscreencapture_p.h"
+#include "capture/x11/qtscreengrab_p.h"
+#include "capture/x11/x11shmcapture_p.h"
 #include "platform/sessioninfo.h"
-#include "platform/waylandscreencapture.h"
-#include "platform/x11shmcapture.h"
+#include "wayland/waylandoverlay_p.h"
+#include "windowedoverlay_p.h"
+#include "x11/x11overlay_p.h"
 
 CaptureBackend chooseCaptureBackend(const SessionInfo& session)
 {
@@ -45,4 +48,19 @@ ScreenCapture* chooseScreenCapture(const SessionInfo& session)
     static QtScreenGrab qtGrab;
     static X11ShmCapture shm(qtGrab);
     return &shm;
+}
+
+OverlaySurface* chooseOverlaySurface(const SessionInfo& session)
+{
+    static WaylandOverlay wayland;
+    static X11Overlay x11;
+    OverlaySurface* desktop =
+        session.waylandClient() ? static_cast<OverlaySurface*>(&wayland) : &x11;
+#ifdef HUELARK_OVERLAY_WINDOWED
+    static WindowedOverlay windowedWayland(wayland);
+    static WindowedOverlay windowedX11(x11);
+    return desktop == &wayland ? &windowedWayland : &windowedX11;
+#else
+    return desktop;
+#endif
 }

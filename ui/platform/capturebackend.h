@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The one place that names the capture back ends and decides among them.
+// The one place that names the capture back ends and the faces of the
+// sniff overlay, and decides among them from the same session.
 #pragma once
 
+class OverlaySurface;
 class ScreenCapture;
 class SessionInfo;
 
@@ -27,3 +29,9 @@ CaptureBackend chooseCaptureBackend(const SessionInfo& session);
 // The back end for the session; called once the application object
 // exists.
 ScreenCapture* chooseScreenCapture(const SessionInfo& session);
+
+// The overlay's face for the session: a Wayland client's, or the one of a
+// program that places its windows (X11, and the offscreen platform); an
+// ordinary window over either where the build asks for one
+// (HUELARK_OVERLAY_WINDOWED).
+OverlaySurface* chooseOverlaySurface(const SessionInfo& session);

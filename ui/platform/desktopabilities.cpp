@@ -6,12 +6,10 @@
 DesktopAbilities desktopAbilities(const SessionInfo& session)
 {
     const bool wayland = session.waylandClient();
-    return {.overlayBeforeCapture = !wayland,
-            .pointerKnownBeforeMove = !wayland,
-            .overlayFullScreen = wayland,
+    const bool x11 = session.platformName() == QLatin1String("xcb");
+    return {.pointerKnownBeforeMove = !wayland,
+            .cursorHotspotInDevicePixels = x11,
             .windowPositionReported = session.reportsWindowPosition(),
-            .farthestWindowPosition = session.platformName() == QLatin1String("xcb")
-                                          ? 32767
-                                          : std::numeric_limits<int>::max(),
+            .farthestWindowPosition = x11 ? 32767 : std::numeric_limits<int>::max(),
             .displayTeardownSafe = !wayland};
 }

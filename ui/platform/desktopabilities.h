@@ -7,18 +7,17 @@
 
 class SessionInfo;
 
+// How the sniff overlay comes onto the screens is the overlay's face
+// (overlaysurface.h).
 struct DesktopAbilities {
-    // The sniff overlay's window and its backing store can be made before
-    // the capture, unmapped so that the capture cannot see them (X11). A
-    // Wayland window is made only when it is shown.
-    bool overlayBeforeCapture = true;
     // The pointer's position is known before it first moves over one of
     // the program's windows. A Wayland client learns it only then.
     bool pointerKnownBeforeMove = true;
-    // Each overlay is handed to the desktop to cover its screen instead of
-    // being placed over it and kept on top, which a Wayland client cannot
-    // do.
-    bool overlayFullScreen = false;
+    // A cursor's hotspot is read in device pixels: Qt's X11 back end hands
+    // the picture and the hotspot to the server as they are, ignoring the
+    // pixmap's device pixel ratio. Elsewhere (Wayland, offscreen) it is
+    // counted in logical pixels.
+    bool cursorHotspotInDevicePixels = false;
     // The windowing system tells the program where its windows are, so the
     // close can store where the user left the main window.
     bool windowPositionReported = true;

@@ -23,7 +23,7 @@ QtDialogService::QtDialogService()
 }
 
 std::optional<QColor> QtDialogService::chooseColor(QWidget* parent,
-                                                   const TColorDialogSettings& settings)
+                                                   const ColorDialogSettings& settings)
 {
     const int slotCount = QColorDialog::customCount();
     for (int i = 0; i < slotCount && i < settings.CustomColors.size(); ++i)
@@ -46,7 +46,7 @@ QString QtDialogService::inputQuery(QWidget* parent, const QString& caption, con
 }
 
 namespace {
-void setUpFileDialog(QFileDialog& dialog, const TFileDialogSettings& settings,
+void setUpFileDialog(QFileDialog& dialog, const FileDialogSettings& settings,
                      QFileDialog::AcceptMode mode)
 {
     dialog.setWindowTitle(settings.Title);
@@ -61,8 +61,8 @@ void setUpFileDialog(QFileDialog& dialog, const TFileDialogSettings& settings,
 }
 } // namespace
 
-std::optional<QString>
-QtDialogService::runFileDialog(QWidget* parent, const TFileDialogSettings& settings, bool save)
+std::optional<QString> QtDialogService::runFileDialog(QWidget* parent,
+                                                      const FileDialogSettings& settings, bool save)
 {
     QFileDialog dialog(parent);
     setUpFileDialog(dialog, settings, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -72,13 +72,13 @@ QtDialogService::runFileDialog(QWidget* parent, const TFileDialogSettings& setti
 }
 
 std::optional<QString> QtDialogService::saveFileName(QWidget* parent,
-                                                     const TFileDialogSettings& settings)
+                                                     const FileDialogSettings& settings)
 {
     return runFileDialog(parent, settings, true);
 }
 
 std::optional<QString> QtDialogService::openFileName(QWidget* parent,
-                                                     const TFileDialogSettings& settings)
+                                                     const FileDialogSettings& settings)
 {
     return runFileDialog(parent, settings, false);
 }

@@ -12,14 +12,14 @@
 class QWidget;
 
 // What a file dialog shows and remembers between uses.
-struct TFileDialogSettings {
+struct FileDialogSettings {
     QString Title;
     QString Filter;     // as Qt writes it: "Description (*.ext)"
     QString DefaultExt; // appended to a typed name without an extension
     QString FileName;   // the file chosen last; the next use opens there
 };
 
-struct TColorDialogSettings {
+struct ColorDialogSettings {
     QString Title;
     QColor Color;
     QList<QColor> CustomColors;
@@ -30,15 +30,15 @@ public:
     virtual ~DialogService() = default;
     // The chosen colour, or nothing when cancelled.
     virtual std::optional<QColor> chooseColor(QWidget* parent,
-                                              const TColorDialogSettings& settings) = 0;
+                                              const ColorDialogSettings& settings) = 0;
     // The answer; a cancelled dialog gives back the prefilled value.
     virtual QString inputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                                const QString& value) = 0;
     // The chosen full path, or nothing when cancelled.
     virtual std::optional<QString> saveFileName(QWidget* parent,
-                                                const TFileDialogSettings& settings) = 0;
+                                                const FileDialogSettings& settings) = 0;
     virtual std::optional<QString> openFileName(QWidget* parent,
-                                                const TFileDialogSettings& settings) = 0;
+                                                const FileDialogSettings& settings) = 0;
     // The error report: true when the user chose OK, false for Cancel.
     virtual bool errorReport(QWidget* parent, const QString& title, const QString& text) = 0;
     // Ends every dialog open through this service, as a request to close
@@ -57,13 +57,13 @@ class QtDialogService final : public DialogService {
 public:
     QtDialogService();
     std::optional<QColor> chooseColor(QWidget* parent,
-                                      const TColorDialogSettings& settings) override;
+                                      const ColorDialogSettings& settings) override;
     QString inputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                        const QString& value) override;
     std::optional<QString> saveFileName(QWidget* parent,
-                                        const TFileDialogSettings& settings) override;
+                                        const FileDialogSettings& settings) override;
     std::optional<QString> openFileName(QWidget* parent,
-                                        const TFileDialogSettings& settings) override;
+                                        const FileDialogSettings& settings) override;
     bool errorReport(QWidget* parent, const QString& title, const QString& text) override;
     void dismissOpen() override;
 
@@ -75,7 +75,7 @@ private:
     };
     // Runs the dialog modally, known to dismissOpen meanwhile.
     int exec(QDialog& dialog, int dismissedResult);
-    std::optional<QString> runFileDialog(QWidget* parent, const TFileDialogSettings& settings,
+    std::optional<QString> runFileDialog(QWidget* parent, const FileDialogSettings& settings,
                                          bool save);
 
     QList<OpenDialog> m_open;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/pointerposition.h"
 
-#include "x11connection.h"
+#include "x11/x11connection_p.h"
 
 #include <QWindow>
 

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QScreen;
@@ -47,13 +48,32 @@ public:
     virtual void prepareBackground(QWindow& window) { (void)window; }
 };
 
+// What a grab gives: a picture of each screen, or a failure in the words
+// the user is told.
+struct ScreenGrab {
+    // One for each screen asked for, in order; a null image stands for a
+    // screen that could not be had.
+    QList<QImage> pictures;
+    // Empty when the first screen's picture came; else why it did not.
+    QString failure;
+
+    bool failed() const { return !failure.isEmpty(); }
+};
+
 class ScreenCapture {
 public:
     virtual ~ScreenCapture() = default;
 
+    // The grab of a sniff: the pictures of `screens`, or the failure with
+    // the capture's own words where it has them, else "Failed to get raw
+    // image from device". `waiting`, if given, is called when the capture
+    // finds only while it grabs that it waits for the desktop (a fallback
+    // to the portal), before it waits; the caller shows it.
+    ScreenGrab grab(const QList<QScreen*>& screens, std::function<void()> waiting = {});
+
     // One picture of each screen, in the order given, each at that screen's
     // own device pixels and all taken at one moment; a null image stands
-    // for a screen that could not be had.
+    // for a screen that could not be had. What the back end does for grab.
     virtual QList<QImage> grabScreens(const QList<QScreen*>& screens) = 0;
 
     // A grab is likely soon (the pointer is on the Sniff button, or the
@@ -75,9 +95,21 @@ public:
     virtual ServerStillImages* serverStillImages() { return nullptr; }
 
     // After a grab that gave no picture: what to tell the user, where the
-    // capture knows better than that the screen could not be copied.
+    // capture knows better than that the screen could not be copied. Part
+    // of grab's answer.
     virtual QString failureText() const { return {}; }
 
     // The primary screen alone through grabScreens, or a null image.
     QImage grabPrimaryScreen();
+
+protected:
+    // Tells the caller of grab that the capture waits for the desktop
+    // from now on; nothing outside grab.
+    void waitingFromNow();
+    // The grab of a capture that this one falls back to, whose finding
+    // that it waits is told on to this grab's caller.
+    QList<QImage> grabThrough(ScreenCapture& fallback, const QList<QScreen*>& screens);
+
+private:
+    std::function<void()> m_waiting;
 };

@@ -13,6 +13,6 @@ Services& services()
     static DesktopUrlOpener urls;
     static const SessionInfo session = SessionInfo::current();
     static Services current{&dialogs, &urls, chooseScreenCapture(session),
-                            desktopAbilities(session)};
+                            chooseOverlaySurface(session), desktopAbilities(session)};
     return current;
 }

@@ -6,6 +6,7 @@
 #include "platform/desktopabilities.h"
 
 class DialogService;
+class OverlaySurface;
 class UrlOpener;
 class ScreenCapture;
 
@@ -13,6 +14,7 @@ struct Services {
     DialogService* dialogs;
     UrlOpener* urls;
     ScreenCapture* capture;
+    OverlaySurface* overlay;
     DesktopAbilities desktop;
 };
 

@@ -46,3 +46,11 @@ bool SessionInfo::kdeDesktop() const
     return m_currentDesktop.split(QLatin1Char(':'))
         .contains(QLatin1String("KDE"), Qt::CaseInsensitive);
 }
+
+const char* SessionInfo::whyNoDisplay()
+{
+    const bool named =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return named ? "cannot connect to the display"
+                 : "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}

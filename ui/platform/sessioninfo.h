@@ -17,6 +17,11 @@ public:
     // process.
     static SessionInfo current();
 
+    // Why Qt found no display, from the environment alone (before the
+    // application object): one is named but cannot be reached, or none is
+    // named.
+    static const char* whyNoDisplay();
+
     const QString& platformName() const { return m_platformName; }
 
     // The program is a Wayland client: the compositor alone places its

@@ -7,32 +7,18 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace {
-
-WaitingPointer* openSpan = nullptr;
-
-} // namespace
-
-WaitingPointer::WaitingPointer(bool busyNow) : m_outer(openSpan)
+WaitingPointer::WaitingPointer(bool busyNow)
 {
-    openSpan = this;
     if (busyNow)
-        makeBusy();
+        busyFromNow();
 }
 
 WaitingPointer::~WaitingPointer()
 {
     end();
-    openSpan = m_outer;
 }
 
 void WaitingPointer::busyFromNow()
-{
-    if (openSpan)
-        openSpan->makeBusy();
-}
-
-void WaitingPointer::makeBusy()
 {
     if (m_busy)
         return;

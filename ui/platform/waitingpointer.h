@@ -12,18 +12,20 @@
 class QWidget;
 class QWindow;
 
+// Owned by the sniff alone: the capture tells it that it waits through its
+// grab (ScreenCapture::grab), and sets no pointer of its own.
 class WaitingPointer : public QObject {
 public:
     // The span of one sniff, the pointer busy from the start where
-    // `busyNow`. Spans nest; the innermost is the open one.
+    // `busyNow`.
     explicit WaitingPointer(bool busyNow);
     ~WaitingPointer() override;
     WaitingPointer(const WaitingPointer&) = delete;
     WaitingPointer& operator=(const WaitingPointer&) = delete;
 
-    // Makes the open span's pointer busy, for a capture that finds out only
-    // while it grabs that it waits for the desktop. Nothing outside a span.
-    static void busyFromNow();
+    // Makes the pointer busy from now on, for a capture that finds out
+    // only while it grabs that it waits for the desktop.
+    void busyFromNow();
 
     // Restores the pointer once `overlay`'s window is first exposed, which
     // is when the compositor shows it: the overlay's own cursor then takes
@@ -38,9 +40,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void makeBusy();
-
-    WaitingPointer* m_outer;
     bool m_busy = false;
     QPointer<QWidget> m_overlay;
 };

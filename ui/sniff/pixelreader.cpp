@@ -5,14 +5,14 @@
 
 #include <string>
 
-TPixelReader::TPixelReader(const QImage& image)
+PixelReader::PixelReader(const QImage& image)
     : m_image(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
                   ? image
                   : image.convertToFormat(QImage::Format_RGB32))
 {
 }
 
-std::int32_t TPixelReader::Pixel(int x, int y) const
+std::int32_t PixelReader::Pixel(int x, int y) const
 {
     if (x < 0 || x >= m_image.width())
         throw std::out_of_range("Invalid horizontal pixel index " + std::to_string(x));

@@ -5,11 +5,11 @@
 #include <QImage>
 #include <stdexcept>
 
-class TPixelReader {
+class PixelReader {
 public:
     // Shares the image's pixels; an image that is not 32-bit RGB is converted
     // once, here.
-    explicit TPixelReader(const QImage& image);
+    explicit PixelReader(const QImage& image);
 
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }

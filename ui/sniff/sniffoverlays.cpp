@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "sniff/sniffoverlays.h"
 
+#include "controls/pickercursor.h"
 #include "platform/devicegeometry.h"
+#include "platform/overlaysurface.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
 #include "sniff/tfrmpick.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWindow>
 
 QList<QScreen*> sniffedScreens()
 {
@@ -35,11 +36,13 @@ TFrmPick* makeSniffOverlay(QScreen& screen, QWidget* owner, bool paintsItself)
     // the placement does not hold.
     if (paintsItself)
         overlay->PrepareHidden();
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return overlay;
-    if (!overlay->windowHandle())
-        overlay->CreateHidden();
-    if (QWindow* window = overlay->windowHandle())
-        placeOnDevicePixels(*window, screenDeviceRect(screen));
+    services().overlay->place(*overlay, screen);
     return overlay;
+}
+
+QCursor sniffCursor(qreal devicePixelRatio)
+{
+    return loadPickerCursor(devicePixelRatio, services().desktop.cursorHotspotInDevicePixels
+                                                  ? CursorHotspotUnit::DevicePixels
+                                                  : CursorHotspotUnit::LogicalPixels);
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 
+class QCursor;
 class QScreen;
 class QWidget;
 class TFrmPick;
@@ -19,8 +20,11 @@ bool stillsShownByServer(const QList<QScreen*>& screens);
 
 // A covering window for `screen`, owned by `owner`, hidden; one that
 // `paintsItself` (the window system does not show its still image) gets
-// its screen-sized backing store now (TFrmPick::PrepareHidden). On X11, where
-// the program places its windows, its native window is made now, cut to
-// the screen's device rectangle so that it covers no pixel of a
-// neighbour.
+// its screen-sized backing store now (TFrmPick::PrepareHidden). Where the
+// program places its windows, it is laid on the screen's device pixels now
+// (OverlaySurface::place).
 TFrmPick* makeSniffOverlay(QScreen& screen, QWidget* owner, bool paintsItself);
+
+// The eyedropper cursor for a screen of that device pixel ratio, as the
+// platform reads cursors.
+QCursor sniffCursor(qreal devicePixelRatio);

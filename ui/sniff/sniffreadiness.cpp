@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "sniff/sniffreadiness.h"
 
-#include "controls/pickercursor.h"
 #include "platform/devicegeometry.h"
-#include "platform/overlaystage.h"
+#include "platform/overlaysurface.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
-#include "platform/sharedpaintsync.h"
 #include "sniff/sniffoverlays.h"
 #include "sniff/tfrmpick.h"
 
@@ -25,7 +23,7 @@ SniffReadiness::SniffReadiness(QWidget& owner, QAbstractButton& button)
     m_settle.setInterval(0);
     connect(&m_settle, &QTimer::timeout, this, [this] {
         if (sniffLikely())
-            settleSharedPaint(m_button);
+            services().overlay->settlePaint(m_button);
     });
     m_button.installEventFilter(this);
     // A press is the latest hint there is; what a press got ready and its
@@ -87,7 +85,7 @@ void SniffReadiness::prepare()
         PickerCursor(screen->devicePixelRatio());
     services().capture->prepare();
     ServerStillImages* stills = services().capture->serverStillImages();
-    if (!services().desktop.overlayBeforeCapture)
+    if (!services().overlay->madeBeforeCapture())
         return;
     m_screens = sniffedScreens();
     const bool paintsItself = !stillsShownByServer(m_screens);
@@ -109,7 +107,7 @@ const QCursor& SniffReadiness::PickerCursor(qreal devicePixelRatio)
     for (const auto& [ratio, cursor] : m_cursors)
         if (ratio == devicePixelRatio)
             return cursor;
-    m_cursors.emplace_back(devicePixelRatio, loadPickerCursor(devicePixelRatio));
+    m_cursors.emplace_back(devicePixelRatio, sniffCursor(devicePixelRatio));
     return m_cursors.back().second;
 }
 
@@ -137,7 +135,7 @@ void SniffReadiness::dropOverlays()
     if (!m_overlays.empty())
         delete m_overlays.front().data();
     m_overlays.clear();
-    OverlayStage::forgetExpected();
+    services().overlay->forgetExpected();
     m_screens.clear();
 }
 

@@ -13,10 +13,10 @@
 
 class QScreen;
 
-struct TSniffScreen {
+struct SniffScreen {
     QScreen* screen = nullptr;
     SniffArea area;
     QPointer<TFrmPick> overlay;
     std::unique_ptr<QImage> still;
-    std::unique_ptr<TPixelReader> pixels;
+    std::unique_ptr<PixelReader> pixels;
 };

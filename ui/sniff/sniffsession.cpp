@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "sniff/sniffsession.h"
 
-#include "controls/pickercursor.h"
 #include "platform/devicegeometry.h"
 #include "platform/errorreport.h"
+#include "platform/overlaysurface.h"
 #include "platform/pointerposition.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
@@ -20,17 +20,17 @@
 
 namespace {
 
-std::vector<SniffArea> areasOf(const std::vector<TSniffScreen>& screens)
+std::vector<SniffArea> areasOf(const std::vector<SniffScreen>& screens)
 {
     std::vector<SniffArea> areas;
-    for (const TSniffScreen& s : screens)
+    for (const SniffScreen& s : screens)
         areas.push_back(s.area);
     return areas;
 }
 
 } // namespace
 
-SniffSession::SniffSession(QWidget& owner, TSniffViews& views, SniffReadiness* ready)
+SniffSession::SniffSession(QWidget& owner, SniffViews& views, SniffReadiness* ready)
     : m_owner(owner), m_views(views), m_ready(ready)
 {
 }
@@ -49,15 +49,15 @@ SniffSession::~SniffSession()
 std::optional<TColor> SniffSession::Run()
 {
     // A desktop that hands the picture over slowly (a portal): the pointer
-    // says meanwhile that the sniff is coming.
+    // says meanwhile that the sniff is coming. The session alone sets it.
     WaitingPointer waiting(services().capture->waitsForDesktop());
-    makeScreens();
+    makeScreens(waiting);
     m_shown = true;
     startAt();
     for (int i = 0; i < int(m_screens.size()); ++i) {
         // Each screen's cursor is drawn for its own scale.
         const qreal ratio = m_screens[i].screen->devicePixelRatio();
-        connectScreen(i, m_ready ? m_ready->PickerCursor(ratio) : loadPickerCursor(ratio));
+        connectScreen(i, m_ready ? m_ready->PickerCursor(ratio) : sniffCursor(ratio));
     }
     for (int i = 1; i < int(m_screens.size()); ++i)
         m_screens[i].overlay->ShowOver(m_screens[i].screen);
@@ -66,55 +66,44 @@ std::optional<TColor> SniffSession::Run()
     return m_taken;
 }
 
-void SniffSession::makeScreens()
+bool SniffSession::Abort()
 {
-    // Where the desktop allows it, the overlays' windows and their
-    // screen-sized backing stores are made before the capture, unmapped so
-    // that the capture cannot see them, and the backing stores' memory
-    // comes in while the screens are copied. Where the window system shows
-    // the still images itself, the overlays need no screen-sized buffers
-    // and only their windows are made early.
-    const DesktopAbilities& desktop = services().desktop;
-    ScreenCapture* capture = services().capture;
+    if (m_screens.empty() || !m_screens.front().overlay)
+        return false;
+    // Closing the first overlay ends its modal loop and closes the others.
+    m_screens.front().overlay->close();
+    return true;
+}
+
+void SniffSession::makeScreens(WaitingPointer& waiting)
+{
     const QList<QScreen*> screens = sniffedScreens();
-    ServerStillImages* stills = capture->serverStillImages();
     const bool serverStill = stillsShownByServer(screens);
+    ServerStillImages* stills = serverStill ? services().capture->serverStillImages() : nullptr;
     // Until they are screens of the sniff, the overlays made early are
     // owned by the first of them, which goes with the session.
-    std::vector<QPointer<TFrmPick>> prepared;
+    std::vector<QPointer<TFrmPick>> prepared = prepareOverlays(screens, serverStill);
     const auto dropPrepared = qScopeGuard([&prepared] {
         if (!prepared.empty())
             delete prepared.front().data();
     });
-    if (desktop.overlayBeforeCapture) {
-        // Made before the click where the sniff was seen coming.
-        if (m_ready)
-            prepared = m_ready->TakeOverlays(screens);
-        for (int i = int(prepared.size()); i < screens.size(); ++i)
-            prepared.push_back(makeSniffOverlay(
-                *screens[i], prepared.empty() ? &m_owner : prepared.front().data(), !serverStill));
-    }
     // A capture that waits for the desktop in an event loop of its own
     // (the portal) may outlive a screen that is unplugged meanwhile.
     const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
-    for (const QPointer<TFrmPick>& overlay : prepared)
-        if (QWindow* window = overlay->windowHandle())
-            m_pointerAsked.emplace_back(overlay, std::make_unique<PointerQuestion>(*window));
-    QList<QImage> pictures = screens.isEmpty() ? QList<QImage>() : capture->grabScreens(screens);
+    askPointer(prepared);
+    ScreenGrab grabbed = services().capture->grab(screens, [&waiting] { waiting.busyFromNow(); });
     for (const QPointer<TFrmPick>& overlay : prepared)
         overlay->WaitPrepared();
-    if (pictures.isEmpty() || pictures.front().isNull() || !alive.front()) {
-        const QString why = capture->failureText();
-        throw std::runtime_error(why.isEmpty() ? "Failed to get raw image from device"
-                                               : why.toStdString());
-    }
+    if (grabbed.failed() || !alive.front())
+        throw std::runtime_error(grabbed.failed() ? grabbed.failure.toStdString()
+                                                  : "Failed to get raw image from device");
 
     // A screen that gave no picture is left uncovered: the pointer there
     // takes the nearest pixel of a covered screen.
     for (int i = 0; i < screens.size(); ++i) {
         TFrmPick* overlay = i < int(prepared.size()) ? prepared[i].data() : nullptr;
         QScreen* screen = alive[i];
-        if (!screen || i >= pictures.size() || pictures[i].isNull()) {
+        if (!screen || i >= grabbed.pictures.size() || grabbed.pictures[i].isNull()) {
             if (i > 0)
                 delete overlay;
             continue;
@@ -122,47 +111,85 @@ void SniffSession::makeScreens()
         if (!overlay)
             overlay = makeSniffOverlay(
                 *screen, m_screens.empty() ? &m_owner : m_screens.front().overlay.data(), false);
-        TSniffScreen sniffed;
-        sniffed.screen = screen;
-        sniffed.overlay = overlay;
-        sniffed.still = std::make_unique<QImage>(std::move(pictures[i]));
-        const double scale = pictureScale(screen->geometry().size(), screen->devicePixelRatio(),
-                                          sniffed.still->size());
-        sniffed.still->setDevicePixelRatio(scale);
-        sniffed.pixels = std::make_unique<TPixelReader>(*sniffed.still);
-        sniffed.area = {screen->geometry(), scale, sniffed.still->size()};
-        QWindow* window = overlay->windowHandle();
-        if (serverStill && window)
-            overlay->SetStillBackground(stills->stillBackground(*sniffed.still, window));
-        TPickImage* image = overlay->ImgPick;
-        image->setGeometry(QRect(QPoint(0, 0), coveringLogicalGeometry(*screen).size()));
-        image->SetPicture(*sniffed.still);
-        m_screens.push_back(std::move(sniffed));
-        // A Wayland compositor sizes a full-screen window itself, and not
-        // always as Qt reports the screen: mutter, which lays its screens
-        // out in device pixels, reports a screen of scale 2 at its device
-        // size and makes the window half of that. The picture is spread
-        // over the window as it really is, and pointer positions map by it.
-        const int index = int(m_screens.size()) - 1;
-        connect(overlay, &TFrmPick::Resized, this, [this, index](QSize size) {
-            if (index >= int(m_screens.size()) || size.isEmpty())
-                return;
-            TSniffScreen& fitted = m_screens[index];
-            const double ratio =
-                pictureScale(size, fitted.screen->devicePixelRatio(), fitted.area.device);
-            if (ratio == fitted.area.ratio && size == fitted.area.geometry.size())
-                return;
-            fitted.area.geometry.setSize(size);
-            fitted.area.ratio = ratio;
-            TPickImage* picture = fitted.overlay->ImgPick;
-            QImage spread = picture->Picture();
-            spread.setDevicePixelRatio(ratio);
-            picture->SetPicture(spread);
-        });
+        addScreen(*screen, *overlay, std::move(grabbed.pictures[i]), stills);
     }
     // The first overlay that became a screen of the sniff owns the others
     // now; those that did not were deleted above.
     prepared.clear();
+}
+
+std::vector<QPointer<TFrmPick>> SniffSession::prepareOverlays(const QList<QScreen*>& screens,
+                                                              bool serverStill)
+{
+    // Where the desktop allows it, the overlays' windows and their
+    // screen-sized backing stores are made before the capture, unmapped so
+    // that the capture cannot see them, and the backing stores' memory
+    // comes in while the screens are copied. Where the window system shows
+    // the still images itself, the overlays need no screen-sized buffers
+    // and only their windows are made early.
+    std::vector<QPointer<TFrmPick>> prepared;
+    if (!services().overlay->madeBeforeCapture())
+        return prepared;
+    // Made before the click where the sniff was seen coming.
+    if (m_ready)
+        prepared = m_ready->TakeOverlays(screens);
+    for (int i = int(prepared.size()); i < screens.size(); ++i)
+        prepared.push_back(makeSniffOverlay(
+            *screens[i], prepared.empty() ? &m_owner : prepared.front().data(), !serverStill));
+    return prepared;
+}
+
+void SniffSession::askPointer(const std::vector<QPointer<TFrmPick>>& overlays)
+{
+    for (const QPointer<TFrmPick>& overlay : overlays)
+        if (QWindow* window = overlay->windowHandle())
+            m_pointerAsked.emplace_back(overlay, std::make_unique<PointerQuestion>(*window));
+}
+
+void SniffSession::addScreen(QScreen& screen, TFrmPick& overlay, QImage picture,
+                             ServerStillImages* stills)
+{
+    SniffScreen sniffed;
+    sniffed.screen = &screen;
+    sniffed.overlay = &overlay;
+    sniffed.still = std::make_unique<QImage>(std::move(picture));
+    const double scale =
+        pictureScale(screen.geometry().size(), screen.devicePixelRatio(), sniffed.still->size());
+    sniffed.still->setDevicePixelRatio(scale);
+    sniffed.pixels = std::make_unique<PixelReader>(*sniffed.still);
+    sniffed.area = {screen.geometry(), scale, sniffed.still->size()};
+    QWindow* window = overlay.windowHandle();
+    if (stills && window)
+        overlay.SetStillBackground(stills->stillBackground(*sniffed.still, window));
+    TPickImage* image = overlay.ImgPick;
+    image->setGeometry(QRect(QPoint(0, 0), coveringLogicalGeometry(screen).size()));
+    image->SetPicture(*sniffed.still);
+    m_screens.push_back(std::move(sniffed));
+    followSize(int(m_screens.size()) - 1);
+}
+
+void SniffSession::followSize(int index)
+{
+    // A Wayland compositor sizes a full-screen window itself, and not
+    // always as Qt reports the screen: mutter, which lays its screens out
+    // in device pixels, reports a screen of scale 2 at its device size and
+    // makes the window half of that. The picture is spread over the window
+    // as it really is, and pointer positions map by it.
+    connect(m_screens[index].overlay, &TFrmPick::Resized, this, [this, index](QSize size) {
+        if (index >= int(m_screens.size()) || size.isEmpty())
+            return;
+        SniffScreen& fitted = m_screens[index];
+        const double ratio =
+            pictureScale(size, fitted.screen->devicePixelRatio(), fitted.area.device);
+        if (ratio == fitted.area.ratio && size == fitted.area.geometry.size())
+            return;
+        fitted.area.geometry.setSize(size);
+        fitted.area.ratio = ratio;
+        TPickImage* picture = fitted.overlay->ImgPick;
+        QImage spread = picture->Picture();
+        spread.setDevicePixelRatio(ratio);
+        picture->SetPicture(spread);
+    });
 }
 
 void SniffSession::startAt()
@@ -258,7 +285,7 @@ void SniffSession::switchTo(int screen)
 
 void SniffSession::showViews()
 {
-    const TSniffScreen& current = m_screens[m_current];
+    const SniffScreen& current = m_screens[m_current];
     m_views.FrmPick = current.overlay;
     m_views.BmpScreen = current.still.get();
     m_views.ScreenPixels = current.pixels.get();
@@ -278,7 +305,7 @@ void SniffSession::ImgPickMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifie
     m_taken = m_views.ScreenPixels->Pixel(m_views.PickX, m_views.PickY);
     // Only the first release takes a colour: whatever arrives after it
     // must not read the still images, which go when the sniff ends.
-    for (const TSniffScreen& screen : m_screens)
+    for (const SniffScreen& screen : m_screens)
         screen.overlay->ImgPick->disconnect(this);
     m_screens.front().overlay->close();
 }

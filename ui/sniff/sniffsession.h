@@ -11,6 +11,7 @@
 #include "sniff/sniffscreen.h"
 #include "sniff/sniffviews.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -20,9 +21,12 @@
 
 class PointerQuestion;
 class QCursor;
+class QScreen;
 class QWidget;
 class QWindow;
+class ServerStillImages;
 class SniffReadiness;
+class WaitingPointer;
 
 class SniffSession : public QObject {
     Q_OBJECT
@@ -31,7 +35,7 @@ public:
     // overlay; `views` are kept on the current screen until the session
     // goes; `ready` holds what was got ready for it before the click, if
     // anything.
-    SniffSession(QWidget& owner, TSniffViews& views, SniffReadiness* ready = nullptr);
+    SniffSession(QWidget& owner, SniffViews& views, SniffReadiness* ready = nullptr);
     ~SniffSession() override;
     SniffSession(const SniffSession&) = delete;
     SniffSession& operator=(const SniffSession&) = delete;
@@ -44,12 +48,18 @@ public:
     // device".
     std::optional<TColor> Run();
 
+    // Ends a sniff that is on the screen without a colour, as closing its
+    // overlay by other means does: Run then returns nothing, with every
+    // overlay closed and the pointer restored. Whether there was one to
+    // end.
+    bool Abort();
+
     // Whether the overlays came up: then they took the keyboard focus.
     bool Shown() const { return m_shown; }
 
     // Every screen of the sniff, the primary one first, and the number of
     // the one under the pointer, whose objects the views show.
-    const std::vector<TSniffScreen>& Screens() const { return m_screens; }
+    const std::vector<SniffScreen>& Screens() const { return m_screens; }
     int Current() const { return m_current; }
 
     // The handlers attached to each overlay's ImgPick: the live preview,
@@ -59,7 +69,23 @@ public:
                         int Y);
 
 private:
-    void makeScreens();
+    // Grabs the screens and makes the sniff's screens of those that gave a
+    // picture; `waiting` is made busy where the capture finds that it
+    // waits.
+    void makeScreens(WaitingPointer& waiting);
+    // The overlays made before the capture, where the desktop allows it:
+    // those got ready before the click, then new ones.
+    std::vector<QPointer<TFrmPick>> prepareOverlays(const QList<QScreen*>& screens,
+                                                    bool serverStill);
+    // Asks where the pointer is of each overlay made, while the capture
+    // copies.
+    void askPointer(const std::vector<QPointer<TFrmPick>>& overlays);
+    // A screen of the sniff: its picture, reader and overlay, whose
+    // background the picture becomes where `stills` shows it.
+    void addScreen(QScreen& screen, TFrmPick& overlay, QImage picture, ServerStillImages* stills);
+    // The picture of screen number index follows the size the desktop
+    // gives its overlay.
+    void followSize(int index);
     void startAt();
     // The pointer in an overlay's window: the answer to the question asked
     // before the copy, or a question asked now.
@@ -72,9 +98,9 @@ private:
     SniffSpot spotOf(int screen, std::optional<QPointF> local, QPointF global) const;
 
     QWidget& m_owner;
-    TSniffViews& m_views;
+    SniffViews& m_views;
     SniffReadiness* m_ready;
-    std::vector<TSniffScreen> m_screens;
+    std::vector<SniffScreen> m_screens;
     int m_current = 0;
     bool m_shown = false;
     std::optional<TColor> m_taken;

@@ -11,12 +11,12 @@
 
 class QImage;
 class TFrmPick;
-class TPixelReader;
+class PixelReader;
 
-struct TSniffViews {
+struct SniffViews {
     QPointer<TFrmPick> FrmPick;
     const QImage* BmpScreen = nullptr;
-    const TPixelReader* ScreenPixels = nullptr;
+    const PixelReader* ScreenPixels = nullptr;
     std::int32_t PickX = 0;
     std::int32_t PickY = 0;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "sniff/tfrmpick.h"
 
-#include "platform/overlaystage.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
 
@@ -15,22 +14,6 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWindow>
-
-namespace {
-
-#ifdef HUELARK_OVERLAY_WINDOWED
-// An ordinary window that a debugger can sit beside.
-constexpr Qt::WindowFlags kOverlayFlags = Qt::Window;
-constexpr bool kOverlayWindowed = true;
-#else
-// On X11 bypassing the window manager is what keeps panels and docks from
-// staying above the overlay; as a tool window it stays out of the task bar.
-constexpr Qt::WindowFlags kOverlayFlags =
-    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
-constexpr bool kOverlayWindowed = false;
-#endif
-
-} // namespace
 
 TPickImage::TPickImage(QWidget* parent) : QWidget(parent)
 {
@@ -186,7 +169,7 @@ std::optional<QPointF> TPickImage::localOf(QPointF inWindow) const
     return std::nullopt;
 }
 
-TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
+TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, services().overlay->windowFlags())
 {
     setObjectName(QStringLiteral("FrmPick"));
     // Borderless, so the title is never seen; window lists and screen
@@ -200,8 +183,7 @@ TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
 
 TFrmPick::~TFrmPick()
 {
-    if (m_staged)
-        OverlayStage::hide();
+    services().overlay->hide(*this);
     WaitPrepared();
     if (m_loop)
         m_loop->quit();
@@ -224,27 +206,25 @@ void TFrmPick::SetStillBackground(std::unique_ptr<StillBackground> background)
     ImgPick->SetBackground(m_background.get());
 }
 
+QWindow& TFrmPick::nativeWindow()
+{
+    create();
+    return *windowHandle();
+}
+
 void TFrmPick::ExpectShow()
 {
-    if (kOverlayWindowed || services().desktop.overlayFullScreen ||
-        QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    create();
-    OverlayStage::expect(windowHandle());
+    services().overlay->expect(*this);
 }
 
 void TFrmPick::ShowOver(QScreen* screen)
 {
-    if (!kOverlayWindowed && services().desktop.overlayFullScreen) {
-        // Where the program can neither place a window nor keep it on top,
-        // the desktop covers the screen with it instead.
-        setScreen(screen);
-        showFullScreen();
-    } else {
-        // Mapped inside the stage, which a compositor shows at once.
-        stage();
-        show();
-    }
+    services().overlay->show(*this, *screen, OverlayShow::BeforeLast);
+    watchShown();
+}
+
+void TFrmPick::watchShown()
+{
     // Showing posts a later repaint of each widget, which would come after
     // the first expose has painted everything and repaint it all again:
     // the exposes alone paint what is needed.
@@ -255,34 +235,16 @@ void TFrmPick::ShowOver(QScreen* screen)
     ImgPick->WatchPointerOf(windowHandle());
 }
 
-bool TFrmPick::stage()
-{
-    if (!kOverlayWindowed && !m_staged && !services().desktop.overlayFullScreen) {
-        create();
-        m_staged = OverlayStage::host(windowHandle());
-    }
-    return m_staged;
-}
-
 void TFrmPick::ShowModal(QScreen* screen)
 {
     QEventLoop loop;
     m_loop = &loop;
     const QPointer<TFrmPick> self(this);
     setWindowModality(Qt::ApplicationModal);
-    // Where the server shows the still image, nothing of the window waits
-    // for the program: it is mapped in the stage and the stage brought onto
-    // the screen before Qt shows the window as its own, which waits on the
-    // server twice before it maps it.
-    const bool shownByServer = m_background && stage();
-    if (shownByServer) {
-        OverlayStage::mapHosted(windowHandle());
-        OverlayStage::show();
-    }
-    ShowOver(screen);
     // The overlays of the other screens are shown before this one.
-    if (m_staged && !shownByServer)
-        OverlayStage::show();
+    services().overlay->show(*this, *screen,
+                             m_background ? OverlayShow::LastOverStill : OverlayShow::Last);
+    watchShown();
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;

@@ -6,6 +6,7 @@
 
 #include "color/colorcodes.h"
 #include "platform/backingstorewarmup.h"
+#include "platform/overlaysurface.h"
 #include "sniff/sniffgeometry.h"
 
 #include <QImage>
@@ -93,7 +94,7 @@ private:
 // own event loop, which ends when the window closes, whichever way it is
 // closed; those of the other screens are owned by it, so that its modality
 // does not block them, and closing one of them closes it.
-class TFrmPick : public QWidget {
+class TFrmPick : public QWidget, public CoveringWindow {
     Q_OBJECT
 public:
     explicit TFrmPick(QWidget* owner);
@@ -101,12 +102,12 @@ public:
 
     TPickImage* ImgPick = nullptr;
 
-    // Creates the native window, still hidden. Unlike asking for its id,
-    // this leaves the owner's widgets alone: a window marked native makes
-    // Qt give every child of its owner, the main window, a native window
-    // too, and each of the main window's paints is then put to the server
-    // twice.
-    void CreateHidden() { create(); }
+    QWidget& widget() override { return *this; }
+    // Unlike asking for its id, making the native window this way leaves
+    // the owner's widgets alone: a window marked native makes Qt give every
+    // child of its owner, the main window, a native window too, and each of
+    // the main window's paints is then put to the server twice.
+    QWindow& nativeWindow() override;
     // Creates the native window, still hidden, with its backing store at
     // the window's size, and brings the backing store's memory in
     // meanwhile (BackingStoreWarmUp). Set the geometry first; call
@@ -120,7 +121,7 @@ public:
     void SetStillBackground(std::unique_ptr<StillBackground> background);
 
     // Asks the window system now, for a window not yet shown, what
-    // showing it over its screen will need to know (OverlayStage::expect).
+    // showing it over its screen will need to know (OverlaySurface::expect).
     void ExpectShow();
     // Shows the window over its screen.
     void ShowOver(QScreen* screen);
@@ -140,14 +141,13 @@ protected:
 
 private:
     void deliverExpose();
-    // Makes the window a child of the stage where the overlay is shown in
-    // it; whether it is.
-    bool stage();
+    // After the window is shown: its exposes and pointer events are
+    // watched.
+    void watchShown();
 
     std::unique_ptr<StillBackground> m_background;
     QEventLoop* m_loop = nullptr;
     BackingStoreWarmUp m_warmUp;
     bool m_exposePending = false;
     bool m_deliveringExpose = false;
-    bool m_staged = false;
 };

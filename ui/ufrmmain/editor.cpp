@@ -82,7 +82,7 @@ void TFrmMain::TxtDecKeyUp(QObject*, int Key, Qt::KeyboardModifiers)
     if (text == LastDecText)
         return;
     LastDecText = text;
-    ApplyCurrentColor(DecToTColor(digits), TColorSource::DecField);
+    ApplyCurrentColor(DecToTColor(digits), ColorSource::DecField);
 }
 
 void TFrmMain::TxtWebKeyUp(QObject*, int Key, Qt::KeyboardModifiers)
@@ -92,7 +92,7 @@ void TFrmMain::TxtWebKeyUp(QObject*, int Key, Qt::KeyboardModifiers)
     const std::string web = ToText(TxtWeb->text());
     if (!IsHex(web))
         return;
-    ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
+    ApplyCurrentColor(ConvCol(web), ColorSource::WebField);
 }
 
 void TFrmMain::BtnChooseColorClick(QObject*)
@@ -102,5 +102,5 @@ void TFrmMain::BtnChooseColorClick(QObject*)
     if (!chosen)
         return;
     ColorDialog1.Color = *chosen;
-    ApplyCurrentColor(FromQColor(*chosen), TColorSource::None);
+    ApplyCurrentColor(FromQColor(*chosen), ColorSource::None);
 }

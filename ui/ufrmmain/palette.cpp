@@ -44,7 +44,7 @@ void TFrmMain::PanelColorDragDrop(QObject*, QObject* Source, int, int)
     auto* box = qobject_cast<TShape*>(Source);
     if (!box)
         return;
-    ApplyCurrentColor(box->BrushColor(), TColorSource::None);
+    ApplyCurrentColor(box->BrushColor(), ColorSource::None);
 }
 
 void TFrmMain::boxMouseDown(TShape* box, Qt::MouseButton button, QPoint menuAt)

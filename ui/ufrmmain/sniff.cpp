@@ -19,5 +19,5 @@ void TFrmMain::BtnPickClick(QObject*)
             activateWindow();
     });
     if (const std::optional<TColor> colour = session.Run())
-        ApplyCurrentColor(*colour, TColorSource::None);
+        ApplyCurrentColor(*colour, ColorSource::None);
 }

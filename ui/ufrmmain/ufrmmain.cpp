@@ -84,10 +84,10 @@ void TFrmMain::ShowPalette(const PaletteValues& palette,
     }
     const std::string web = ToText(TxtWeb->text());
     if (IsHex(web))
-        ApplyCurrentColor(ConvCol(web), TColorSource::WebField);
+        ApplyCurrentColor(ConvCol(web), ColorSource::WebField);
 }
 
-void TFrmMain::ApplyCurrentColor(TColor colour, TColorSource source)
+void TFrmMain::ApplyCurrentColor(TColor colour, ColorSource source)
 {
     PanelColor->SetColor(colour);
     PanelColor->SetFontColor(InvertColor(PanelColor->Color()));
@@ -100,9 +100,9 @@ void TFrmMain::ApplyCurrentColor(TColor colour, TColorSource source)
     TrackRed->setValue(SpinRed->value());
     TrackGreen->setValue(SpinGreen->value());
     TrackBlue->setValue(SpinBlue->value());
-    if (source != TColorSource::DecField)
+    if (source != ColorSource::DecField)
         TxtDec->setText(FromText(TColorToDec(PanelColor->Color())));
-    if (source != TColorSource::WebField)
+    if (source != ColorSource::WebField)
         TxtWeb->setText(FromText(TColorToWeb(PanelColor->Color())));
 }
 

@@ -39,14 +39,14 @@ class SniffSession;
 struct PaletteValues;
 
 // The text field that ApplyCurrentColor leaves alone.
-enum class TColorSource { None, WebField, DecField };
+enum class ColorSource { None, WebField, DecField };
 
 enum class TDragState { dsDragEnter, dsDragMove };
 
 // The sniff's views (FrmPick, BmpScreen, ScreenPixels, PickX, PickY) are
 // the main window's, kept by the running sniff on the screen under the
 // pointer.
-class TFrmMain : public QWidget, public TSniffViews {
+class TFrmMain : public QWidget, public SniffViews {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
@@ -102,9 +102,9 @@ public:
     QAction* MnuCopyAsTColor = nullptr;
 
     // Non-visual components.
-    TColorDialogSettings ColorDialog1;
-    TFileDialogSettings OpenDialog1;
-    TFileDialogSettings SaveDialog1;
+    ColorDialogSettings ColorDialog1;
+    FileDialogSettings OpenDialog1;
+    FileDialogSettings SaveDialog1;
     TXMLPropStorage XMLPropStorage1;
     QTimer* Timer1 = nullptr;
 
@@ -133,7 +133,7 @@ public:
     // Start-up and the current colour.
     void FormCreate(QObject* Sender);
     void FormClose(QObject* Sender);
-    void ApplyCurrentColor(TColor colour, TColorSource source);
+    void ApplyCurrentColor(TColor colour, ColorSource source);
     void Timer1Timer(QObject* Sender);
     void MnuQuitClick(QObject* Sender);
 

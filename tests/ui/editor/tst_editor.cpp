@@ -389,9 +389,9 @@ void TestEditor::applyCurrentColor_data()
     QTest::addColumn<QString>("views");
     QTest::addColumn<QString>("counts");
 
-    const int none = int(TColorSource::None);
-    const int webField = int(TColorSource::WebField);
-    const int decField = int(TColorSource::DecField);
+    const int none = int(ColorSource::None);
+    const int webField = int(ColorSource::WebField);
+    const int decField = int(ColorSource::DecField);
     const QString fedcba = "panel #FEDCBA caption #012345 spins 254,220,186 tracks 254,220,186 "
                            "dec 16702650 web #FEDCBA";
     // Each of the six controls changes once; the nested handlers end on
@@ -433,11 +433,11 @@ void TestEditor::applyCurrentColor()
 
     Editor editor;
     TFrmMain& frm = editor.frm;
-    frm.ApplyCurrentColor(ConvCol(from.toStdString()), TColorSource::None);
+    frm.ApplyCurrentColor(ConvCol(from.toStdString()), ColorSource::None);
     frm.TxtWeb->setText("typed");
     frm.TxtDec->setText("typed");
     const ChannelSpies spies(frm);
-    frm.ApplyCurrentColor(ConvCol(to.toStdString()), TColorSource(source));
+    frm.ApplyCurrentColor(ConvCol(to.toStdString()), ColorSource(source));
     QCOMPARE(currentViews(frm), views);
     QCOMPARE(spies.counts(), counts);
 }
@@ -468,14 +468,14 @@ void TestEditor::colorDialog()
     Editor editor;
     QVERIFY(editor.show());
     TFrmMain& frm = editor.frm;
-    frm.ApplyCurrentColor(ConvCol("#FF6600"), TColorSource::None);
+    frm.ApplyCurrentColor(ConvCol("#FF6600"), ColorSource::None);
     frm.TxtWeb->setText("typed");
     frm.TxtDec->setText("typed");
     editor.fakes.dialogs.colorAnswers.enqueue(answer);
 
     QTest::mouseClick(frm.BtnChooseColor, Qt::LeftButton);
     QCOMPARE(editor.fakes.dialogs.colorRequests.size(), 1);
-    const TColorDialogSettings& shown = editor.fakes.dialogs.colorRequests.first();
+    const ColorDialogSettings& shown = editor.fakes.dialogs.colorRequests.first();
     QCOMPARE(shown.Title, QStringLiteral("Choose a color"));
     QCOMPARE(shown.Color, QColor(255, 102, 0)); // the current colour, preselected
     QCOMPARE(currentViews(frm), views);

@@ -538,7 +538,7 @@ void TestMainWindowLayout::components()
 
     QCOMPARE(frm.OpenDialog1.Title, QStringLiteral("Open Huelark Color file"));
     QCOMPARE(frm.SaveDialog1.Title, QStringLiteral("Save Huelark Color file"));
-    for (const TFileDialogSettings* dialog : {&frm.OpenDialog1, &frm.SaveDialog1}) {
+    for (const FileDialogSettings* dialog : {&frm.OpenDialog1, &frm.SaveDialog1}) {
         QCOMPARE(dialog->DefaultExt, QStringLiteral("hlk"));
         QCOMPARE(dialog->Filter, QStringLiteral("Huelark Colors file (*.hlk)"));
     }

@@ -89,7 +89,7 @@ void TestPalette::panelDroppedOnBox()
 
     FreshWindow w;
     TFrmMain& frm = w.frm;
-    frm.ApplyCurrentColor(kOrange, TColorSource::None);
+    frm.ApplyCurrentColor(kOrange, ColorSource::None);
     frm.Color5MouseDown(frm.Color5, Qt::LeftButton, {}, 0, 0);
     frm.Color3->SetHint(oldHint);
     frm.TxtWeb->setText(webText);
@@ -124,7 +124,7 @@ void TestPalette::dropsThatChangeNothing()
 
     FreshWindow w;
     TFrmMain& frm = w.frm;
-    frm.ApplyCurrentColor(kOrange, TColorSource::None);
+    frm.ApplyCurrentColor(kOrange, ColorSource::None);
     frm.Color5->SetBrushColor(kSteel);
     frm.Color3MouseDown(frm.Color3, Qt::LeftButton, {}, 0, 0);
     const QStringList before = describe(frm);
@@ -144,7 +144,7 @@ void TestPalette::boxDroppedOnPanel()
 {
     FreshWindow w;
     TFrmMain& frm = w.frm;
-    frm.ApplyCurrentColor(kOrange, TColorSource::None);
+    frm.ApplyCurrentColor(kOrange, ColorSource::None);
     frm.Color5->SetBrushColor(kSteel);
     frm.Color5->SetHint(QStringLiteral("#FFFFFF not the colour"));
 
@@ -206,7 +206,7 @@ void TestPalette::realDrag()
     TFrmMain& frm = w.frm;
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
-    frm.ApplyCurrentColor(kOrange, TColorSource::None);
+    frm.ApplyCurrentColor(kOrange, ColorSource::None);
     frm.Color5->SetBrushColor(kSteel);
     frm.Color3->SetHint(QStringLiteral("#00FF00 Green"));
 
@@ -284,7 +284,7 @@ void TestPalette::boxPress()
 
     FreshWindow w;
     TFrmMain& frm = w.frm;
-    frm.ApplyCurrentColor(kOrange, TColorSource::None);
+    frm.ApplyCurrentColor(kOrange, ColorSource::None);
     // Another box marked and the name item hidden, as after earlier presses.
     QTest::mouseClick(box(frm, number == 1 ? 2 : 1), Qt::LeftButton);
     QTest::mouseClick(frm.PanelColor, Qt::RightButton);
@@ -333,7 +333,7 @@ void TestPalette::panelPress()
 
     FreshWindow w;
     TFrmMain& frm = w.frm;
-    frm.ApplyCurrentColor(kOrange, TColorSource::None);
+    frm.ApplyCurrentColor(kOrange, ColorSource::None);
     QTest::mouseClick(frm.Color3, Qt::LeftButton);
     QCursor::setPos(QPoint(222, 111));
     const QStringList before = describe(frm);
@@ -460,10 +460,10 @@ void TestPalette::copy()
     TFrmMain& frm = w.frm;
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
     if (fromPanel) {
-        frm.ApplyCurrentColor(colour, TColorSource::None);
+        frm.ApplyCurrentColor(colour, ColorSource::None);
         QTest::mouseClick(frm.PanelColor, Qt::RightButton);
         // The holder keeps the colour of the press.
-        frm.ApplyCurrentColor(kSteel, TColorSource::None);
+        frm.ApplyCurrentColor(kSteel, ColorSource::None);
     } else {
         frm.Color7->SetBrushColor(colour);
         frm.Color7->SetHint(QStringLiteral("#123456 hint is not used"));

@@ -29,7 +29,7 @@ void setUp(FreshWindow& w)
     TFrmMain& frm = w.frm;
     frm.show();
     QVERIFY(QTest::qWaitForWindowActive(&frm));
-    frm.ApplyCurrentColor(kOrange, TColorSource::None);
+    frm.ApplyCurrentColor(kOrange, ColorSource::None);
     frm.Color5->SetBrushColor(kSteel);
     frm.Color5->SetHint(QStringLiteral("#123456 Steel"));
     QTest::mouseClick(frm.Color3, Qt::LeftButton);
@@ -392,7 +392,7 @@ void TestPaletteKeys::accessiblePanel()
     QCOMPARE(face->role(), QAccessible::Graphic);
     QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Current colour #FF6600"));
     QVERIFY(face->text(QAccessible::Description).contains(QLatin1String("F6")));
-    frm.ApplyCurrentColor(kSteel, TColorSource::None);
+    frm.ApplyCurrentColor(kSteel, ColorSource::None);
     QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Current colour #123456"));
 }
 

@@ -142,7 +142,7 @@ void TestPaletteFiles::dialogs()
     FreshWindow w;
     TFrmMain& frm = w.frm;
     const auto run = [&] { exporting ? frm.MnuExport->trigger() : frm.MnuImport->trigger(); };
-    const TFileDialogSettings& settings = exporting ? frm.SaveDialog1 : frm.OpenDialog1;
+    const FileDialogSettings& settings = exporting ? frm.SaveDialog1 : frm.OpenDialog1;
     const QString path = w.path(QStringLiteral("chosen.hlk"));
     setPalette(frm, kMine);
     const QStringList before = describe(frm);
@@ -158,9 +158,9 @@ void TestPaletteFiles::dialogs()
     run(); // cancelled again: nothing written or read
     QCOMPARE(frm.XMLPropStorage1.FileName, path.toStdString());
 
-    const QList<TFileDialogSettings>& shown = w.fakes.dialogs.fileRequests;
+    const QList<FileDialogSettings>& shown = w.fakes.dialogs.fileRequests;
     QCOMPARE(shown.size(), 3);
-    for (const TFileDialogSettings& request : shown) {
+    for (const FileDialogSettings& request : shown) {
         QCOMPARE(request.Title, exporting ? QStringLiteral("Save Huelark Color file")
                                           : QStringLiteral("Open Huelark Color file"));
         QCOMPARE(request.Filter, QStringLiteral("Huelark Colors file (*.hlk)"));
@@ -195,7 +195,7 @@ void TestPaletteFiles::exportWritesExactlyThePalette()
     if (!oldContent.isEmpty())
         QVERIFY(writeBytes(path, oldContent));
     setPalette(frm, kMine);
-    frm.ApplyCurrentColor(kOrange, TColorSource::None);
+    frm.ApplyCurrentColor(kOrange, ColorSource::None);
     frm.TxtWeb->setText(QStringLiteral("#abc")); // typed, not applied
     const QStringList before = describe(frm);
 
@@ -221,7 +221,7 @@ void TestPaletteFiles::roundTrip()
     w.fakes.dialogs.fileAnswers << path << path;
     frm.MnuExport->trigger();
     setPalette(frm, kFactory);
-    frm.ApplyCurrentColor(kSteel, TColorSource::None);
+    frm.ApplyCurrentColor(kSteel, ColorSource::None);
     frm.move(77, 88);
     frm.MnuImport->trigger();
 
@@ -318,7 +318,7 @@ void TestPaletteFiles::lowerCaseDigits()
     TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("lower.hlk"));
     QVERIFY(writeBytes(path, settingsFile({{"Color", "#ff6600"}, {"Color1", "#abcdef"}})));
-    frm.ApplyCurrentColor(kSteel, TColorSource::None);
+    frm.ApplyCurrentColor(kSteel, ColorSource::None);
     QStringList expected = describe(frm);
 
     w.fakes.dialogs.fileAnswers << path;
@@ -353,7 +353,7 @@ void TestPaletteFiles::missingFileImportsDefaults()
     TFrmMain& frm = w.frm;
     const QString path = w.path(QStringLiteral("absent.hlk"));
     setPalette(frm, kMine);
-    frm.ApplyCurrentColor(kSteel, TColorSource::None);
+    frm.ApplyCurrentColor(kSteel, ColorSource::None);
 
     w.fakes.dialogs.fileAnswers << path;
     frm.MnuImport->trigger();
@@ -401,7 +401,7 @@ void TestPaletteFiles::badFileChangesNothing()
     const QString path = w.path(QStringLiteral("bad.hlk"));
     QVERIFY(writeBytes(path, content));
     setPalette(frm, kMine);
-    frm.ApplyCurrentColor(kSteel, TColorSource::None);
+    frm.ApplyCurrentColor(kSteel, ColorSource::None);
     const QStringList before = describe(frm);
 
     w.fakes.dialogs.fileAnswers << path;
@@ -441,7 +441,7 @@ void TestPaletteFiles::badBoxColourEndsImport()
                                            {"Color3Name", "three"},
                                            {"Color4Name", "four"}})));
     setPalette(frm, kMine);
-    frm.ApplyCurrentColor(kOrange, TColorSource::None);
+    frm.ApplyCurrentColor(kOrange, ColorSource::None);
     QStringList expected = describe(frm);
 
     w.fakes.dialogs.fileAnswers << path;
@@ -573,9 +573,9 @@ void TestPaletteFiles::realFileDialog()
         writeBytes(folder.filePath(QStringLiteral("old.hlk")), "<?xml version=\"1.0\"?><CONFIG/>"));
     const QString title = saving ? QStringLiteral("Save Huelark Color file")
                                  : QStringLiteral("Open Huelark Color file");
-    const TFileDialogSettings settings{title, QStringLiteral("Huelark Colors file (*.hlk)"),
-                                       QStringLiteral("hlk"),
-                                       folder.filePath(QStringLiteral("previous.hlk"))};
+    const FileDialogSettings settings{title, QStringLiteral("Huelark Colors file (*.hlk)"),
+                                      QStringLiteral("hlk"),
+                                      folder.filePath(QStringLiteral("previous.hlk"))};
 
     bool asked = false;
     bool seen = false;

@@ -12,6 +12,7 @@
 #include "support/fakeservices.h"
 #include "support/positionpicture.h"
 #include "support/testwindow.h"
+#include "support/windowviews.h"
 #include "ufrmmain/ufrmmain.h"
 
 #include <QApplication>
@@ -51,11 +52,6 @@ QImage filledImage(QSize size, QRgb colour)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-QString webOf(QRgb rgb)
-{
-    return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
 TColor colourOf(QRgb rgb)
@@ -352,7 +348,7 @@ void TestSniff::eachSniffTakesItsOwnStillImage()
 void TestSniff::captureFailureIsReportedAndShowsNoWindow()
 {
     SniffWindow w;
-    w.frm.ApplyCurrentColor(0x123456, TColorSource::None);
+    w.frm.ApplyCurrentColor(0x123456, ColorSource::None);
     const QString webBefore = w.frm.TxtWeb->text();
     w.fakes.capture.image = QImage();
     OverlayShowCounter counter;
@@ -403,7 +399,7 @@ void TestSniff::closingTheOverlayTakesNoColour()
 {
     QFETCH(bool, byWindowSystem);
     SniffWindow w;
-    w.frm.ApplyCurrentColor(0x123456, TColorSource::None);
+    w.frm.ApplyCurrentColor(0x123456, ColorSource::None);
     const QString webBefore = w.frm.TxtWeb->text();
     w.fakes.capture.image = positionPicture(deviceSize());
     w.sniff(kStart, [&](TFrmPick& pick) {
@@ -582,8 +578,8 @@ void TestSniff::desktopThatPlacesNoWindow()
     // the sniff starts at the centre until the pointer moves, and the
     // desktop is asked to cover the screen with the overlay.
     SniffWindow w;
-    services().desktop = {
-        .overlayBeforeCapture = false, .pointerKnownBeforeMove = false, .overlayFullScreen = true};
+    services().desktop.pointerKnownBeforeMove = false;
+    w.fakes.overlay.coverWhenShown();
     OverlayWatchingCapture capture;
     capture.image = positionPicture(deviceSize());
     services().capture = &capture;
@@ -609,8 +605,8 @@ void TestSniff::pictureAtTheOutputsOwnScale()
     // is smaller than Qt's idea of the screen. Pointer positions are the
     // output's logical ones.
     SniffWindow w;
-    services().desktop = {
-        .overlayBeforeCapture = false, .pointerKnownBeforeMove = false, .overlayFullScreen = true};
+    services().desktop.pointerKnownBeforeMove = false;
+    w.fakes.overlay.coverWhenShown();
     const double scale = ratio() * 0.75;
     const QSize logical = primary()->geometry().size();
     OverlayWatchingCapture capture;

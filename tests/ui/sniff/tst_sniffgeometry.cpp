@@ -264,7 +264,7 @@ void TestSniffGeometry::readerReadsEveryFormat()
     image.setPixel(11, 9, qRgb(255, 102, 0));
     image.setPixel(0, 0, qRgb(10, 20, 30));
 
-    const TPixelReader reader(image.convertToFormat(format));
+    const PixelReader reader(image.convertToFormat(format));
     QCOMPARE(reader.Width(), 12);
     QCOMPARE(reader.Height(), 10);
     QCOMPARE(reader.Pixel(11, 9), 255 + 256 * 102);
@@ -293,7 +293,7 @@ void TestSniffGeometry::readerRejectsPositionsOutside()
 
     QImage image(12, 10, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const TPixelReader reader(image);
+    const PixelReader reader(image);
     try {
         reader.Pixel(x, y);
         QFAIL("no error");

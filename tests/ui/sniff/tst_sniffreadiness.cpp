@@ -117,7 +117,6 @@ void TstSniffReadiness::init()
     m_fakes = std::make_unique<FakeServices>();
     m_capture = {};
     services().capture = &m_capture;
-    services().desktop.overlayBeforeCapture = true;
     m_owner = std::make_unique<QWidget>();
     m_button = new QPushButton(QStringLiteral("Sniff"), m_owner.get());
     m_ready = new SniffReadiness(*m_owner, *m_button);

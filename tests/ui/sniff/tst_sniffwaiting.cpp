@@ -42,7 +42,7 @@ public:
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override
     {
         if (findsOutWhileGrabbing)
-            WaitingPointer::busyFromNow();
+            waitingFromNow();
         whileGrabbing = overridePointer();
         QList<QImage> pictures;
         for (QScreen* screen : screens)
@@ -51,6 +51,19 @@ public:
     }
     QString failureText() const override { return image.isNull() ? why : QString(); }
     bool waitsForDesktop() const override { return waitsBefore; }
+};
+
+// A capture that always falls back to another.
+class FallingBack final : public ScreenCapture {
+public:
+    explicit FallingBack(ScreenCapture& fallback) : m_fallback(fallback) {}
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override
+    {
+        return grabThrough(m_fallback, screens);
+    }
+
+private:
+    ScreenCapture& m_fallback;
 };
 
 } // namespace
@@ -159,21 +172,29 @@ void TestSniffWaiting::pointerRestoredWhenTheSniffFails()
 void TestSniffWaiting::spansOutsideASniffChangeNothing()
 {
     // A capture used outside a sniff (the portal's own tests, a tool)
-    // leaves the pointer as it was.
-    WaitingPointer::busyFromNow();
-    QCOMPARE(overridePointer(), std::optional<Qt::CursorShape>());
+    // leaves the pointer as it was: only the caller of a grab hears that
+    // it waits, and only that grab's caller, through a fallback too.
+    DesktopCapture capture;
+    capture.findsOutWhileGrabbing = true;
+    const QList<QScreen*> screens{QGuiApplication::primaryScreen()};
+    (void)capture.grabScreens(screens);
+    QCOMPARE(capture.whileGrabbing, std::optional<Qt::CursorShape>());
+    (void)capture.grab(screens);
+    QCOMPARE(capture.whileGrabbing, std::optional<Qt::CursorShape>());
     {
         WaitingPointer outer(false);
         {
             WaitingPointer inner(false);
-            WaitingPointer::busyFromNow();
+            FallingBack through(capture);
+            (void)through.grab(screens, [&inner] { inner.busyFromNow(); });
+            QCOMPARE(capture.whileGrabbing, std::optional(Qt::BusyCursor));
             QVERIFY(inner.busy());
             QVERIFY(!outer.busy());
             QCOMPARE(overridePointer(), std::optional(Qt::BusyCursor));
         }
         QCOMPARE(overridePointer(), std::optional<Qt::CursorShape>());
     }
-    WaitingPointer::busyFromNow();
+    (void)capture.grabScreens(screens);
     QCOMPARE(overridePointer(), std::optional<Qt::CursorShape>());
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "support/fakeservices.h"
 
+#include "platform/capturebackend.h"
+#include "platform/sessioninfo.h"
+
 #include <QGuiApplication>
 #include <QTest>
 
@@ -15,7 +18,7 @@ template <class T> T takeAnswer(QQueue<T>& answers, const char* what)
 }
 } // namespace
 
-std::optional<QColor> FakeDialogs::chooseColor(QWidget*, const TColorDialogSettings& settings)
+std::optional<QColor> FakeDialogs::chooseColor(QWidget*, const ColorDialogSettings& settings)
 {
     colorRequests.append(settings);
     return takeAnswer(colorAnswers, "unexpected colour dialog");
@@ -31,13 +34,13 @@ QString FakeDialogs::inputQuery(QWidget*, const QString& caption, const QString&
     return answer ? *answer : value;
 }
 
-std::optional<QString> FakeDialogs::saveFileName(QWidget*, const TFileDialogSettings& settings)
+std::optional<QString> FakeDialogs::saveFileName(QWidget*, const FileDialogSettings& settings)
 {
     fileRequests.append(settings);
     return takeAnswer(fileAnswers, "unexpected save dialog");
 }
 
-std::optional<QString> FakeDialogs::openFileName(QWidget*, const TFileDialogSettings& settings)
+std::optional<QString> FakeDialogs::openFileName(QWidget*, const FileDialogSettings& settings)
 {
     fileRequests.append(settings);
     return takeAnswer(fileAnswers, "unexpected open dialog");
@@ -80,9 +83,29 @@ QList<QImage> FakeScreenCapture::grabScreens(const QList<QScreen*>& screens)
     return pictures;
 }
 
+FakeOverlaySurface::FakeOverlaySurface() : m_face(chooseOverlaySurface(SessionInfo::current())) {}
+
+void FakeOverlaySurface::coverWhenShown()
+{
+    m_face = chooseOverlaySurface(SessionInfo(QStringLiteral("wayland"), QStringLiteral("wayland"),
+                                              QStringLiteral("wayland-0")));
+}
+
+void FakeOverlaySurface::show(CoveringWindow& overlay, QScreen& screen, OverlayShow how)
+{
+    ++shown;
+    m_face->show(overlay, screen, how);
+}
+
+void FakeOverlaySurface::hide(CoveringWindow& overlay)
+{
+    ++hidden;
+    m_face->hide(overlay);
+}
+
 FakeServices::FakeServices() : m_saved(services())
 {
-    services() = Services{&dialogs, &urls, &capture, m_saved.desktop};
+    services() = Services{&dialogs, &urls, &capture, &overlay, m_saved.desktop};
 }
 
 FakeServices::~FakeServices()

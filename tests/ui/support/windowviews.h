@@ -12,6 +12,7 @@
 #include "ufrmmain/ufrmmain.h"
 
 #include <QAction>
+#include <QColor>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
@@ -52,6 +53,12 @@ inline QByteArray closedSettingsFile(int left, int top, const QString& color,
 inline QString webOf(TColor colour)
 {
     return QString::fromStdString(TColorToWeb(colour));
+}
+
+// A pixel's colour as the Web box shows it.
+inline QString webOf(QRgb rgb)
+{
+    return QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
 // One line per box, then the current colour in every view, then the

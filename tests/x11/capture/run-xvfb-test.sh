@@ -3,8 +3,8 @@
 # Runs a Qt test program on a private Xvfb of its own, in a scratch home.
 # Usage: run-xvfb-test.sh PROGRAM [Xvfb options...]
 set -euo pipefail
-# shellcheck source-path=SCRIPTDIR source=../../shell/xserver.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../shell/xserver.sh"
+# shellcheck source-path=SCRIPTDIR source=../../../harness/shell/xserver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../harness/shell/xserver.sh"
 program=$1
 shift
 scratch=$(mktemp -d)

@@ -3,10 +3,10 @@
 // give the same pixels of a generated picture, the server shows a still
 // image as a window's background with patches over it (made before the grab
 // too), and the memory goes when the image does. Run by run-xvfb-test.sh, with and without MIT-SHM.
+#include "platform/capture/x11/qtscreengrab_p.h"
+#include "platform/capture/x11/x11shmcapture_p.h"
 #include "platform/devicegeometry.h"
-#include "platform/qtscreengrab.h"
 #include "platform/screencapture.h"
-#include "platform/x11shmcapture.h"
 #include "support/positionpicture.h"
 
 #include <QFile>

@@ -7,9 +7,9 @@
 // monitor's device pixels with Qt painting all of them, and a capture of
 // the screen has the monitor's size. Run by run-monitors-test.sh, which
 // starts the server; the program lays out the monitors itself.
+#include "platform/capture/x11/qtscreengrab_p.h"
+#include "platform/capture/x11/x11shmcapture_p.h"
 #include "platform/devicegeometry.h"
-#include "platform/qtscreengrab.h"
-#include "platform/x11shmcapture.h"
 
 #include <QGuiApplication>
 #include <QProcess>

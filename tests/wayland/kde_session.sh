@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Whole sniffs on KDE Plasma's compositor: a headless KWin with
+# HUELARK_KWIN_OUTPUTS virtual outputs of 1920 x 1080 logical pixels side by
+# side at the scale HUELARK_KWIN_SCALE, PipeWire, and a private session bus
+# on which the desktop portal with its KDE back end can be started, as the
+# fallback. The project is installed into a scratch prefix whose share
+# folder KWin reads, and the test program runs from the path of the
+# installed program, so that KWin's screenshot service serves it through
+# the installed desktop entry exactly as it serves Huelark itself.
+#
+# As root the session runs as the user huelark-test (created when missing).
+# /usr/bin/kwin_wayland carries a file capability, which a restricted
+# sandbox refuses to run: a copy without it runs instead. Exits with 77
+# (skipped) when this machine cannot run the stack; on failure prints the
+# logs of every part.
+#
+# Environment: HUELARK_KDE_SNIFF, the built tst_kdesniff; HUELARK_POINTER_TOOL,
+# the built huelark_fakeinput (empty where the protocol files were missing
+# at build time); HUELARK_BUILD_DIR, the build folder to install.
+# From a build folder: ctest -L kde --output-on-failure
+set -u
+self=$(readlink -f "${BASH_SOURCE[0]}")
+# The session runs a copy of this script, the shell library beside it.
+shell=$(dirname "$self")/shell
+[ -d "$shell" ] || shell=$(dirname "$self")/../../harness/shell
+WS_NAME=kde_session
+# shellcheck source-path=SCRIPTDIR source=../../harness/shell/waylandsession.sh
+source "$shell/waylandsession.sh"
+
+# The session, as the user who runs it: $1 is the work folder, which holds
+# the installed prefix, the programs and the logs.
+run_session()
+{
+    local work=$1 status
+    # KDE's portal saves into the pictures folder and fails without one.
+    ws_start_home "$work" && mkdir -p "$HOME/Pictures" || return 1
+    export XDG_DATA_DIRS="$work/prefix/share:/usr/local/share:/usr/share"
+    export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true
+    export WAYLAND_DISPLAY=huelark-kwin QT_QPA_PLATFORM=wayland
+
+    ws_start_bus "$work" || { ws_say "no session bus"; return "$WS_SKIP"; }
+    ws_start_pipewire "$work" || { ws_say "PipeWire did not come up"; return "$WS_SKIP"; }
+
+    # Fake input for the test's pointer and keyboard; the screenshot
+    # service keeps its own check, the one under test.
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width 1920 --height 1080 \
+        --scale "$HUELARK_KWIN_SCALE" --output-count "$HUELARK_KWIN_OUTPUTS" \
+        --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$work/logs/kwin.log" 2>&1 &
+    ws_wait_for 300 ws_bus_name_owned org.kde.KWin || { ws_say "KWin did not come up"; return "$WS_SKIP"; }
+    # The portal, should the test need it, starts with the session's variables.
+    dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
+        HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_DATA_DIRS \
+        QT_QPA_PLATFORM >/dev/null 2>&1
+
+    # In a sanitizer build, leaks go unchecked here: Qt unloads its Wayland
+    # plugins before the leak check runs.
+    mkdir -p "$work/app"
+    (cd "$work/app" && HUELARK_POINTER_TOOL="$work/fakeinput" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        timeout 200 "$work/prefix/bin/huelark" stillImages sniff) >"$work/logs/sniff.log" 2>&1
+    status=$?
+    cat "$work/logs/sniff.log" >&2
+    [ "$status" -eq 0 ] || return "$status"
+    # The same program where no desktop entry names it: KWin refuses it,
+    # and the portal answers instead.
+    (cd "$work/app" && HUELARK_KWIN_UNLISTED=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        timeout 100 "$work/unlisted/tst_kdesniff" unlisted) >"$work/logs/unlisted.log" 2>&1
+    status=$?
+    cat "$work/logs/unlisted.log" >&2
+    return "$status"
+}
+
+case "${1:-}" in
+--session)
+    run_session "$2"
+    exit $?
+    ;;
+esac
+
+for var in HUELARK_KDE_SNIFF HUELARK_BUILD_DIR HUELARK_KWIN_SCALE HUELARK_KWIN_OUTPUTS; do
+    [ -n "${!var:-}" ] || { ws_say "$var is not set"; exit 1; }
+done
+[ -x "${HUELARK_POINTER_TOOL:-}" ] || ws_skip "no fake input tool (plasma-wayland-protocols missing at build time)"
+for tool in kwin_wayland pipewire dbus-daemon dbus-send dbus-update-activation-environment setsid; do
+    command -v "$tool" >/dev/null || ws_skip "$tool is not installed"
+done
+
+user=$(ws_session_user) || ws_skip "cannot create the user $WS_TEST_USER"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/huelark-kde.XXXXXX") || ws_skip "no temporary folder"
+trap 'rm -rf -- "$work"' EXIT
+# The installed tree, with the test program where the program would be.
+cmake --install "$HUELARK_BUILD_DIR" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; exit 1; }
+mkdir -p "$work/unlisted"
+cp "$HUELARK_KDE_SNIFF" "$work/prefix/bin/huelark" &&
+    cp "$HUELARK_KDE_SNIFF" "$work/unlisted/tst_kdesniff" &&
+    cp "$HUELARK_POINTER_TOOL" "$work/fakeinput" &&
+    cp "$(command -v kwin_wayland)" "$work/kwin_wayland" &&
+    cp "$self" "$work/kde_session.sh" &&
+    ws_copy_shell "$work" || exit 1
+ws_run_clean "$work" "$user" \
+    HUELARK_KWIN_SCALE="$HUELARK_KWIN_SCALE" HUELARK_KWIN_OUTPUTS="$HUELARK_KWIN_OUTPUTS" \
+    bash "$work/kde_session.sh" --session "$work"
+status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq "$WS_SKIP" ] || ws_print_logs "$work"
+exit "$status"

@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: MIT
+// Whole sniffs on KDE Plasma's compositor. kde_session.sh runs this inside
+// a headless KWin with one or two outputs side by side at one scale, from
+// the path that the installed KWin desktop entry names, so that KWin's
+// screenshot service serves it as it serves the installed program. Each
+// output shows a picture whose pixels name their positions (a full-screen
+// window of this test: KWin alone draws no wallpaper). The pointer and the
+// keyboard are KWin's own, driven through its fake input protocol by the
+// tool HUELARK_POINTER_TOOL.
+#include "platform/capture/kwin/kwinscreenshot_p.h"
+#include "platform/capturebackend.h"
+#include "platform/sessioninfo.h"
+#include "realpointer.h"
+#include "sniff/tfrmpick.h"
+#include "sniffrun.h"
+#include "support/fakeservices.h"
+#include "support/positionpicture.h"
+#include "support/testwindow.h"
+#include "ufrmmain/ufrmmain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// linux/input-event-codes.h
+constexpr int kSpaceKey = 57;
+
+// The screens left to right, as KWin lays out its virtual outputs.
+QList<QScreen*> outputs()
+{
+    QList<QScreen*> screens = QGuiApplication::screens();
+    std::sort(screens.begin(), screens.end(),
+              [](QScreen* a, QScreen* b) { return a->geometry().x() < b->geometry().x(); });
+    return screens;
+}
+
+QSize deviceSize(const QScreen* screen)
+{
+    return screen->geometry().size() * screen->devicePixelRatio();
+}
+
+// What output `index` shows: the pixels of every output counted on from
+// the left one's left edge.
+QImage outputPicture(int index)
+{
+    const QSize size = deviceSize(outputs()[index]);
+    return positionPicture(size, {index * size.width(), 0});
+}
+
+// KWin 5.27 tells its clients the pointer's position in whole logical
+// pixels, rounded, whatever the pointer's own position: at scale 2 only the
+// even device pixels can be reported. The cases name logical pixels, whose
+// first device pixel the hotspot has under it.
+QPoint devicePixelAt(QPoint logical, const QScreen* screen)
+{
+    return logical * screen->devicePixelRatio();
+}
+
+// The smallest rectangle that holds every pixel in which two pictures of
+// one size differ.
+QRect differenceBounds(const QImage& a, const QImage& b)
+{
+    QRect bounds;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if ((rowA[x] ^ rowB[x]) & 0xffffff)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+// A full-screen window that shows an output's picture one to one.
+class Backdrop : public QWidget {
+public:
+    Backdrop(QScreen* screen, QImage picture) : m_picture(std::move(picture))
+    {
+        m_picture.setDevicePixelRatio(screen->devicePixelRatio());
+        setWindowTitle(QStringLiteral("backdrop %1").arg(screen->name()));
+        winId();
+        windowHandle()->setScreen(screen);
+        showFullScreen();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_picture); }
+
+private:
+    QImage m_picture;
+};
+
+struct Spot {
+    int output = 0;
+    QPoint logical; // logical pixel of that output
+    QPoint pixel() const { return devicePixelAt(logical, outputs()[output]); }
+};
+
+// The files in the user's pictures folder, where KDE's portal would leave
+// a copy of the screen.
+QStringList picturesFolder()
+{
+    return QDir(QDir::home().filePath(QStringLiteral("Pictures")))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Spot)
+
+class TestKdeSniff : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void stillImages();
+    void sniff_data();
+    void sniff();
+    void unlisted();
+
+private:
+    QString parkPointer(RealPointer& pointer, Spot spot);
+
+    std::vector<std::unique_ptr<Backdrop>> m_backdrops;
+};
+
+void TestKdeSniff::initTestCase()
+{
+    const SessionInfo session = SessionInfo::current();
+    if (!session.waylandClient() || !session.kdeDesktop())
+        QSKIP("needs KWin (run by kde_session.sh)");
+    QVERIFY(QDir::home().exists(QStringLiteral("Pictures")));
+    const QList<QScreen*> screens = outputs();
+    for (int i = 0; i < screens.size(); ++i) {
+        qInfo("output %s at %d,%d %dx%d, scale %g", qPrintable(screens[i]->name()),
+              screens[i]->geometry().x(), screens[i]->geometry().y(),
+              screens[i]->geometry().width(), screens[i]->geometry().height(),
+              screens[i]->devicePixelRatio());
+        m_backdrops.push_back(std::make_unique<Backdrop>(screens[i], outputPicture(i)));
+    }
+    for (const auto& backdrop : m_backdrops)
+        QVERIFY(QTest::qWaitForWindowExposed(backdrop.get()));
+}
+
+void TestKdeSniff::cleanupTestCase()
+{
+    m_backdrops.clear();
+}
+
+// Puts the hotspot over a device pixel of an output's backdrop.
+QString TestKdeSniff::parkPointer(RealPointer& pointer, Spot spot)
+{
+    QScreen* screen = outputs()[spot.output];
+    return pointer.moveTo(screen->geometry().topLeft() + spot.logical,
+                          m_backdrops[spot.output]->windowHandle(), spot.logical);
+}
+
+// KWin's pictures of every output, at its device pixels, are what the
+// outputs show: no pointer anywhere, though it rests over the first, and
+// no file written.
+void TestKdeSniff::stillImages()
+{
+    FakeServices fakes;
+    services().capture = chooseScreenCapture(SessionInfo::current());
+    auto* kwin = dynamic_cast<KWinScreenCapture*>(services().capture);
+    QVERIFY(kwin);
+    RealPointer pointer;
+    QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
+    const QString parked = parkPointer(pointer, {0, QPoint(300, 200)});
+    QVERIFY2(parked.isEmpty(), qPrintable(parked));
+    const QStringList before = picturesFolder();
+
+    QElapsedTimer clock;
+    clock.start();
+    const QList<QImage> pictures = kwin->grabScreens(outputs());
+    const qint64 took = clock.elapsed();
+    QCOMPARE(kwin->lastOutcome(), KWinScreenCapture::Outcome::Captured);
+    qInfo("KWin copied %lld outputs in %lld ms", qlonglong(pictures.size()), took);
+    QCOMPARE(pictures.size(), outputs().size());
+    for (int i = 0; i < pictures.size(); ++i) {
+        QCOMPARE(pictures[i].format(), QImage::Format_RGB32);
+        const QString difference = firstDifference(pictures[i], outputPicture(i));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("output %1: %2").arg(i + 1).arg(difference)));
+    }
+    QCOMPARE(picturesFolder(), before);
+}
+
+void TestKdeSniff::sniff_data()
+{
+    QTest::addColumn<Spot>("rest"); // where the pointer rests as the sniff starts
+    QTest::addColumn<QList<Spot>>("moves");
+
+    const QSize logical = outputs().front()->geometry().size();
+    const int right = logical.width() - 1;
+    const int bottom = logical.height() - 1;
+    QTest::newRow("click without a move") << Spot{0, {101, 77}} << QList<Spot>();
+    QTest::newRow("top-left corner") << Spot{0, {400, 300}} << QList<Spot>{{0, {0, 0}}};
+    QTest::newRow("bottom-right corner")
+        << Spot{0, {400, 300}} << QList<Spot>{{0, {right, bottom}}};
+    QTest::newRow("odd pixel") << Spot{0, {400, 300}} << QList<Spot>{{0, {777, 333}}};
+    if (outputs().size() < 2)
+        return;
+    QTest::newRow("click without a move on the second") << Spot{1, {333, 223}} << QList<Spot>();
+    QTest::newRow("first, left of the seam")
+        << Spot{0, {400, 300}} << QList<Spot>{{0, {right, logical.height() / 2}}};
+    QTest::newRow("across the seam")
+        << Spot{0, {400, 300}} << QList<Spot>{{0, {right - 3, 401}}, {1, {1, 401}}};
+    QTest::newRow("across the seam and back")
+        << Spot{0, {400, 300}}
+        << QList<Spot>{{0, {right - 20, 300}}, {1, {20, 300}}, {0, {right - 9, 301}}};
+    QTest::newRow("far bottom-right corner of the second")
+        << Spot{1, {400, 300}} << QList<Spot>{{1, {right, bottom}}};
+    QTest::newRow("top-right corner of the second")
+        << Spot{1, {400, 300}} << QList<Spot>{{1, {right, 0}}};
+}
+
+void TestKdeSniff::sniff()
+{
+    QFETCH(Spot, rest);
+    QFETCH(QList<Spot>, moves);
+    const Spot last = moves.isEmpty() ? rest : moves.last();
+    const QRgb expected = outputPicture(last.output).pixel(last.pixel());
+
+    SniffDesk desk;
+    QVERIFY(dynamic_cast<KWinScreenCapture*>(services().capture));
+    RealPointer& pointer = desk.pointer;
+    QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
+    const QStringList before = picturesFolder();
+
+    TestWindow window;
+    TFrmMain& frm = window.frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    // KWin gives a new window the keyboard, which the space bar needs.
+    QVERIFY2(QTest::qWaitFor([&] { return frm.isActiveWindow(); }, 20000),
+             "KWin did not make the main window active");
+    frm.BtnPick->setFocus();
+    QString failure = parkPointer(pointer, rest);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    SniffRun run = overlaySniff(frm);
+    run.whileUp = [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(frm.FrmPick));
+        if (moves.isEmpty()) {
+            // The overlay appears under the resting pointer, whose
+            // entry tells the program where it is.
+            QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), rest.pixel());
+            // The still image shows what lies under the pointer, not
+            // the pointer: the arrow would lie below and right of
+            // its hotspot.
+            QVERIFY(frm.BmpScreen);
+            const QRect around(rest.pixel() - QPoint(8, 8), QSize(64, 64));
+            const QString difference = firstDifference(frm.BmpScreen->copy(around),
+                                                       outputPicture(rest.output).copy(around));
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+            // Elsewhere only the main window differs from the backdrop:
+            // its frame, title bar and shadow are KWin's and lie
+            // around it.
+            const QRect changed = differenceBounds(*frm.BmpScreen, outputPicture(rest.output));
+            const QSize mainWindow = (frm.frameGeometry().size() + QSize(200, 200)) *
+                                     outputs()[rest.output]->devicePixelRatio();
+            qInfo("the main window (%dx%d) changed %d,%d %dx%d of the still image",
+                  frm.frameGeometry().width(), frm.frameGeometry().height(), changed.x(),
+                  changed.y(), changed.width(), changed.height());
+            QVERIFY(changed.width() <= mainWindow.width() &&
+                    changed.height() <= mainWindow.height());
+        }
+        for (const Spot& move : moves) {
+            QScreen* screen = outputs()[move.output];
+            QWindow* overlay = nullptr;
+            // Each output has its overlay, found by its screen.
+            for (QWindow* w : QGuiApplication::topLevelWindows())
+                if (w->isVisible() && w->screen() == screen && w != frm.windowHandle() &&
+                    w != m_backdrops[move.output]->windowHandle() &&
+                    w->visibility() == QWindow::FullScreen)
+                    overlay = w;
+            QVERIFY2(overlay, "no overlay on the output");
+            for (const QPoint local : stepsOnto(move.logical)) {
+                failure = pointer.moveTo(screen->geometry().topLeft() + local, overlay, local);
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            }
+            QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), move.pixel());
+        }
+        failure = pointer.click();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QTest::qWaitFor([&] { return !run.up(); }));
+    };
+    // The Sniff button has the focus; the space bar clicks it, and the
+    // pointer stays where it rests.
+    run.start = [&] { return pointer.key(kSpaceKey); };
+    failure = runSniff(run);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
+    QVERIFY(!frm.FrmPick);
+    QCOMPARE(frm.TxtWeb->text(), webOf(expected));
+    QCOMPARE(picturesFolder(), before);
+}
+
+// Run from a path that no desktop entry names (HUELARK_KWIN_UNLISTED=1),
+// the program is refused by KWin and takes the portal's picture instead.
+void TestKdeSniff::unlisted()
+{
+    if (qEnvironmentVariableIntValue("HUELARK_KWIN_UNLISTED") != 1)
+        QSKIP("run by kde_session.sh from a path no desktop entry names");
+    auto* kwin = dynamic_cast<KWinScreenCapture*>(chooseScreenCapture(SessionInfo::current()));
+    QVERIFY(kwin);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(kwin->copyOutputs({outputs().front()->name()}), QList<QImage>());
+    QCOMPARE(kwin->lastOutcome(), KWinScreenCapture::Outcome::Refused);
+    qInfo("KWin refused in %lld ms", clock.elapsed());
+    clock.restart();
+    // KDE's portal saves its picture into the pictures folder, under its
+    // own name, and the capture removes it.
+    const QStringList before = picturesFolder();
+    const QList<QImage> pictures = kwin->grabScreens(outputs());
+    qInfo("the portal answered in %lld ms", clock.elapsed());
+    QCOMPARE(picturesFolder(), before);
+    QCOMPARE(pictures.size(), outputs().size());
+    for (int i = 0; i < pictures.size(); ++i) {
+        QCOMPARE(pictures[i].size(), deviceSize(outputs()[i]));
+        QCOMPARE(pictures[i].pixel(0, 0), outputPicture(i).pixel(0, 0));
+    }
+}
+
+HUELARK_WAYLAND_TEST_MAIN(TestKdeSniff)
+#include "tst_kdesniff.moc"

@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: MIT
+#include "capture/kwin/kwinscreenshot_p.h"
+
+#include "platform/devicegeometry.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusUnixFileDescriptor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPixelFormat>
+#include <QPointer>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString kwinService = QStringLiteral("org.kde.KWin");
+const QString screenshotPath = QStringLiteral("/org/kde/KWin/ScreenShot2");
+const QString screenshotInterface = QStringLiteral("org.kde.KWin.ScreenShot2");
+const QString notAuthorised = QStringLiteral("org.kde.KWin.ScreenShot2.Error.NoAuthorized");
+
+// A file descriptor closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// One output's capture: KWin's answer on the bus, the picture's bytes
+// through the pipe.
+struct OutputCopy {
+    OutputCopy(int readEnd, const OutputShape& shape) : pipe(readEnd), output(shape) {}
+    Descriptor pipe;
+    OutputShape output;
+    std::unique_ptr<QSocketNotifier> readable;
+    std::unique_ptr<QDBusPendingCallWatcher> answer;
+    QVariantMap results;
+    std::optional<qsizetype> size; // known from the answer
+    QByteArray bytes;
+    bool answered = false;
+    bool failed = false;
+    bool refused = false;
+
+    bool settled() const { return failed || (answered && size && bytes.size() >= *size); }
+
+    // Takes what the pipe holds now; the end of the pipe before the whole
+    // picture fails the copy, and so does a byte beyond it. Until the
+    // answer says how many bytes come, none is taken: KWin answers before
+    // it writes, and the pipe holds the rest meanwhile.
+    void read()
+    {
+        if (!size) {
+            readable->setEnabled(false);
+            return;
+        }
+        char chunk[1 << 16];
+        for (;;) {
+            const qsizetype wanted = std::min<qsizetype>(sizeof chunk, *size - bytes.size() + 1);
+            const ssize_t got = ::read(pipe.get(), chunk, size_t(wanted));
+            if (got > 0) {
+                bytes.append(chunk, got);
+                if (bytes.size() > *size) {
+                    failed = true;
+                    readable->setEnabled(false);
+                    return;
+                }
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                readable->setEnabled(false);
+                if (!settled())
+                    failed = true;
+            }
+            return;
+        }
+    }
+};
+
+} // namespace
+
+KWinScreenCapture::KWinScreenCapture(ScreenCapture& fallback) : m_fallback(fallback) {}
+
+KWinScreenCapture::KWinScreenCapture(ScreenCapture& fallback, const QDBusConnection& bus)
+    : m_fallback(fallback), m_bus(bus)
+{
+}
+
+QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
+{
+    // KWin is waited for in an event loop, in which a screen may be
+    // unplugged: then none of the screens is asked for again.
+    const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
+    QStringList names;
+    for (const QScreen* screen : screens)
+        names.append(screen->name());
+    QList<QImage> pictures = copyOutputs(names);
+    if (pictures.size() == screens.size())
+        return pictures;
+    if (std::any_of(alive.begin(), alive.end(), [](const auto& screen) { return !screen; }))
+        return QList<QImage>(screens.size());
+    return grabThrough(m_fallback, screens);
+}
+
+QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
+{
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    m_lastOutcome = Outcome::NoService;
+    if (!m_bus->isConnected() || outputNames.isEmpty())
+        return {};
+
+    QEventLoop loop;
+    std::vector<std::unique_ptr<OutputCopy>> copies;
+    const auto allSettled = [&] {
+        return std::all_of(copies.begin(), copies.end(),
+                           [](const auto& copy) { return copy->settled(); });
+    };
+    const auto check = [&] {
+        if (allSettled())
+            loop.quit();
+    };
+
+    // Native resolution: the output's own device pixels, not its logical
+    // size. The program's own windows belong to the screen as the user
+    // sees it, which later versions of KWin leave out unless told.
+    const QVariantMap options{{QStringLiteral("native-resolution"), true},
+                              {QStringLiteral("include-cursor"), false},
+                              {QStringLiteral("hide-caller-windows"), false}};
+    for (const QString& name : outputNames) {
+        const std::optional<OutputShape> shape = kwinOutputShape(name);
+        int ends[2];
+        if (!shape || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+            m_lastOutcome = Outcome::Failed;
+            return {};
+        }
+        auto copy = std::make_unique<OutputCopy>(ends[0], *shape);
+        // A picture is megabytes: a wider pipe than the default 64 KiB
+        // takes it in fewer turns of KWin's writer and our reader. The
+        // system may refuse, which costs only time.
+        ::fcntl(ends[0], F_SETPIPE_SZ, 1 << 20);
+        // KWin writes with a blocking write; only our end reads without
+        // blocking.
+        ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) & ~O_NONBLOCK);
+        QDBusPendingCall call = [&] {
+            // The message keeps a copy of the write end: ours goes at once.
+            const Descriptor writeEnd(ends[1]);
+            QDBusMessage message = QDBusMessage::createMethodCall(
+                kwinService, screenshotPath, screenshotInterface, QStringLiteral("CaptureScreen"));
+            message << name << options << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
+            return m_bus->asyncCall(message, int(std::max<qint64>(m_timeout.count(), 1)));
+        }();
+        OutputCopy* raw = copy.get();
+        copy->readable = std::make_unique<QSocketNotifier>(copy->pipe.get(), QSocketNotifier::Read);
+        QObject::connect(copy->readable.get(), &QSocketNotifier::activated, &loop, [raw, &check] {
+            raw->read();
+            check();
+        });
+        copy->answer = std::make_unique<QDBusPendingCallWatcher>(call);
+        QObject::connect(
+            copy->answer.get(), &QDBusPendingCallWatcher::finished, &loop, [raw, &check, &loop] {
+                raw->answered = true;
+                const QDBusMessage reply = raw->answer->reply();
+                if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                    raw->failed = true;
+                    raw->refused = reply.errorName() == notAuthorised;
+                    // Every output is refused alike.
+                    if (raw->refused)
+                        loop.quit();
+                } else {
+                    raw->results = qdbus_cast<QVariantMap>(reply.arguments().front());
+                    raw->size = kwinRawPictureSize(raw->results, raw->output);
+                    if (!raw->size) {
+                        raw->failed = true;
+                    } else {
+                        raw->bytes.reserve(*raw->size);
+                        raw->readable->setEnabled(true);
+                        raw->read();
+                    }
+                }
+                check();
+            });
+        copies.push_back(std::move(copy));
+    }
+
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(m_timeout);
+    // Paint events and timers go on while KWin copies; clicks and keys wait
+    // until the capture is over, so no second sniff can start inside it.
+    if (!allSettled())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    m_lastOutcome = Outcome::Failed;
+    for (const auto& copy : copies) {
+        if (copy->refused) {
+            m_lastOutcome = Outcome::Refused;
+            return {};
+        }
+        const QDBusError::ErrorType error = copy->answered && copy->failed
+                                                ? QDBusError(copy->answer->reply()).type()
+                                                : QDBusError::NoError;
+        if (error == QDBusError::ServiceUnknown || error == QDBusError::UnknownObject ||
+            error == QDBusError::UnknownInterface || error == QDBusError::UnknownMethod) {
+            m_lastOutcome = Outcome::NoService;
+            return {};
+        }
+    }
+    QList<QImage> pictures;
+    for (const auto& copy : copies) {
+        if (!copy->settled() || copy->failed)
+            return {};
+        QImage picture = kwinRawPicture(copy->bytes, copy->results, copy->output);
+        if (picture.isNull())
+            return {};
+        pictures.append(std::move(picture));
+    }
+    m_lastOutcome = Outcome::Captured;
+    return pictures;
+}
+
+std::optional<OutputShape> kwinOutputShape(const QString& outputName)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() != outputName)
+            continue;
+        const QSize device = screenDeviceRect(*screen).size();
+        return OutputShape{screen->geometry().width(), screen->geometry().height(),
+                           screen->devicePixelRatio(), device.width(), device.height()};
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> kwinRawPictureSize(const QVariantMap& results, const OutputShape& output)
+{
+    if (results.value(QStringLiteral("type")).toString() != QLatin1String("raw"))
+        return std::nullopt;
+    bool ok[4] = {};
+    const uint width = results.value(QStringLiteral("width")).toUInt(&ok[0]);
+    const uint height = results.value(QStringLiteral("height")).toUInt(&ok[1]);
+    const uint stride = results.value(QStringLiteral("stride")).toUInt(&ok[2]);
+    const uint format = results.value(QStringLiteral("format")).toUInt(&ok[3]);
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+        return std::nullopt;
+    // The formats of whole bytes a pixel that QImage reads.
+    if (format <= QImage::Format_Mono || format >= QImage::NImageFormats ||
+        format == QImage::Format_Indexed8)
+        return std::nullopt;
+    const int bits = QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel();
+    if (bits < 8 || bits % 8 != 0 || stride % 4 != 0)
+        return std::nullopt;
+    const std::optional<std::uint64_t> bytes =
+        kwinPictureBytes(width, height, stride, unsigned(bits / 8), output);
+    if (!bytes)
+        return std::nullopt;
+    return qsizetype(*bytes);
+}
+
+namespace {
+
+// The same pixels with their alpha read as filler: an output is opaque
+// whatever alpha the compositor's buffer carries, and reading it as alpha
+// would darken, or blacken, premultiplied pixels.
+QImage::Format opaqueTwin(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return QImage::Format_RGB32;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        return QImage::Format_RGBX8888;
+    case QImage::Format_A2BGR30_Premultiplied:
+        return QImage::Format_BGR30;
+    case QImage::Format_A2RGB30_Premultiplied:
+        return QImage::Format_RGB30;
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return QImage::Format_RGBX64;
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+        return QImage::Format_RGBX16FPx4;
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return QImage::Format_RGBX32FPx4;
+    default:
+        return format;
+    }
+}
+
+} // namespace
+
+QImage kwinRawPicture(const QByteArray& bytes, const QVariantMap& results,
+                      const OutputShape& output)
+{
+    const std::optional<qsizetype> size = kwinRawPictureSize(results, output);
+    if (!size || bytes.size() != *size)
+        return {};
+    const QImage view(reinterpret_cast<const uchar*>(bytes.constData()),
+                      int(results.value(QStringLiteral("width")).toUInt()),
+                      int(results.value(QStringLiteral("height")).toUInt()),
+                      qsizetype(results.value(QStringLiteral("stride")).toUInt()),
+                      opaqueTwin(QImage::Format(results.value(QStringLiteral("format")).toUInt())));
+    // The picture owns its pixels: the bytes go when the capture ends.
+    if (view.format() == QImage::Format_RGB32)
+        return view.copy();
+    return view.convertToFormat(QImage::Format_RGB32);
+}

@@ -1,0 +1,514 @@
+// SPDX-License-Identifier: MIT
+#include "capture/x11/x11shmcapture_p.h"
+
+#include "platform/devicegeometry.h"
+#include "x11/x11connection_p.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kDepth = 24;
+
+} // namespace
+
+// One block of memory that the program and the server both map. It has no
+// name in any namespace, so nothing is left behind if either side dies;
+// the server's mapping goes with the object, the program's too.
+class SharedSegment {
+public:
+    // New memory, with the server's attach sent but not yet checked
+    // (attached()); null when the memory cannot be had. Memory made
+    // `inAdvance` is mapped into the program whole at once, so that reading
+    // the still image during the sniff meets no page that is not mapped.
+    static std::shared_ptr<SharedSegment> create(xcb_connection_t* connection, std::size_t bytes,
+                                                 bool inAdvance)
+    {
+        const int fd = memfd_create("huelark-still", MFD_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        void* address = MAP_FAILED;
+        if (ftruncate(fd, static_cast<off_t>(bytes)) == 0) {
+            // The pages are given to the file at once, in one call, rather
+            // than one fault at a time while the server copies into them;
+            // where the system cannot, the faults do it as before.
+            (void)fallocate(fd, 0, 0, static_cast<off_t>(bytes));
+            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                           MAP_SHARED | (inAdvance ? MAP_POPULATE : 0), fd, 0);
+        }
+        if (address == MAP_FAILED) {
+            close(fd);
+            return nullptr;
+        }
+        // The request takes the descriptor and closes it once sent: from
+        // then on the memory lives exactly as long as the two mappings.
+        const xcb_shm_seg_t id = xcb_generate_id(connection);
+        const xcb_void_cookie_t attach = xcb_shm_attach_fd_checked(connection, id, fd, 0);
+        return std::make_shared<SharedSegment>(connection, id, address, bytes, attach);
+    }
+
+    // Takes over memory mapped at address whose attach has been sent.
+    SharedSegment(xcb_connection_t* connection, xcb_shm_seg_t id, void* address, std::size_t bytes,
+                  xcb_void_cookie_t attach)
+        : m_connection(connection), m_id(id), m_address(address), m_bytes(bytes), m_attach(attach)
+    {
+    }
+
+    ~SharedSegment()
+    {
+        // After the application object has gone, so has its connection,
+        // and with it the server's mapping.
+        if (x11Connection() == m_connection && attached()) {
+            xcb_shm_detach(m_connection, m_id);
+            xcb_flush(m_connection);
+        }
+        munmap(m_address, m_bytes);
+    }
+    SharedSegment(const SharedSegment&) = delete;
+    SharedSegment& operator=(const SharedSegment&) = delete;
+
+    // Waits for the server's answer to the attach, once.
+    bool attached()
+    {
+        if (m_attached == Attach::Pending)
+            m_attached =
+                xcbReply(xcb_request_check(m_connection, m_attach)) ? Attach::Failed : Attach::Done;
+        return m_attached == Attach::Done;
+    }
+
+    xcb_connection_t* connection() const { return m_connection; }
+    xcb_shm_seg_t id() const { return m_id; }
+    void* address() const { return m_address; }
+    std::size_t bytes() const { return m_bytes; }
+
+private:
+    enum class Attach { Pending, Done, Failed };
+
+    xcb_connection_t* m_connection;
+    xcb_shm_seg_t m_id;
+    void* m_address;
+    std::size_t m_bytes;
+    xcb_void_cookie_t m_attach;
+    Attach m_attached = Attach::Pending;
+};
+
+// Memory attached for the next grab, with the server's copy into it still
+// under way; the copy's answer is only waited for when the memory is
+// taken or given back.
+class PreparedSegment {
+public:
+    // `rect` is the root window's rectangle it was made for, which was
+    // on the root window then.
+    PreparedSegment(std::shared_ptr<SharedSegment> segment, unsigned warmUp, const QRect& rect)
+        : m_segment(std::move(segment)), m_warmUp(warmUp), m_rect(rect)
+    {
+    }
+    ~PreparedSegment()
+    {
+        if (m_segment && x11Connection() == m_segment->connection())
+            xcb_discard_reply(m_segment->connection(), m_warmUp);
+    }
+    PreparedSegment(const PreparedSegment&) = delete;
+    PreparedSegment& operator=(const PreparedSegment&) = delete;
+
+    const SharedSegment& segment() const { return *m_segment; }
+    const std::shared_ptr<SharedSegment>& shared() const { return m_segment; }
+    const QRect& rect() const { return m_rect; }
+    std::shared_ptr<SharedSegment> take()
+    {
+        xcb_discard_reply(m_segment->connection(), m_warmUp);
+        return std::move(m_segment);
+    }
+
+private:
+    std::shared_ptr<SharedSegment> m_segment;
+    unsigned m_warmUp;
+    QRect m_rect;
+};
+
+namespace {
+
+// Memory shared with the server only works where both run on one machine,
+// and a file descriptor can only be passed over a local socket: anything
+// else (a display reached over TCP, or through ssh) falls back to Qt.
+bool localConnection(xcb_connection_t* connection)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    const int fd = xcb_get_file_descriptor(connection);
+    return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+           address.ss_family == AF_UNIX;
+}
+
+// The pixels come as they lie in the server's memory: they are the
+// program's Format_RGB32 only for 24-bit true colour, 32 bits a pixel,
+// in the host's byte order.
+bool rgb32Layout(xcb_connection_t* connection, const xcb_screen_t& screen)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const auto hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                               ? XCB_IMAGE_ORDER_LSB_FIRST
+                               : XCB_IMAGE_ORDER_MSB_FIRST;
+    if (screen.root_depth != kDepth || setup->image_byte_order != hostOrder)
+        return false;
+    bool bits32 = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == kDepth)
+            bits32 = it.data->bits_per_pixel == 32;
+    }
+    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem;
+         xcb_depth_next(&depths)) {
+        for (auto it = xcb_depth_visuals_iterator(depths.data); it.rem; xcb_visualtype_next(&it)) {
+            const xcb_visualtype_t& visual = *it.data;
+            if (visual.visual_id == screen.root_visual)
+                return bits32 && visual._class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                       visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
+                       visual.blue_mask == 0xFF;
+        }
+    }
+    return false;
+}
+
+// The overlay's background in the server: a pixmap over the still image's
+// own shared memory where the server allows it, else a copy made there.
+class X11StillBackground final : public StillBackground {
+public:
+    X11StillBackground(xcb_connection_t* connection, xcb_window_t window, xcb_pixmap_t pixmap,
+                       xcb_gcontext_t gc)
+        : m_connection(connection), m_window(window), m_pixmap(pixmap), m_gc(gc)
+    {
+    }
+
+    ~X11StillBackground() override
+    {
+        // The window keeps its background until it goes; the pixmap's name
+        // is freed now, and with the window the server frees the rest.
+        if (x11Connection() != m_connection)
+            return;
+        xcb_free_gc(m_connection, m_gc);
+        xcb_free_pixmap(m_connection, m_pixmap);
+        xcb_flush(m_connection);
+    }
+
+    void showPatch(const QRect& previous, const QImage& patch, QPoint at) override
+    {
+        if (!previous.isEmpty())
+            xcb_clear_area(m_connection, 0, m_window, static_cast<std::int16_t>(previous.x()),
+                           static_cast<std::int16_t>(previous.y()),
+                           static_cast<std::uint16_t>(previous.width()),
+                           static_cast<std::uint16_t>(previous.height()));
+        if (!patch.isNull()) {
+            const QImage pixels = patch.format() == QImage::Format_RGB32
+                                      ? patch
+                                      : patch.convertToFormat(QImage::Format_RGB32);
+            // A patch is the preview, 50 x 50 pixels: 10 KB go in one request.
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc,
+                          static_cast<std::uint16_t>(pixels.width()),
+                          static_cast<std::uint16_t>(pixels.height()),
+                          static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 0,
+                          kDepth, static_cast<std::uint32_t>(pixels.sizeInBytes()),
+                          pixels.constBits());
+        }
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+    xcb_pixmap_t m_pixmap;
+    xcb_gcontext_t m_gc;
+};
+
+} // namespace
+
+const X11ShmCapture::Server* X11ShmCapture::server()
+{
+    xcb_connection_t* connection = x11Connection();
+    if (m_server && m_server->connection == connection)
+        return connection ? &*m_server : nullptr;
+    m_server = Server{};
+    if (!connection || xcb_connection_has_error(connection) || !localConnection(connection))
+        return nullptr;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (!shm || !shm->present)
+        return nullptr;
+    const auto version = xcbReply(
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 2) ||
+        version->major_version < 1)
+        return nullptr;
+    const xcb_screen_t* screen = x11DisplayScreen(connection);
+    if (!screen || !rgb32Layout(connection, *screen))
+        return nullptr;
+    m_server->connection = connection;
+    m_server->root = screen->root;
+    m_server->rootVisual = screen->root_visual;
+    m_server->sharedPixmaps =
+        version->shared_pixmaps && version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
+    return &*m_server;
+}
+
+bool X11ShmCapture::sharesMemory()
+{
+    return server() != nullptr;
+}
+
+ServerStillImages* X11ShmCapture::serverStillImages()
+{
+    return sharesMemory() ? this : nullptr;
+}
+
+QList<QImage> X11ShmCapture::grabScreens(const QList<QScreen*>& screens)
+{
+    QList<QImage> pictures;
+    for (QScreen* screen : screens) {
+        const QImage still = grabRoot(screenDeviceRect(*screen));
+        pictures.append(still.isNull() ? m_fallback.grabScreens({screen}).value(0) : still);
+    }
+    return pictures;
+}
+
+namespace {
+
+xcb_shm_get_image_cookie_t getImage(const SharedSegment& segment, xcb_window_t root,
+                                    const QRect& rect)
+{
+    return xcb_shm_get_image(
+        segment.connection(), root, static_cast<std::int16_t>(rect.x()),
+        static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
+        static_cast<std::uint16_t>(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id(), 0);
+}
+
+std::size_t bytesFor(const QRect& rect)
+{
+    return static_cast<std::size_t>(rect.width()) * 4 * static_cast<std::size_t>(rect.height());
+}
+
+// An image's hold on its memory, given back by the image's clean-up.
+void releaseHold(void* hold)
+{
+    std::unique_ptr<std::shared_ptr<SharedSegment>>(
+        static_cast<std::shared_ptr<SharedSegment>*>(hold));
+}
+
+} // namespace
+
+bool X11ShmCapture::onRoot(const Server& s, const QRect& deviceRect)
+{
+    xcb_connection_t* c = s.connection;
+    const auto geometry = xcbReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, s.root), nullptr));
+    return geometry && QRect(0, 0, geometry->width, geometry->height).contains(deviceRect);
+}
+
+X11ShmCapture::X11ShmCapture(ScreenCapture& fallback) : m_fallback(fallback) {}
+
+X11ShmCapture::~X11ShmCapture()
+{
+    dropPreparedBackground();
+}
+
+void X11ShmCapture::prepare()
+{
+    dropPrepared();
+    const Server* s = server();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect rect = primary ? screenDeviceRect(*primary) : QRect();
+    if (!s || rect.isEmpty() || !onRoot(*s, rect))
+        return;
+    std::shared_ptr<SharedSegment> segment =
+        SharedSegment::create(s->connection, bytesFor(rect), true);
+    if (!segment)
+        return;
+    const unsigned warmUp = getImage(*segment, s->root, rect).sequence;
+    xcb_flush(s->connection);
+    m_prepared = std::make_unique<PreparedSegment>(std::move(segment), warmUp, rect);
+}
+
+void X11ShmCapture::dropPrepared()
+{
+    m_prepared.reset();
+    dropPreparedBackground();
+}
+
+void X11ShmCapture::dropPreparedBackground()
+{
+    if (!m_preparedBackground)
+        return;
+    const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
+    // The window keeps its background while it lives, as after a sniff;
+    // a connection that has gone took both with it.
+    if (x11Connection() != prepared.connection)
+        return;
+    xcb_free_gc(prepared.connection, prepared.gc);
+    xcb_free_pixmap(prepared.connection, prepared.pixmap);
+    xcb_flush(prepared.connection);
+}
+
+std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, std::size_t bytes)
+{
+    std::shared_ptr<SharedSegment> segment;
+    if (m_prepared && m_prepared->segment().bytes() == bytes &&
+        m_prepared->segment().connection() == s.connection) {
+        // The copy into it was only there to bring the pages in.
+        segment = m_prepared->take();
+        m_prepared.reset();
+    } else {
+        dropPrepared();
+        segment = SharedSegment::create(s.connection, bytes, false);
+    }
+    if (!segment || !segment->attached())
+        return nullptr;
+    return segment;
+}
+
+QImage X11ShmCapture::grabRoot(const QRect& deviceRect)
+{
+    const Server* s = server();
+    if (!s || deviceRect.isEmpty())
+        return {};
+    xcb_connection_t* c = s->connection;
+    // Memory made ready for this rectangle was made once it was known to
+    // be on the root window: the click is spared the question.
+    const bool prepared =
+        m_prepared && m_prepared->rect() == deviceRect && m_prepared->segment().connection() == c;
+    if (!prepared && !onRoot(*s, deviceRect))
+        return {};
+
+    const std::size_t bytes = bytesFor(deviceRect);
+    std::shared_ptr<SharedSegment> segment = segmentFor(*s, bytes);
+    if (!segment)
+        return {};
+    const auto image =
+        xcbReply(xcb_shm_get_image_reply(c, getImage(*segment, s->root, deviceRect), nullptr));
+    if (!image || image->depth != kDepth || image->size != bytes)
+        return {};
+    m_stills.erase(
+        std::remove_if(m_stills.begin(), m_stills.end(),
+                       [](const std::weak_ptr<SharedSegment>& still) { return still.expired(); }),
+        m_stills.end());
+    m_stills.push_back(segment);
+    auto hold = std::make_unique<std::shared_ptr<SharedSegment>>(segment);
+    return QImage(static_cast<uchar*>(segment->address()), deviceRect.width(), deviceRect.height(),
+                  static_cast<qsizetype>(deviceRect.width()) * 4, QImage::Format_RGB32,
+                  &releaseHold, hold.release());
+}
+
+std::shared_ptr<SharedSegment> X11ShmCapture::segmentOf(const QImage& image)
+{
+    for (const std::weak_ptr<SharedSegment>& still : m_stills) {
+        std::shared_ptr<SharedSegment> segment = still.lock();
+        if (segment && segment->address() == image.constBits() &&
+            static_cast<std::size_t>(image.sizeInBytes()) == segment->bytes())
+            return segment;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The pixmap over `segment` that is the window's background, with the
+// graphics context its patches are drawn with: both ids, or nothing where
+// the window does not match the still image pixel for pixel (the same
+// size, the same depth and the root's visual, whose pixels the image
+// holds) or the server refuses.
+std::optional<std::pair<xcb_pixmap_t, xcb_gcontext_t>>
+makeBackground(xcb_connection_t* c, const SharedSegment& segment, bool sharedPixmap,
+               unsigned rootVisual, xcb_window_t id, QSize size)
+{
+    // Both questions go out before either answer is waited for.
+    const xcb_get_geometry_cookie_t asked = xcb_get_geometry(c, id);
+    const xcb_get_window_attributes_cookie_t askedAttributes = xcb_get_window_attributes(c, id);
+    const auto geometry = xcbReply(xcb_get_geometry_reply(c, asked, nullptr));
+    const auto attributes = xcbReply(xcb_get_window_attributes_reply(c, askedAttributes, nullptr));
+    if (!geometry || !attributes || geometry->depth != kDepth || attributes->visual != rootVisual ||
+        geometry->width != size.width() || geometry->height != size.height())
+        return std::nullopt;
+
+    const auto width = static_cast<std::uint16_t>(size.width());
+    const auto height = static_cast<std::uint16_t>(size.height());
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    if (sharedPixmap) {
+        xcb_shm_create_pixmap(c, pixmap, id, width, height, kDepth, segment.id(), 0);
+        xcb_create_gc(c, gc, id, 0, nullptr);
+    } else {
+        xcb_create_pixmap(c, kDepth, pixmap, id, width, height);
+        xcb_create_gc(c, gc, id, 0, nullptr);
+        xcb_shm_put_image(c, pixmap, gc, width, height, 0, 0, width, height, 0, 0, kDepth,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment.id(), 0);
+    }
+    const std::uint32_t background = pixmap;
+    const auto check = xcbReply(xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, id, XCB_CW_BACK_PIXMAP, &background)));
+    if (check) {
+        xcb_free_gc(c, gc);
+        xcb_free_pixmap(c, pixmap);
+        return std::nullopt;
+    }
+    return std::pair(pixmap, gc);
+}
+
+} // namespace
+
+void X11ShmCapture::prepareBackground(QWindow& window)
+{
+    dropPreparedBackground();
+    const Server* s = server();
+    // A pixmap of its own would need the copy, which only the grab makes;
+    // one over the memory shows whatever the memory holds when drawn.
+    if (!s || !s->sharedPixmaps || !m_prepared ||
+        m_prepared->segment().connection() != s->connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const QSize size = m_prepared->rect().size();
+    if (const auto made =
+            makeBackground(s->connection, m_prepared->segment(), true, s->rootVisual, id, size))
+        m_preparedBackground = PreparedBackground{.connection = s->connection,
+                                                  .segment = m_prepared->shared(),
+                                                  .window = id,
+                                                  .pixmap = made->first,
+                                                  .gc = made->second,
+                                                  .size = size};
+}
+
+std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& still,
+                                                                QWindow* window)
+{
+    const Server* s = server();
+    const std::shared_ptr<SharedSegment> segment = s ? segmentOf(still) : nullptr;
+    if (!segment || !window || segment->connection() != s->connection) {
+        dropPreparedBackground();
+        return nullptr;
+    }
+    xcb_connection_t* c = s->connection;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Made for this window over this memory before the grab: the server
+    // shows what the grab copied into it.
+    if (m_preparedBackground && m_preparedBackground->connection == c &&
+        m_preparedBackground->window == id && m_preparedBackground->segment.lock() == segment &&
+        m_preparedBackground->size == still.size()) {
+        const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
+        return std::make_unique<X11StillBackground>(c, id, prepared.pixmap, prepared.gc);
+    }
+    dropPreparedBackground();
+    const auto made =
+        makeBackground(c, *segment, s->sharedPixmaps, s->rootVisual, id, still.size());
+    if (!made)
+        return nullptr;
+    return std::make_unique<X11StillBackground>(c, id, made->first, made->second);
+}

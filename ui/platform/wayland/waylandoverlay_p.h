@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// The sniff's covering windows for a Wayland client, which can neither
+// place a window nor keep it on top: the compositor is handed each one to
+// cover its screen with, and makes it only when it is shown.
+#pragma once
+
+#include "platform/overlaysurface.h"
+
+class WaylandOverlay final : public OverlaySurface {
+public:
+    Qt::WindowFlags windowFlags() const override;
+    bool madeBeforeCapture() const override { return false; }
+    void place(CoveringWindow&, const QScreen&) override {}
+    void expect(CoveringWindow&) override {}
+    void show(CoveringWindow& overlay, QScreen& screen, OverlayShow how) override;
+    void hide(CoveringWindow&) override {}
+    // A Wayland backing store may take a fresh buffer on a paint that is
+    // never put to the compositor.
+    void settlePaint(QWidget&) override {}
+};

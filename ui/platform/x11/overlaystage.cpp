@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+#include "x11/overlaystage_p.h"
+
+#include "x11/x11connection_p.h"
+
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Off the screen: left of the root window, where no screen of it lies.
+constexpr std::int16_t kAway = -64;
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    const auto reply = xcbReply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+struct Stage {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    xcb_window_t window = 0;
+    xcb_atom_t bypassCompositor = XCB_ATOM_NONE;
+    // Questions asked before they are needed, answered when they are.
+    std::vector<std::pair<xcb_window_t, xcb_get_geometry_cookie_t>> expected;
+    std::optional<xcb_get_geometry_cookie_t> rootAsked;
+};
+
+Stage& stage()
+{
+    static Stage s;
+    return s;
+}
+
+// The stage of the program's present connection, if it has one.
+Stage* current()
+{
+    Stage& s = stage();
+    return s.window && s.connection && s.connection == x11Connection() ? &s : nullptr;
+}
+
+// Where a window lies: the question asked before, or asked now.
+xcb_get_geometry_cookie_t askPlace(Stage& s, xcb_window_t id)
+{
+    for (auto it = s.expected.begin(); it != s.expected.end(); ++it) {
+        if (it->first == id) {
+            const xcb_get_geometry_cookie_t asked = it->second;
+            s.expected.erase(it);
+            return asked;
+        }
+    }
+    return xcb_get_geometry(s.connection, id);
+}
+
+} // namespace
+
+namespace OverlayStage {
+
+void prepare()
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c || current())
+        return;
+    const xcb_screen_t* screen = x11DisplayScreen(c);
+    if (!screen)
+        return;
+    Stage& s = stage();
+    s = Stage{};
+    s.connection = c;
+    s.root = screen->root;
+    s.window = xcb_generate_id(c);
+    s.bypassCompositor = atom(c, "_NET_WM_BYPASS_COMPOSITOR");
+    // Nothing is drawn in the stage itself: the overlays cover it.
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, s.window, s.root, kAway, kAway, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+    // A dock, as panels are: compositors draw docks opaque, and picom
+    // counts them focused whatever the focus, so that its dimming or
+    // translucency of windows without the focus leaves the stage alone.
+    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    if (type != XCB_ATOM_NONE && dock != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, s.window, type, XCB_ATOM_ATOM, 32, 1, &dock);
+    xcb_map_window(c, s.window);
+    xcb_flush(c);
+}
+
+bool host(QWindow* overlay)
+{
+    Stage* s = current();
+    if (!s || !overlay)
+        return false;
+    // Only the server sees the overlay move: for Qt it stays a window of
+    // its own at its place on the root window, which the stage's pixels
+    // are once it is on the screen. So Qt goes on giving it the keyboard
+    // and listing it among the program's windows for screen readers.
+    const auto id = static_cast<xcb_window_t>(overlay->winId());
+    const xcb_get_geometry_cookie_t asked = askPlace(*s, id);
+    // The root window's size, which show needs, comes with the answer.
+    if (!s->rootAsked)
+        s->rootAsked = xcb_get_geometry(s->connection, s->root);
+    const auto place = xcbReply(xcb_get_geometry_reply(s->connection, asked, nullptr));
+    if (!place || place->root != s->root)
+        return false;
+    xcb_reparent_window(s->connection, id, s->window, place->x, place->y);
+    xcb_flush(s->connection);
+    return true;
+}
+
+void mapHosted(QWindow* overlay)
+{
+    Stage* s = current();
+    if (!s || !overlay)
+        return;
+    xcb_map_window(s->connection, static_cast<xcb_window_t>(overlay->winId()));
+    xcb_flush(s->connection);
+}
+
+void show()
+{
+    Stage* s = current();
+    if (!s)
+        return;
+    const xcb_get_geometry_cookie_t asked =
+        s->rootAsked ? *s->rootAsked : xcb_get_geometry(s->connection, s->root);
+    s->rootAsked.reset();
+    const auto root = xcbReply(xcb_get_geometry_reply(s->connection, asked, nullptr));
+    if (!root)
+        return;
+    if (s->bypassCompositor != XCB_ATOM_NONE) {
+        const std::uint32_t bypass = 1;
+        xcb_change_property(s->connection, XCB_PROP_MODE_REPLACE, s->window, s->bypassCompositor,
+                            XCB_ATOM_CARDINAL, 32, 1, &bypass);
+    }
+    // Where the program paints the overlays (over several screens), a
+    // compositor may show the grown stage before they are painted. The
+    // server fills what the stage gains with the screen as it is, which
+    // reads as the live screen, but keeps the stage's one pixel, an
+    // unpainted corner of an overlay: it gets the screen's pixel too.
+    const xcb_gcontext_t gc = xcb_generate_id(s->connection);
+    const std::uint32_t throughOverlays = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_create_gc(s->connection, gc, s->window, XCB_GC_SUBWINDOW_MODE, &throughOverlays);
+    xcb_copy_area(s->connection, s->root, s->window, gc, 0, 0, 0, 0, 1, 1);
+    xcb_free_gc(s->connection, gc);
+    // One request: the stage is never seen half moved or half grown.
+    const std::uint32_t values[] = {0, 0, root->width, root->height, XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(s->connection, s->window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                         values);
+    xcb_flush(s->connection);
+}
+
+void expect(QWindow* overlay)
+{
+    Stage* s = current();
+    if (!s || !overlay)
+        return;
+    const auto id = static_cast<xcb_window_t>(overlay->winId());
+    s->expected.emplace_back(id, xcb_get_geometry(s->connection, id));
+    if (!s->rootAsked)
+        s->rootAsked = xcb_get_geometry(s->connection, s->root);
+    xcb_flush(s->connection);
+}
+
+void forgetExpected()
+{
+    Stage& s = stage();
+    // Answers on a connection that has gone went with it.
+    if (current()) {
+        for (const auto& [window, asked] : s.expected)
+            xcb_discard_reply(s.connection, asked.sequence);
+        if (s.rootAsked)
+            xcb_discard_reply(s.connection, s.rootAsked->sequence);
+    }
+    s.expected.clear();
+    s.rootAsked.reset();
+}
+
+void hide()
+{
+    Stage* s = current();
+    if (!s)
+        return;
+    const auto away = static_cast<std::uint32_t>(static_cast<std::int32_t>(kAway));
+    const std::uint32_t values[] = {away, away, 1, 1};
+    xcb_configure_window(s->connection, s->window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    // Between sniffs nothing is to bypass the compositor, or one that
+    // honours the request for any window would stop compositing.
+    if (s->bypassCompositor != XCB_ATOM_NONE)
+        xcb_delete_property(s->connection, s->window, s->bypassCompositor);
+    xcb_flush(s->connection);
+}
+
+} // namespace OverlayStage
