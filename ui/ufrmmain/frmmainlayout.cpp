@@ -271,6 +271,9 @@ void TFrmMain::setUpComponents()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(15000);
+    // A coarse timer may move a tick by half a second either way, so the
+    // first tip would come at 14.5 s as often as at 15.
+    Timer1->setTimerType(Qt::PreciseTimer);
 }
 
 std::array<TShape*, 10> TFrmMain::Boxes() const
