@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -27,14 +29,67 @@ QList<HeldMessage>& heldMessages()
     return messages;
 }
 
+// The X display that Qt's -display option names, which Qt takes before
+// DISPLAY; read before Qt removes its options from argv.
+QString& givenXDisplay()
+{
+    static QString display;
+    return display;
+}
+
+void noteGivenXDisplay(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-display" || argument == "--display")
+            givenXDisplay() = QString::fromLocal8Bit(argv[i + 1]);
+    }
+}
+
+// The platforms Qt tried, in order, as its plugin loader reported them.
+QStringList triedPlatforms()
+{
+    static const QRegularExpression tried(QStringLiteral("platform plugin \"([^\"]+)\""));
+    QStringList platforms;
+    for (const HeldMessage& held : std::as_const(heldMessages())) {
+        const QRegularExpressionMatch match = tried.match(held.text);
+        if (match.hasMatch() && !platforms.contains(match.captured(1)))
+            platforms << match.captured(1);
+    }
+    return platforms;
+}
+
+// What could not be reached, by the display each platform Qt tried would
+// have used: a connection problem names the display, and a display that
+// was never named says so rather than blaming the other one.
+QString noDisplayText()
+{
+    const QString x = givenXDisplay().isEmpty() ? qEnvironmentVariable("DISPLAY") : givenXDisplay();
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (x.isEmpty() && wayland.isEmpty())
+        return QStringLiteral(
+            "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    QStringList platforms = triedPlatforms();
+    if (platforms.isEmpty())
+        platforms << (x.isEmpty() ? QStringLiteral("wayland") : QStringLiteral("xcb"));
+    QStringList targets;
+    for (const QString& platform : std::as_const(platforms)) {
+        if (platform == QLatin1String("xcb"))
+            targets << (x.isEmpty() ? QStringLiteral("an X display (DISPLAY is not set)")
+                                    : QStringLiteral("the display %1").arg(x));
+        else if (platform.startsWith(QLatin1String("wayland")))
+            // Qt's Wayland client falls back on wayland-0 as libwayland does.
+            targets << QStringLiteral("the Wayland display %1")
+                           .arg(wayland.isEmpty() ? QStringLiteral("wayland-0") : wayland);
+        else
+            targets << QStringLiteral("the platform %1").arg(platform);
+    }
+    return QStringLiteral("cannot connect to ") + targets.join(QStringLiteral(", nor to "));
+}
+
 void sayNoDisplay()
 {
-    const bool named =
-        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    std::fprintf(stderr, "huelark: %s\n",
-                 named ? "cannot connect to the display"
-                       : "no display to show the window on (neither DISPLAY nor "
-                         "WAYLAND_DISPLAY is set)");
+    std::fprintf(stderr, "huelark: %s\n", noDisplayText().toLocal8Bit().constData());
     std::fflush(nullptr);
     std::_Exit(kNoDisplayStatus);
 }
@@ -68,6 +123,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 std::unique_ptr<QApplication> MakeGuiApplication(int& argc, char** argv)
 {
+    noteGivenXDisplay(argc, argv);
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
