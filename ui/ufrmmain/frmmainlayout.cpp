@@ -157,7 +157,7 @@ void TFrmMain::buildLayout()
 
     BtnPick = place<DeferredPressButton>(c, "BtnPick", 248, 8, 104, 35);
     BtnPick->setText(QStringLiteral("Sniff"));
-    BtnPick->setIcon(QIcon(QStringLiteral(":/icons/sniff.png")));
+    BtnPick->setIcon(LazyIcon(QStringLiteral(":/icons/sniff.png")));
     BtnPick->setIconSize(QSize(16, 16));
 
     Label4 = label(c, "Label4", -1, 192, 358, 19, "Drag 'n' drop from/to color boxes");
