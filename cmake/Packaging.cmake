@@ -41,6 +41,8 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wl-clipboard | xclip")
 # Debian's own extras (compressed manual page, copyright, changelog) are
 # added to the staged tree only, so `cmake --install` stays plain.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianPackageFiles.cmake)
+# The archive's own member modes, as dpkg-deb writes them, whatever the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianArchiveModes.cmake)
 set(CPACK_HUELARK_RELEASE_DATE ${HUELARK_RELEASE_DATE})
 set(CPACK_HUELARK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 

@@ -65,6 +65,9 @@ odd=$(awk '{ name = $3; sub(/^\./, "", name)
   want = ($1 ~ /^d/) ? "drwxr-xr-x" : (name ~ /^\/usr\/bin\//) ? "-rwxr-xr-x" : "-rw-r--r--"
   if ($1 != want || $2 != "root/root") print $1, $2, name }' "$scratch/modes")
 [ -z "$odd" ] || fail "modes unlike dh_fixperms's in the package: $(tr '\n' ';' <<<"$odd")"
+# and the archive's own members 0644, as dpkg-deb writes them
+members=$(ar tv "$deb" | awk '$1 != "rw-r--r--" { print $1, $NF }')
+[ -z "$members" ] || fail "archive members not 0644: $(tr '\n' ';' <<<"$members")"
 
 # -- file list: everything under /usr, the files the desktop needs among them
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$scratch/files"
