@@ -38,8 +38,9 @@ struct OwnOptions {
         QStringLiteral("sniff"),
         QStringLiteral("Take one color from the screen without the main window and print it: "
                        "click a pixel (status 0) or press Escape (status 1, nothing printed). "
-                       "If the screen cannot be captured, the error goes to standard error and "
-                       "the status is 1. huelark.cfg is neither read nor written.")};
+                       "If the screen cannot be captured or the color cannot be written, the "
+                       "error goes to standard error and the status is 1. huelark.cfg is "
+                       "neither read nor written.")};
     QCommandLineOption format{QStringLiteral("format"),
                               QStringLiteral("With --sniff, how the color is printed: web "
                                              "(#FF6600, the default), rgb ((255, 102, 0)) or bgr "
@@ -63,7 +64,8 @@ const QString kHelpEnd =
     QStringLiteral("\nTo take a color with a keyboard shortcut, bind the desktop's shortcut to\n"
                    "one of these commands, which put the color on the clipboard:\n"
                    "  sh -c 'huelark --sniff | wl-copy -n'                   (Wayland)\n"
-                   "  sh -c 'huelark --sniff | xclip -selection clipboard -r' (X11)\n");
+                   "  sh -c 'huelark --sniff | xclip -selection clipboard -r' (X11)\n"
+                   "(wl-copy comes with the wl-clipboard package, xclip with xclip.)\n");
 
 void addQtOptions(QCommandLineParser& parser)
 {

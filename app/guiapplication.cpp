@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -29,9 +30,30 @@ QList<HeldMessage>& heldMessages()
     return messages;
 }
 
+// The display that Qt's -display option names, which Qt takes before
+// DISPLAY; read before Qt removes its options from argv.
+QString& givenDisplay()
+{
+    static QString display;
+    return display;
+}
+
+void noteGivenDisplay(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-display" || argument == "--display")
+            givenDisplay() = QString::fromLocal8Bit(argv[i + 1]);
+    }
+}
+
 void sayNoDisplay()
 {
-    std::fprintf(stderr, "huelark: %s\n", SessionInfo::whyNoDisplay());
+    QStringList told;
+    for (const HeldMessage& held : std::as_const(heldMessages()))
+        told << held.text;
+    std::fprintf(stderr, "huelark: %s\n",
+                 SessionInfo::whyNoDisplay(givenDisplay(), told).toLocal8Bit().constData());
     std::fflush(nullptr);
     std::_Exit(kNoDisplayStatus);
 }
@@ -65,6 +87,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 std::unique_ptr<QApplication> MakeGuiApplication(int& argc, char** argv)
 {
+    noteGivenDisplay(argc, argv);
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);

@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -52,7 +54,13 @@ int sniffOnce(StartRequest::Format format)
         const std::optional<TColor> colour = session.Run();
         if (!colour)
             return kNothingTaken;
-        std::printf("%s\n", SniffText(*colour, format).c_str());
+        // The colour is the command's whole result: one that does not
+        // reach standard output (a full disk, a closed pipe) is a failure.
+        const std::string line = SniffText(*colour, format) + '\n';
+        if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "huelark: cannot write the color: %s\n", std::strerror(errno));
+            return kNothingTaken;
+        }
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "huelark: %s\n", error.what());

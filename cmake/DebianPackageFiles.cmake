@@ -63,3 +63,17 @@ file(WRITE "${doc}/changelog"
   "  * Release ${CPACK_PACKAGE_VERSION}.\n\n"
   " -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${stamp}\n")
 gzip_in_place("${doc}/changelog")
+
+# The staged tree has the modes the builder's umask gave the folders CMake
+# made and the files written above (0700 and 0600 under umask 077, 0775
+# under 002), and the package takes them as they are. A package's modes are
+# Debian's, as dh_fixperms sets them: folders 0755, programs 0755, every
+# other file 0644, whoever built it.
+file(CHMOD_RECURSE "${CPACK_TEMPORARY_DIRECTORY}"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+file(GLOB programs "${root}/bin/*")
+file(CHMOD ${programs}
+  PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)

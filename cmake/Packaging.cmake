@@ -31,10 +31,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Wayland desktop the sniff takes the screen through the desktop portal, and
 # a native Wayland window needs Qt's Wayland platform plugin; on X11 the
 # program works without either.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, xdg-desktop-portal, qt6-wayland")
+# Help > Visit Website and the About window's link go through Qt to
+# xdg-open wherever no desktop portal opens them; without it they do nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "hicolor-icon-theme, xdg-desktop-portal, qt6-wayland, xdg-utils")
+# The keyboard shortcut that the manual page and --help give pipes the
+# colour to wl-copy (Wayland) or xclip (X11).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wl-clipboard | xclip")
 # Debian's own extras (compressed manual page, copyright, changelog) are
 # added to the staged tree only, so `cmake --install` stays plain.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianPackageFiles.cmake)
+# The archive's own member modes, as dpkg-deb writes them, whatever the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianArchiveModes.cmake)
 set(CPACK_HUELARK_RELEASE_DATE ${HUELARK_RELEASE_DATE})
 set(CPACK_HUELARK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 

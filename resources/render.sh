@@ -32,11 +32,24 @@ for size in 16 32 48 128; do
     render "$svg/$app.svg" "$size" "$size" "$png/hicolor/${size}x${size}/$app.png"
 done
 
+# renderscaled SOURCE OUTPUT: a 16 x 16 picture and, beside it as
+# NAME@<scale>x.png, the drawing rendered at each scale a desktop commonly
+# sets, fractional ones included, so that a scaled screen gets a picture
+# of its own size rather than a neighbour's stretched or shrunk. The
+# program's icon loader (ui/controls/scaledicon.h) lists the same scales.
+renderscaled() {
+    render "$1" 16 16 "$2"
+    for scale in 1.25 1.5 1.75 2 3; do
+        size=$(awk -v s="$scale" 'BEGIN { printf "%d", 16 * s + 0.5 }')
+        render "$1" "$size" "$size" "${2%.png}@${scale}x.png"
+    done
+}
+
 # The Sniff button shows the same eyedropper.
-render2 "$svg/$app.svg" 16 16 "$png/sniff.png"
+renderscaled "$svg/$app.svg" "$png/sniff.png"
 
 for name in import export quit about website setname copy; do
-    render2 "$svg/$name.svg" 16 16 "$png/menu/$name.png"
+    renderscaled "$svg/$name.svg" "$png/menu/$name.png"
 done
 
 render2 "$svg/badge.svg" 88 31 "$png/badge.png"

@@ -86,11 +86,33 @@ void XMLCALL onEndElement(void* userData, const XML_Char*)
     }
 }
 
-// A DTD could declare entities that expand without bound or name external
-// ones, and the store needs neither, so any declaration ends the parse.
-void XMLCALL onStartDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+// A document type declaration alone names the document element, which
+// costs nothing to read past. Entity declarations could expand without
+// bound, and an external subset would be fetched from elsewhere, so either
+// ends the parse; the store needs neither.
+void XMLCALL onStartDoctype(void* userData, const XML_Char*, const XML_Char* systemId,
+                            const XML_Char* publicId, int)
 {
-    static_cast<TreeBuilder*>(userData)->refuse("document type declarations are not allowed");
+    if (systemId != nullptr || publicId != nullptr) {
+        static_cast<TreeBuilder*>(userData)->refuse(
+            "external document type definitions are not allowed");
+    }
+}
+
+void XMLCALL onEntityDecl(void* userData, const XML_Char*, int, const XML_Char*, int,
+                          const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
+{
+    static_cast<TreeBuilder*>(userData)->refuse("entity declarations are not allowed");
+}
+
+// A declared default is copied into every element that leaves the
+// attribute out, so a few bytes of declaration could fill the memory.
+void XMLCALL onAttlistDecl(void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
+                           const XML_Char* defaultValue, int)
+{
+    if (defaultValue != nullptr) {
+        static_cast<TreeBuilder*>(userData)->refuse("attribute defaults are not allowed");
+    }
 }
 
 } // namespace
@@ -106,6 +128,8 @@ XmlElement parseXmlDocument(std::string_view bytes)
     XML_SetUserData(parser.get(), &builder);
     XML_SetElementHandler(parser.get(), onStartElement, onEndElement);
     XML_SetStartDoctypeDeclHandler(parser.get(), onStartDoctype);
+    XML_SetEntityDeclHandler(parser.get(), onEntityDecl);
+    XML_SetAttlistDeclHandler(parser.get(), onAttlistDecl);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
     // One call for the whole text where it fits: expat rescans a token that

@@ -17,8 +17,9 @@ inline constexpr std::size_t kMaxElementDepth = 1000;
 // again, so a file of millions of tiny elements would freeze the program.
 inline constexpr std::size_t kMaxDocumentItems = 10000;
 
-// A document that is not well-formed, or that the store refuses (document
-// type declarations, nesting deeper than kMaxElementDepth). Line and column
+// A document that is not well-formed, or that the store refuses (entity
+// declarations, attribute defaults, an external document type definition,
+// nesting deeper than kMaxElementDepth). Line and column
 // count from 1; what() is the reason alone.
 class XmlSyntaxError : public std::runtime_error {
 public:

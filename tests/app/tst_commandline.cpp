@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kUsageError = QStringLiteral(
@@ -19,7 +21,8 @@ const QString kHelp = QStringLiteral(
     "  --format <form> +With --sniff, [^\n]+\n( {10,}[^\n]+\n)+\n"
     "To take a color with a keyboard shortcut[^\n]+\n[^\n]+\n"
     "  sh -c 'huelark --sniff \\| wl-copy -n' +\\(Wayland\\)\n"
-    "  sh -c 'huelark --sniff \\| xclip -selection clipboard -r' \\(X11\\)\n");
+    "  sh -c 'huelark --sniff \\| xclip -selection clipboard -r' \\(X11\\)\n"
+    "\\(wl-copy comes with the wl-clipboard package, xclip with xclip\\.\\)\n");
 const QString kVersion = QStringLiteral("Huelark " HUELARK_VERSION "\n");
 
 // Every file and folder under path, by relative name.
@@ -40,12 +43,15 @@ class TestCommandLine : public QObject {
 private slots:
     void run_data();
     void run();
+    void unwritableOutput_data();
+    void unwritableOutput();
 };
 
 void TestCommandLine::run_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("display"); // "" none, else DISPLAY
+    // "" none, NAME=VALUE pairs split by spaces, else the value of DISPLAY.
+    QTest::addColumn<QString>("display");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("output"); // patterns for the whole text
     QTest::addColumn<QString>("errors");
@@ -85,7 +91,7 @@ void TestCommandLine::run_data()
                                          << "huelark: no display [^\n]*\n";
     QTest::newRow("--sniff --format bgr, an X display nobody serves")
         << QStringList{"--sniff", "--format", "bgr"} << ":4711" << 1 << ""
-        << "huelark: cannot connect to the display\n";
+        << "huelark: cannot connect to the display :4711\n";
     QTest::newRow("no display")
         << QStringList{} << "" << 1 << ""
         << "huelark: no display to show the window on \\(neither DISPLAY nor WAYLAND_DISPLAY is "
@@ -94,7 +100,21 @@ void TestCommandLine::run_data()
     QTest::newRow("-platform xcb, no display") << QStringList{"-platform", "xcb"} << "" << 1 << ""
                                                << "huelark: no display [^\n]*\n";
     QTest::newRow("an X display nobody serves") << QStringList{} << ":4711" << 1 << ""
-                                                << "huelark: cannot connect to the display\n";
+                                                << "huelark: cannot connect to the display :4711\n";
+    // The display Qt was told to use is the one that could not be reached,
+    // whatever the environment says.
+    QTest::newRow("-display, no DISPLAY") << QStringList{"-display", ":4712"} << "" << 1 << ""
+                                          << "huelark: cannot connect to the display :4712\n";
+    QTest::newRow("--sniff --display, another DISPLAY")
+        << QStringList{"--sniff", "--display", ":4712"} << ":4711" << 1 << ""
+        << "huelark: cannot connect to the display :4712\n";
+    QTest::newRow("a Wayland display nobody serves")
+        << QStringList{"-platform", "wayland"} << "WAYLAND_DISPLAY=huelark-none" << 1 << ""
+        << "huelark: cannot connect to the Wayland display huelark-none\n";
+    // Qt tries X11 when told to, and DISPLAY is what it lacks.
+    QTest::newRow("X11 asked for, only a Wayland display")
+        << QStringList{"-platform", "xcb"} << "WAYLAND_DISPLAY=huelark-none" << 1 << ""
+        << "huelark: cannot connect to an X display \\(DISPLAY is not set\\)\n";
 }
 
 void TestCommandLine::run()
@@ -114,8 +134,18 @@ void TestCommandLine::run()
                              "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
         environment.remove(QString::fromLatin1(name));
     environment.insert("HOME", home);
-    if (!display.isEmpty())
+    if (display.contains('=')) {
+        for (const QString& pair : display.split(' ')) {
+            const qsizetype equals = pair.indexOf('=');
+            environment.insert(pair.left(equals), pair.mid(equals + 1));
+        }
+    } else if (!display.isEmpty()) {
         environment.insert("DISPLAY", display);
+    }
+    // A runtime folder of its own, where no Wayland display is served.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
 
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -135,6 +165,52 @@ void TestCommandLine::run()
                  .hasMatch(),
              qPrintable(printedErrors));
     QCOMPARE(everythingUnder(folder.path()), QStringList{"home"});
+}
+
+// Output that does not reach its place is a failure, said on standard
+// error; a one-shot sniff whose colour could not be printed does not even
+// start, so it needs no display here.
+void TestCommandLine::unwritableOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closed"); // standard output closed, else /dev/full
+    QTest::addColumn<QString>("errors");
+
+    QTest::newRow("--version, full")
+        << QStringList{"--version"} << false << "huelark: cannot write: No space left on device\n";
+    QTest::newRow("--help, full") << QStringList{"--help"} << false
+                                  << "huelark: cannot write: No space left on device\n";
+    QTest::newRow("--version, closed")
+        << QStringList{"--version"} << true << "huelark: cannot write: standard output is closed\n";
+    QTest::newRow("--sniff, closed")
+        << QStringList{"--sniff"} << true
+        << "huelark: cannot write the color: standard output is closed\n";
+}
+
+void TestCommandLine::unwritableOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed);
+    QFETCH(QString, errors);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("DISPLAY", ":4711");
+    environment.insert("HOME", folder.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    if (closed)
+        program.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    else
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    program.start(qEnvironmentVariable("HUELARK_BIN"), arguments);
+    QVERIFY2(program.waitForFinished(30000), qPrintable(program.errorString()));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), errors);
+    QCOMPARE(program.exitCode(), 1);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

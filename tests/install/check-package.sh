@@ -28,9 +28,10 @@ fail() {
   failures=$((failures + 1))
 }
 
-# -- build the package; its staging tree stays in the scratch folder
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log" >&2; exit 1; }
+# -- build the package; its staging tree stays in the scratch folder. The
+# tightest umask a builder may have must not reach the package's modes.
+(umask 077 && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out") \
+  >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; exit 1; }
 deb=$scratch/out/huelark_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { echo "FAIL: no $(basename "$deb"); made: $(ls "$scratch/out")" >&2; exit 1; }
 
@@ -51,6 +52,22 @@ depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
 for lib in libc6 libexpat1 libqt6widgets6; do
   grep -qx "$lib" <<<"$depends" || fail "Depends lacks $lib: $(field Depends)"
 done
+# The web links open through xdg-open; the documented shortcut needs one of
+# the two clipboard tools.
+field Recommends | tr ',' '\n' | sed 's/^ *//' | grep -qx xdg-utils ||
+  fail "Recommends lacks xdg-utils: $(field Recommends)"
+[ "$(field Suggests)" = "wl-clipboard | xclip" ] || fail "Suggests is '$(field Suggests)'"
+
+# -- modes as dh_fixperms leaves them: folders and programs 0755, every
+# other file 0644, owned by root
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $NF }' >"$scratch/modes"
+odd=$(awk '{ name = $3; sub(/^\./, "", name)
+  want = ($1 ~ /^d/) ? "drwxr-xr-x" : (name ~ /^\/usr\/bin\//) ? "-rwxr-xr-x" : "-rw-r--r--"
+  if ($1 != want || $2 != "root/root") print $1, $2, name }' "$scratch/modes")
+[ -z "$odd" ] || fail "modes unlike dh_fixperms's in the package: $(tr '\n' ';' <<<"$odd")"
+# and the archive's own members 0644, as dpkg-deb writes them
+members=$(ar tv "$deb" | awk '$1 != "rw-r--r--" { print $1, $NF }')
+[ -z "$members" ] || fail "archive members not 0644: $(tr '\n' ';' <<<"$members")"
 
 # -- file list: everything under /usr, the files the desktop needs among them
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$scratch/files"

@@ -4,10 +4,11 @@
 # packagers would, with SOURCE_DATE_EPOCH left to its default: in a clone with
 # the build folder inside it, from the same clone into a folder outside it,
 # and from a `git archive` source tarball (no git, fresh file times) into a
-# third, differently named folder. The three packages must be identical byte
+# third, differently named folder, each under another umask (022, 002,
+# 077), as builders have them. The three packages must be identical byte
 # for byte, the packaged program must pass hardening-check and carry no
-# library search path, and lintian must find no hardening fault in the
-# package. Uncommitted changes are not part of the commit and so not of this
+# library search path, and lintian must find no hardening fault, no error
+# and no warning in any of them. Uncommitted changes are not part of the commit and so not of this
 # test.
 # Usage: check-release-package.sh SOURCE_DIR VERSION
 set -euo pipefail
@@ -29,13 +30,14 @@ fail() {
 }
 deb_name=huelark_${version}_$(dpkg --print-architecture).deb
 
-# build_package SOURCE BUILD: a release build of SOURCE in BUILD, packaged
-# into BUILD/out.
+# build_package SOURCE BUILD UMASK: a release build of SOURCE in BUILD,
+# packaged into BUILD/out, with that umask throughout.
 build_package() {
-  local src=$1 build=$2
+  local src=$1 build=$2 mask=$3
   mkdir -p "$(dirname "$build")"
   (
     unset SOURCE_DATE_EPOCH
+    umask "$mask"
     cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
       cmake --build "$build" -j "$(nproc)" --target huelark &&
       cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/out"
@@ -56,14 +58,17 @@ find "$tarball" -exec touch {} +
 [ ! -e "$tarball/.git" ] || fail "the source tarball holds a .git"
 
 builds=("$clone/build" "$scratch/build-two/elsewhere" "$scratch/third-place/out")
-build_package "$clone" "${builds[0]}"
-build_package "$clone" "${builds[1]}"
-build_package "$tarball" "${builds[2]}"
+masks=(022 002 077)
+build_package "$clone" "${builds[0]}" "${masks[0]}"
+build_package "$clone" "${builds[1]}" "${masks[1]}"
+build_package "$tarball" "${builds[2]}" "${masks[2]}"
 deb=${builds[0]}/out/$deb_name
 
-for build in "${builds[@]:1}"; do
+for i in 1 2; do
+  build=${builds[$i]}
   if cmp -s "$deb" "$build/out/$deb_name"; then
-    echo "reproducible: ${build#"$scratch"/} gives the same package as ${builds[0]#"$scratch"/}"
+    echo "reproducible: ${build#"$scratch"/} (umask ${masks[$i]}) gives the same package as" \
+      "${builds[0]#"$scratch"/} (umask ${masks[0]})"
   else
     fail "${build#"$scratch"/} and ${builds[0]#"$scratch"/} give different packages of $commit"
     for d in "${builds[0]}" "$build"; do
@@ -91,15 +96,19 @@ if readelf -d "$program" | grep -qE '\((RUNPATH|RPATH)\)'; then
   fail "the packaged program has a library search path: $(readelf -d "$program" | grep -E 'R(UN)?PATH')"
 fi
 
-# lintian: no hardening tag, and nothing above info level.
-lintian --info --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 || true
-grep -v -E '^(N:|running with root privileges)' "$scratch/lintian" | grep -v '^$' || true
-if grep -q 'hardening-' "$scratch/lintian"; then
-  fail "lintian reports hardening tags: $(grep 'hardening-' "$scratch/lintian")"
-fi
-if grep -qE '^[EW]: ' "$scratch/lintian"; then
-  fail "lintian reports errors or warnings: $(grep -E '^[EW]: ' "$scratch/lintian")"
-fi
+# lintian on each package: no hardening tag, and nothing above info level.
+for i in 0 1 2; do
+  report=$scratch/lintian-${masks[$i]}
+  lintian --info --display-info --tag-display-limit 0 "${builds[$i]}/out/$deb_name" >"$report" 2>&1 || true
+  echo "lintian, umask ${masks[$i]}:"
+  grep -v -E '^(N:|running with root privileges)' "$report" | grep -v '^$' || true
+  if grep -q 'hardening-' "$report"; then
+    fail "lintian reports hardening tags (umask ${masks[$i]}): $(grep 'hardening-' "$report")"
+  fi
+  if grep -qE '^[EW]: ' "$report"; then
+    fail "lintian reports errors or warnings (umask ${masks[$i]}): $(grep -E '^[EW]: ' "$report")"
+  fi
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The menu pictures read when first drawn: the same icon, size for size
-// and scale for scale, as QIcon(file) makes, and nothing read before.
+// and scale for scale, as ScaledIcon(file) makes, and nothing read before.
 #include "controls/lazyicon.h"
+#include "controls/scaledicon.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -51,7 +52,7 @@ void TestLazyIcon::sameAsTheFileIcon_data()
 void TestLazyIcon::sameAsTheFileIcon()
 {
     QFETCH(QString, file);
-    const QIcon expected(file);
+    const QIcon expected = ScaledIcon(file);
     const QIcon lazy = LazyIcon(file);
     QVERIFY(!expected.isNull());
     QVERIFY(!lazy.isNull());
@@ -63,7 +64,7 @@ void TestLazyIcon::sameAsTheFileIcon()
                                    .arg(size.width())
                                    .arg(size.height());
             QCOMPARE(lazy.actualSize(size, mode), expected.actualSize(size, mode));
-            for (qreal ratio : {1.0, 2.0, 1.5}) {
+            for (qreal ratio : {1.0, 2.0, 1.5, 1.25, 1.75}) {
                 const QPixmap want = expected.pixmap(size, ratio, mode);
                 const QPixmap got = lazy.pixmap(size, ratio, mode);
                 QVERIFY2(argb(got) == argb(want),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/filebytes.h"
 #include "controls/pickercursor.h"
+#include "controls/scaledicon.h"
 #include "controls/windowicon.h"
 
 #include <QFile>
@@ -36,20 +37,22 @@ struct ScaledPicture {
     const char* name;
     QString path;
     QSize size;
+    // Rendered at every scale of kPictureScales, not only at 2.
+    bool everyScale;
 };
 
 // The pictures drawn on screen through QIcon, at their 1x size.
 const QList<ScaledPicture> kScaledPictures{
-    {"main icon", QStringLiteral(":/icons/mainicon.png"), QSize(16, 16)},
-    {"sniff", QStringLiteral(":/icons/sniff.png"), QSize(16, 16)},
-    {"import", QStringLiteral(":/menu/import.png"), QSize(16, 16)},
-    {"export", QStringLiteral(":/menu/export.png"), QSize(16, 16)},
-    {"quit", QStringLiteral(":/menu/quit.png"), QSize(16, 16)},
-    {"about", QStringLiteral(":/menu/about.png"), QSize(16, 16)},
-    {"website", QStringLiteral(":/menu/website.png"), QSize(16, 16)},
-    {"set name", QStringLiteral(":/menu/setname.png"), QSize(16, 16)},
-    {"copy", QStringLiteral(":/menu/copy.png"), QSize(16, 16)},
-    {"badge", QStringLiteral(":/about/badge.png"), QSize(88, 31)},
+    {"main icon", QStringLiteral(":/icons/mainicon.png"), QSize(16, 16), false},
+    {"sniff", QStringLiteral(":/icons/sniff.png"), QSize(16, 16), true},
+    {"import", QStringLiteral(":/menu/import.png"), QSize(16, 16), true},
+    {"export", QStringLiteral(":/menu/export.png"), QSize(16, 16), true},
+    {"quit", QStringLiteral(":/menu/quit.png"), QSize(16, 16), true},
+    {"about", QStringLiteral(":/menu/about.png"), QSize(16, 16), true},
+    {"website", QStringLiteral(":/menu/website.png"), QSize(16, 16), true},
+    {"set name", QStringLiteral(":/menu/setname.png"), QSize(16, 16), true},
+    {"copy", QStringLiteral(":/menu/copy.png"), QSize(16, 16), true},
+    {"badge", QStringLiteral(":/about/badge.png"), QSize(88, 31), false},
 };
 
 QString twiceName(const QString& path)
@@ -155,10 +158,17 @@ void TestResources::picturesLoad_data()
 
     // Each picture drawn through QIcon, and its rendering at twice the size
     // beside it.
-    for (const auto& [name, path, size] : kScaledPictures) {
+    for (const auto& [name, path, size, everyScale] : kScaledPictures) {
         QTest::newRow(name) << path << size;
         QTest::newRow(qPrintable(QStringLiteral("%1 @2x").arg(name)))
             << twiceName(path) << size * 2;
+        if (!everyScale)
+            continue;
+        for (const qreal scale : kPictureScales) {
+            if (scale != 2)
+                QTest::newRow(qPrintable(QStringLiteral("%1 @%2x").arg(name).arg(scale)))
+                    << ScaledPictureName(path, scale) << (QSizeF(size) * scale).toSize();
+        }
     }
     QTest::newRow("main icon 48") << ":/icons/mainicon-48.png" << QSize(48, 48);
     QTest::newRow("picker") << kPickerPath << QSize(32, 32);
@@ -170,24 +180,39 @@ void TestResources::picturesAtScale_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
-    for (const auto& [name, path, size] : kScaledPictures)
-        QTest::newRow(name) << path << size;
+    QTest::addColumn<bool>("everyScale");
+    for (const auto& [name, path, size, everyScale] : kScaledPictures)
+        QTest::newRow(name) << path << size << everyScale;
 }
 
-// What QIcon draws on the screen's scale: on a screen scaled by two (the test
-// runs once with QT_SCALE_FACTOR=2) the @2x rendering, pixel for pixel.
+// What the icon draws on the screen's scale (the test runs again with
+// QT_SCALE_FACTOR at 1.25, 1.5, 1.75, 2 and 3): the rendering of that
+// scale, pixel for pixel, where there is one. QIcon(file) has only the @2x
+// one; ScaledIcon has every rendering.
 void TestResources::picturesAtScale()
 {
     QFETCH(QString, path);
     QFETCH(QSize, size);
+    QFETCH(bool, everyScale);
 
     const qreal scale = qGuiApp->devicePixelRatio();
-    const QPixmap drawn = QIcon(path).pixmap(size, scale);
-    QCOMPARE(drawn.size(), size * scale);
+    const QIcon icon = everyScale ? ScaledIcon(path) : QIcon(path);
+    const QPixmap drawn = icon.pixmap(size, scale);
+    // The window icon and the badge are drawn at 1 and 2 only.
+    if (!everyScale && scale != 1 && scale != 2)
+        return;
     QCOMPARE(drawn.devicePixelRatio(), scale);
-    if (scale == 2) {
-        QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 QImage(twiceName(path)).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(drawn.size(), (QSizeF(size) * scale).toSize());
+    QString rendering;
+    if (scale == 2)
+        rendering = twiceName(path);
+    else if (everyScale && scale != 1)
+        rendering = ScaledPictureName(path, scale);
+    if (!rendering.isEmpty()) {
+        QVERIFY2(QFile::exists(rendering), qPrintable(rendering));
+        QImage want = QImage(rendering).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        want.setDevicePixelRatio(scale);
+        QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), want);
     }
 }
 

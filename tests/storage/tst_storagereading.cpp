@@ -46,6 +46,8 @@ private slots:
     void relativeNameFollowsTheCurrentDirectory();
     void parseErrors_data();
     void parseErrors();
+    void documentTypeDeclarationIsRead_data();
+    void documentTypeDeclarationIsRead();
     void wrongDocumentElement_data();
     void wrongDocumentElement();
     void unopenableFile();
@@ -164,8 +166,10 @@ void TestStorageReading::relativeNameFollowsTheCurrentDirectory()
     QCOMPARE(store.ResolvedPath(), store.FileName);
 }
 
-// Positions are where expat stops: a token's start, or for a refused
-// DOCTYPE the character after its name and external identifier.
+// Positions are where expat stops: a token's start, for a refused
+// external subset the character after the DOCTYPE's name and external
+// identifier, for an entity declaration or an attribute default the start
+// of its value.
 void TestStorageReading::parseErrors_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -173,7 +177,8 @@ void TestStorageReading::parseErrors_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QByteArray>("reason");
     const auto expat = [](XML_Error code) { return QByteArray(XML_ErrorString(code)); };
-    const QByteArray noDtd = "document type declarations are not allowed";
+    const QByteArray noEntities = "entity declarations are not allowed";
+    const QByteArray noExternal = "external document type definitions are not allowed";
 
     QTest::newRow("empty file") << QByteArray() << 1 << 1 << expat(XML_ERROR_NO_ELEMENTS);
     QTest::newRow("truncated") << kDeclaration + "<CONFIG>\r\n  <root a=\"1\"/>\r\n"
@@ -190,16 +195,28 @@ void TestStorageReading::parseErrors_data()
                                       << 9 << expat(XML_ERROR_UNDEFINED_ENTITY);
     QTest::newRow("byte-order mark then junk")
         << QByteArray("\xEF\xBB\xBFjunk") << 1 << 2 << expat(XML_ERROR_SYNTAX);
-    QTest::newRow("DOCTYPE") << kDeclaration + "<!DOCTYPE CONFIG>\r\n<CONFIG/>" << 2 << 17 << noDtd;
     QTest::newRow("entity expansion bomb")
         << kDeclaration + "<!DOCTYPE CONFIG [<!ENTITY a \"aaaaaaaaaa\">"
                           "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                           "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
                           "<CONFIG><root a=\"&c;\"/></CONFIG>"
-        << 2 << 18 << noDtd;
+        << 2 << 30 << noEntities;
+    QTest::newRow("an entity declared, never used")
+        << QByteArray("<!DOCTYPE CONFIG [\n<!ENTITY a \"x\">]><CONFIG/>") << 2 << 12 << noEntities;
+    QTest::newRow("a parameter entity declared")
+        << QByteArray("<!DOCTYPE CONFIG [<!ENTITY % p \"x\">]><CONFIG/>") << 1 << 32 << noEntities;
+    QTest::newRow("an attribute default")
+        << QByteArray("<!DOCTYPE CONFIG [<!ATTLIST root Color CDATA \"#FF0000\">]><CONFIG/>") << 1
+        << 46 << QByteArray("attribute defaults are not allowed");
     QTest::newRow("external entity")
         << QByteArray("<!DOCTYPE CONFIG SYSTEM \"file:///etc/passwd\"><CONFIG/>") << 1 << 45
-        << noDtd;
+        << noExternal;
+    QTest::newRow("public external subset")
+        << QByteArray("<!DOCTYPE CONFIG PUBLIC \"-//Huelark//EN\" \"config.dtd\"><CONFIG/>") << 1
+        << 54 << noExternal;
+    QTest::newRow("external subset beside an internal one")
+        << QByteArray("<!DOCTYPE CONFIG SYSTEM \"config.dtd\" [<!ELEMENT CONFIG ANY>]><CONFIG/>")
+        << 1 << 38 << noExternal;
 }
 
 // Every operation reports the parse error alike, names the file as a
@@ -223,6 +240,39 @@ void TestStorageReading::parseErrors()
     }
     QCOMPARE(readBytes(path), content);
     QVERIFY(isAged(path));
+}
+
+// A document type declaration without entities or an external subset is
+// plain XML that other tools write; its values are read and written back.
+void TestStorageReading::documentTypeDeclarationIsRead_data()
+{
+    QTest::addColumn<QByteArray>("doctype");
+    QTest::newRow("bare") << QByteArray("<!DOCTYPE CONFIG>\r\n");
+    QTest::newRow("empty internal subset") << QByteArray("<!DOCTYPE CONFIG []>");
+    QTest::newRow("element and attribute declarations, a comment")
+        << QByteArray("<!DOCTYPE CONFIG [\n  <!ELEMENT CONFIG (root)>\n"
+                      "  <!ATTLIST root Color CDATA #IMPLIED>\n  <!-- the settings -->\n]>\n");
+    QTest::newRow("naming another element") << QByteArray("<!DOCTYPE settings>");
+}
+
+void TestStorageReading::documentTypeDeclarationIsRead()
+{
+    QFETCH(QByteArray, doctype);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huelark.cfg");
+    QVERIFY(writeBytes(path, kDeclaration + doctype +
+                                 "<CONFIG>\r\n  <root Color=\"#FF6600\" WinPosX=\"12\" "
+                                 "Color1Name=\"#00FF00 Grass &amp; leaves\"/>\r\n</CONFIG>\r\n"));
+    TXMLPropStorage store = storeIn(dir);
+    store.Restore();
+    QCOMPARE(store.ReadText("Color", "#000000"), std::string("#FF6600"));
+    QCOMPARE(store.ReadNumber("WinPosX", 200), 12);
+    QCOMPARE(store.ReadText("Color1Name", ""), std::string("#00FF00 Grass & leaves"));
+    QCOMPARE(store.ReadText("Color2", "#FFFF00"), std::string("#FFFF00"));
+    store.WriteText("Color", "#123456");
+    QCOMPARE(readBytes(path), settingsFile({{"Color", "#123456"},
+                                            {"WinPosX", "12"},
+                                            {"Color1Name", "#00FF00 Grass &amp; leaves"}}));
 }
 
 void TestStorageReading::wrongDocumentElement_data()

@@ -4,8 +4,8 @@
 # the preview square of 50 x 50 logical pixels beside the pointer, the
 # colour of the device pixel under the hotspot printed on release
 # (status 0), Escape ending with status 1 and nothing printed, and no file
-# written either way; a screen that cannot be captured gives the error on
-# standard error and status 1. The root window shows a picture in which
+# written either way; a screen that cannot be captured, or a colour that
+# cannot be printed, gives the error on standard error and status 1. The root window shows a picture in which
 # every pixel encodes its own position.
 #
 # Usage: x11_sniff_command.sh SCALE (QT_SCALE_FACTOR).
@@ -122,6 +122,20 @@ pointer_to 410 505
 sleep 0.2
 timeout 5 xdotool key Escape || hx_fail "Escape failed"
 expect_end 1 ""
+
+# A colour that cannot be printed (standard output on a full disk) is a
+# failure: said on standard error, status 1.
+real_bin=$HUELARK_BIN
+HUELARK_BIN=$HX_WORK/to-full.sh
+printf '#!/bin/sh\nexec "%s" "$@" >/dev/full\n' "$real_bin" >"$HUELARK_BIN"
+chmod +x "$HUELARK_BIN"
+pointer_to 600 500
+sniff --sniff
+timeout 5 xdotool click 1 || hx_fail "click failed"
+expect_end 1 ""
+hx_expect_eq "$(cat "$HX_WORK/app.stderr")" "huelark: cannot write the color: No space left on device" \
+    "standard error when the colour cannot be written"
+HUELARK_BIN=$real_bin
 
 # A Wayland desktop around this X server, whose portal cannot be reached
 # (there is no session bus): the screen cannot be captured.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/lazyicon.h"
 
+#include "controls/scaledicon.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -8,8 +10,8 @@
 
 namespace {
 
-// Every question goes to the icon QIcon(file) makes, which it reads on
-// the first one. pixmap() is asked for device pixels already, as an
+// Every question goes to the icon ScaledIcon(file) makes, which it reads
+// on the first one. pixmap() is asked for device pixels already, as an
 // engine is, so the icon is asked at a ratio of one; scaledPixmap() says
 // its ratio.
 class LazyIconEngine final : public QIconEngine {
@@ -34,8 +36,8 @@ public:
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override
     {
-        // A picture for a screen scaled by `scale`, the @2x file's when
-        // there is one.
+        // A picture for a screen scaled by `scale`, the rendering of that
+        // scale when there is one.
         return icon().pixmap(size, scale, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
@@ -49,7 +51,7 @@ private:
     const QIcon& icon()
     {
         if (!m_read) {
-            m_icon = QIcon(m_fileName);
+            m_icon = ScaledIcon(m_fileName);
             m_read = true;
         }
         return m_icon;

@@ -2,6 +2,7 @@
 #include "platform/sessioninfo.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <utility>
 
 SessionInfo::SessionInfo(QString platformName, QString sessionType, QString waylandDisplay,
@@ -47,10 +48,44 @@ bool SessionInfo::kdeDesktop() const
         .contains(QLatin1String("KDE"), Qt::CaseInsensitive);
 }
 
-const char* SessionInfo::whyNoDisplay()
+namespace {
+
+// The platforms Qt tried, in order, as its plugin loader reported them.
+QStringList triedPlatforms(const QStringList& qtMessages)
 {
-    const bool named =
-        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return named ? "cannot connect to the display"
-                 : "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    static const QRegularExpression tried(QStringLiteral("platform plugin \"([^\"]+)\""));
+    QStringList platforms;
+    for (const QString& message : qtMessages) {
+        const QRegularExpressionMatch match = tried.match(message);
+        if (match.hasMatch() && !platforms.contains(match.captured(1)))
+            platforms << match.captured(1);
+    }
+    return platforms;
+}
+
+} // namespace
+
+QString SessionInfo::whyNoDisplay(const QString& givenDisplay, const QStringList& qtMessages)
+{
+    const QString x = givenDisplay.isEmpty() ? qEnvironmentVariable("DISPLAY") : givenDisplay;
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (x.isEmpty() && wayland.isEmpty())
+        return QStringLiteral(
+            "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    QStringList platforms = triedPlatforms(qtMessages);
+    if (platforms.isEmpty())
+        platforms << (x.isEmpty() ? QStringLiteral("wayland") : QStringLiteral("xcb"));
+    QStringList targets;
+    for (const QString& platform : std::as_const(platforms)) {
+        if (platform == QLatin1String("xcb"))
+            targets << (x.isEmpty() ? QStringLiteral("an X display (DISPLAY is not set)")
+                                    : QStringLiteral("the display %1").arg(x));
+        else if (platform.startsWith(QLatin1String("wayland")))
+            // Qt's Wayland client falls back on wayland-0 as libwayland does.
+            targets << QStringLiteral("the Wayland display %1")
+                           .arg(wayland.isEmpty() ? QStringLiteral("wayland-0") : wayland);
+        else
+            targets << QStringLiteral("the platform %1").arg(platform);
+    }
+    return QStringLiteral("cannot connect to ") + targets.join(QStringLiteral(", nor to "));
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class SessionInfo {
 public:
@@ -17,10 +18,13 @@ public:
     // process.
     static SessionInfo current();
 
-    // Why Qt found no display, from the environment alone (before the
-    // application object): one is named but cannot be reached, or none is
-    // named.
-    static const char* whyNoDisplay();
+    // Why Qt found no display (before the application object), by the
+    // display each platform Qt tried would have used: a connection problem
+    // names the display, and a display that was never named says so rather
+    // than blaming the other one. givenDisplay is what Qt's -display option
+    // named, which Qt takes before DISPLAY; qtMessages what Qt said while
+    // it looked (its plugin loader names each platform it tried).
+    static QString whyNoDisplay(const QString& givenDisplay, const QStringList& qtMessages);
 
     const QString& platformName() const { return m_platformName; }
 

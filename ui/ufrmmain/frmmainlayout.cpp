@@ -157,7 +157,7 @@ void TFrmMain::buildLayout()
 
     BtnPick = place<DeferredPressButton>(c, "BtnPick", 248, 8, 104, 35);
     BtnPick->setText(QStringLiteral("Sniff"));
-    BtnPick->setIcon(QIcon(QStringLiteral(":/icons/sniff.png")));
+    BtnPick->setIcon(LazyIcon(QStringLiteral(":/icons/sniff.png")));
     BtnPick->setIconSize(QSize(16, 16));
 
     Label4 = label(c, "Label4", -1, 192, 358, 19, "Drag 'n' drop from/to color boxes");
@@ -271,6 +271,9 @@ void TFrmMain::setUpComponents()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(15000);
+    // A coarse timer may move a tick by half a second either way, so the
+    // first tip would come at 14.5 s as often as at 15.
+    Timer1->setTimerType(Qt::PreciseTimer);
 }
 
 std::array<TShape*, 10> TFrmMain::Boxes() const

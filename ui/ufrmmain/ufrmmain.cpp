@@ -29,9 +29,11 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
 {
     setAccessibleRole("TFrmMain", QAccessible::Window);
     buildLayout();
-    // Until the settings are read, the designed position stands for them.
+    // Until the settings are read, the designed position stands for them,
+    // in the screen's own pixels as a stored one is.
+    m_restoredPosition = pos();
+    move(FromScreenPixels(m_restoredPosition));
     m_placedPosition = pos();
-    m_restoredPosition = ToScreenPixels(m_placedPosition);
     connectHandlers();
     PopupMenu = [](QMenu* menu, QPoint at) { menu->popup(at); };
     Timer1->start();

@@ -24,6 +24,14 @@
 
 namespace {
 
+// A picture's pixels, whatever ratio it was drawn for.
+QImage pixelsOf(const QPixmap& picture)
+{
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
 // Every control of the client area in creation order, as designed.
 struct DesignedControl {
     const char* name;
@@ -243,6 +251,10 @@ void TestMainWindowLayout::controlSettings()
 
     QVERIFY(!frm.BtnPick->icon().isNull());
     QCOMPARE(frm.BtnPick->iconSize(), QSize(16, 16));
+    // On a screen scaled by 1.5 the eyedropper is its own 24-pixel
+    // rendering, not the 32-pixel one shrunk.
+    QCOMPARE(pixelsOf(frm.BtnPick->icon().pixmap(QSize(16, 16), 1.5)),
+             pixelsOf(QPixmap(":/icons/sniff@1.5x.png")));
 
     // The tip bar: centred black bold text on light yellow, fixed size.
     QCOMPARE(frm.Label4->alignment(), Qt::AlignCenter);
@@ -513,6 +525,9 @@ void TestMainWindowLayout::colorMenu()
     QCOMPARE(frm.MnuCopyColorCode->title(), QStringLiteral("Copy color"));
     QVERIFY(!frm.MnuSetColorName->icon().pixmap(16, 16).isNull());
     QVERIFY(!frm.MnuCopyColorCode->icon().pixmap(16, 16).isNull());
+    // On a screen scaled by 1.75, its own 28-pixel rendering.
+    QCOMPARE(pixelsOf(frm.MnuSetColorName->icon().pixmap(QSize(16, 16), 1.75)),
+             pixelsOf(QPixmap(":/menu/setname@1.75x.png")));
 
     QCOMPARE(frm.MnuCopyColorCode->actions(),
              (QList<QAction*>{frm.MnuCopyAsWebColor, frm.MnuCopyAsRGB, frm.MnuCopyAsTColor}));

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,7 +66,8 @@ struct ChildResult {
     QString errors;
 };
 
-ChildResult runChild(const QString& mode, const QString& folder, const QString& fontDpi = {})
+ChildResult runChild(const QString& mode, const QString& folder, const QString& fontDpi = {},
+                     const QString& scaleFactor = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -76,6 +78,8 @@ ChildResult runChild(const QString& mode, const QString& folder, const QString& 
         environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
         environment.insert("QT_FONT_DPI", fontDpi);
     }
+    if (!scaleFactor.isEmpty())
+        environment.insert("QT_SCALE_FACTOR", scaleFactor);
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(folder);
     child.start(QCoreApplication::applicationFilePath(), {});
@@ -90,14 +94,15 @@ ChildResult runChild(const QString& mode, const QString& folder, const QString& 
 
 // The child's side: start the main window in the current folder. "cancel"
 // answers the error report with Cancel and, should the program still be
-// running afterwards, closes the window; "size" prints the window's size.
+// running afterwards, closes the window; "close" closes it at once; "size"
+// prints the window's size.
 int childMain(const QByteArray& mode)
 {
     FakeServices fakes;
     if (mode == "cancel")
         fakes.dialogs.errorAnswers.enqueue(false);
     TestWindow window;
-    if (mode == "cancel") {
+    if (mode == "cancel" || mode == "close") {
         window.frm.close();
         return 0;
     }
@@ -124,8 +129,11 @@ private slots:
     void badBoxColor();
     void rescaleAtStart_data();
     void rescaleAtStart();
+    void failedStartKeepsTheDesignedPosition_data();
+    void failedStartKeepsTheDesignedPosition();
 
     void tips();
+    void firstTipAfterFifteenSeconds();
 
     void quitAndCloseBox();
     void failedClose_data();
@@ -408,6 +416,40 @@ void TestMainWindowStartup::rescaleAtStart()
     QCOMPARE(result.output, size);
 }
 
+// The designed position is in the screen's own pixels, as a stored one
+// is: after a failed start-up the window stands at 484, 366 on the screen
+// whatever its resolution or Qt's scaling, and the close stores that.
+void TestMainWindowStartup::failedStartKeepsTheDesignedPosition_data()
+{
+    QTest::addColumn<QString>("fontDpi");
+    QTest::addColumn<QString>("scaleFactor");
+    QTest::newRow("96 dpi") << "96"
+                            << "";
+    QTest::newRow("120 dpi") << "120"
+                             << "";
+    QTest::newRow("144 dpi") << "144"
+                             << "";
+    QTest::newRow("scaled by 1.25") << ""
+                                    << "1.25";
+    QTest::newRow("scaled by 1.5") << ""
+                                   << "1.5";
+    QTest::newRow("scaled by 2") << ""
+                                 << "2";
+}
+
+void TestMainWindowStartup::failedStartKeepsTheDesignedPosition()
+{
+    QFETCH(QString, fontDpi);
+    QFETCH(QString, scaleFactor);
+
+    ScratchFolder folder;
+    QVERIFY(folder.writeSettings("<CONFIG>"));
+    const ChildResult result = runChild("close", QDir::currentPath(), fontDpi, scaleFactor);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QCOMPARE(folder.readSettings(), closedSettingsFile(484, 366, "#000000", kDesignedBoxColors,
+                                                       QStringList(10, QString())));
+}
+
 void TestMainWindowStartup::tips()
 {
     ScratchFolder folder;
@@ -418,6 +460,7 @@ void TestMainWindowStartup::tips()
     QCOMPARE(frm.Memo1->toPlainText().split('\n'), kTips);
     QCOMPARE(frm.Label4->text(), kTips[0]);
     QCOMPARE(frm.Timer1->interval(), 15000);
+    QCOMPARE(frm.Timer1->timerType(), Qt::PreciseTimer);
     QVERIFY(frm.Timer1->isActive());
     // Seven ticks run through the list and back to its first line.
     for (int i = 1; i <= 7; ++i) {
@@ -425,6 +468,22 @@ void TestMainWindowStartup::tips()
         QCOMPARE(frm.Label4->text(), kTips[i % 7]);
         QCOMPARE(frm.TipIndex, i % 7);
     }
+}
+
+// The first tip comes when 15 seconds have passed, not before: a coarse
+// timer would round its tick to a whole second, up to half a second early.
+void TestMainWindowStartup::firstTipAfterFifteenSeconds()
+{
+    ScratchFolder folder;
+    FakeServices fakes;
+    QElapsedTimer clock;
+    clock.start();
+    TestWindow window;
+    const TFrmMain& frm = window.frm;
+    QTRY_COMPARE_WITH_TIMEOUT(frm.Label4->text(), kTips[1], 17000);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 15000, qPrintable(QStringLiteral("first tip after %1 ms").arg(elapsed)));
+    QCOMPARE(frm.TipIndex, 1);
 }
 
 void TestMainWindowStartup::quitAndCloseBox()
