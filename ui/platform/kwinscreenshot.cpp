@@ -102,12 +102,19 @@ QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
     QStringList names;
     for (const QScreen* screen : screens)
         names.append(screen->name());
+    m_fellBack = false;
     QList<QImage> pictures = copyOutputs(names);
     if (pictures.size() == screens.size())
         return pictures;
     if (std::any_of(alive.begin(), alive.end(), [](const auto& screen) { return !screen; }))
         return QList<QImage>(screens.size());
+    m_fellBack = true;
     return m_fallback.grabScreens(screens);
+}
+
+QString KWinScreenCapture::failureText() const
+{
+    return m_fellBack ? m_fallback.failureText() : QString();
 }
 
 QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)

@@ -42,6 +42,8 @@ public:
 
     // How the last capture through KWin went, the fallback aside.
     Outcome lastOutcome() const { return m_lastOutcome; }
+    // Where the last grab fell back, the fallback's.
+    QString failureText() const override;
     // Where KWin gave no picture last time, the fallback's.
     bool waitsForDesktop() const override
     {
@@ -53,6 +55,7 @@ private:
     std::optional<QDBusConnection> m_bus;
     std::chrono::milliseconds m_timeout{5000};
     Outcome m_lastOutcome = Outcome::Captured;
+    bool m_fellBack = false;
 };
 
 // The picture KWin wrote to the pipe, as its answer describes it ("type"

@@ -35,6 +35,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -574,7 +575,21 @@ namespace {
 
 const QString refusalText = QStringLiteral(
     "The desktop refused to let Huelark take a picture of the screen, so there is nothing to "
-    "sniff. To allow it, click Sniff again and choose Allow when the desktop asks.");
+    "sniff. The desktop keeps that answer for every program outside a sandbox");
+
+// Runs the command that a refusal's report gives to have the desktop ask
+// again; false when the report gives none or it fails.
+bool runReportedCommand(const QString& report)
+{
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    const auto command = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith(QLatin1String("gdbus call "));
+    });
+    if (command == lines.end())
+        return false;
+    // As a terminal's shell runs it.
+    return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), *command}) == 0;
+}
 
 } // namespace
 
@@ -620,14 +635,25 @@ void TestGnomeSniff::denyAnswered()
     QVERIFY2(desk.fakes.dialogs.errorTexts.front().startsWith(refusalText),
              qPrintable(desk.fakes.dialogs.errorTexts.front()));
     QVERIFY(!busyCursorShown());
-    // The refusal is not kept, so the next sniff asks again.
-    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QString());
+    // The refusal is every unsandboxed program's: it stays, and the next
+    // sniff is refused at once with the same report.
+    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QStringLiteral("no"));
+    Sniff refused;
+    refused.overlayUp = [] { QFAIL("a refused sniff shows no overlay"); };
+    refused.boundMs = 10000;
+    QVERIFY(runSniff(frm, refused));
+    QTRY_COMPARE(desk.fakes.dialogs.errorTexts.size(), 2);
+    QCOMPARE(desk.fakes.dialogs.errorTexts.back(), desk.fakes.dialogs.errorTexts.front());
+    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QStringLiteral("no"));
 
+    // The report's command has the desktop ask again.
+    QVERIFY2(runReportedCommand(desk.fakes.dialogs.errorTexts.front()),
+             qPrintable(desk.fakes.dialogs.errorTexts.front()));
     const auto waitingAgain = [&] {
-        return busyCursorShown() && !frm.FrmPick && desk.fakes.dialogs.errorTexts.size() == 1;
+        return busyCursorShown() && !frm.FrmPick && desk.fakes.dialogs.errorTexts.size() == 2;
     };
     QCOMPARE(allowedSniff(frm, waitingAgain), QString());
-    QCOMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
+    QCOMPARE(desk.fakes.dialogs.errorTexts.size(), 2);
 }
 
 // The portal waits for GNOME's question for 25 s, then drops the request
@@ -681,7 +707,8 @@ void TestGnomeSniff::storedNo()
     QTRY_COMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
     QVERIFY2(desk.fakes.dialogs.errorTexts.front().startsWith(refusalText),
              qPrintable(desk.fakes.dialogs.errorTexts.front()));
-    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QString());
+    // The answer kept from before stays as it was.
+    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QStringLiteral("no"));
 }
 
 // The portal runs, but no back end of its takes screenshots: the program

@@ -98,17 +98,25 @@ private:
     QList<QDBusMessage> m_pending;
 };
 
-// Stands in for the portal: one picture of one colour for every screen.
+// Stands in for the portal: one picture of one colour for every screen,
+// or, where it fails, none and its reason.
 class FallbackCapture final : public ScreenCapture {
 public:
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override
     {
         ++asked;
+        if (fails)
+            return QList<QImage>(screens.size());
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::magenta);
         return QList<QImage>(screens.size(), picture);
     }
+    QString failureText() const override
+    {
+        return fails ? QStringLiteral("the portal's reason") : QString();
+    }
     int asked = 0;
+    bool fails = false;
 };
 
 } // namespace
@@ -128,6 +136,8 @@ private slots:
     void capture_data();
     void capture();
     void noKWin();
+    void fallbackFailure_data();
+    void fallbackFailure();
 
 private:
     QTemporaryDir m_dir;
@@ -290,6 +300,38 @@ void TestKWinScreenshot::noKWin()
     QCOMPARE(capture.lastOutcome(), Outcome::NoService);
     QCOMPARE(portal.asked, 1);
     QCOMPARE(pictures.size(), QGuiApplication::screens().size());
+}
+
+void TestKWinScreenshot::fallbackFailure_data()
+{
+    QTest::addColumn<bool>("kwin"); // false: nothing owns KWin's name
+    QTest::newRow("KWin refuses") << true;
+    QTest::newRow("no KWin") << false;
+}
+
+// Where the fallback fails too, the user is told its reason.
+void TestKWinScreenshot::fallbackFailure()
+{
+    QFETCH(bool, kwin);
+    QDBusConnection service =
+        QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("service"));
+    const auto disconnect =
+        qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("service")); });
+    FakeKWin fake;
+    fake.answer = FakeKWin::Answer::Refuse;
+    if (kwin) {
+        QVERIFY(service.registerObject(QStringLiteral("/org/kde/KWin/ScreenShot2"), &fake,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(QStringLiteral("org.kde.KWin")));
+    }
+
+    FallbackCapture portal;
+    portal.fails = true;
+    KWinScreenCapture capture(portal, QDBusConnection(QStringLiteral("client")));
+    capture.setTimeout(300ms);
+    QVERIFY(capture.grabPrimaryScreen().isNull());
+    QCOMPARE(portal.asked, 1);
+    QCOMPARE(capture.failureText(), QStringLiteral("the portal's reason"));
 }
 
 QTEST_MAIN(TestKWinScreenshot)
