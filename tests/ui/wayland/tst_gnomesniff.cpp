@@ -133,6 +133,7 @@ private slots:
     void sniff();
     void clickWithoutMove();
     void closeTimed();
+    void sniffTwice();
 
     void allowAnswered();
     void denyAnswered();
@@ -176,7 +177,7 @@ private:
 
 void TestGnomeSniff::initTestCase()
 {
-    if (!SessionInfo::current().waylandClient() ||
+    if (!SessionInfo::current().waylandDesktop() ||
         qEnvironmentVariable("XDG_CURRENT_DESKTOP") != QLatin1String("GNOME"))
         QSKIP("needs GNOME Shell (run by gnome_session.sh)");
     for (QScreen* screen : QGuiApplication::screens())
@@ -288,7 +289,11 @@ QString TestGnomeSniff::clickSniff(TFrmMain& frm)
     // mutter centres the new window on the first monitor: a move to the
     // centre lands in it and tells where it lies. Each move is retried with
     // a jiggle for a while; a pixel beside, the whole move once more.
-    const QPointF centre(kMonitor.width() / 2.0 + 0.5, kMonitor.height() / 2.0 + 0.5);
+    QPointF centre(kMonitor.width() / 2.0 + 0.5, kMonitor.height() / 2.0 + 0.5);
+    // An X11 client places its window itself, and knows where.
+    if (SessionInfo::current().reportsWindowPosition())
+        centre =
+            QPointF(window->geometry().center()) * window->devicePixelRatio() + QPointF(0.5, 0.5);
     const QDeadlineTimer bound(kToldBoundMs);
     for (int attempt = 0;; ++attempt) {
         failure = m_desktop->move(0, centre + QPointF(attempt % 2, 0), window);
@@ -520,6 +525,94 @@ void TestGnomeSniff::clickWithoutMove()
     QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(overlayChecked);
     QCOMPARE(frm.TxtWeb->text(), webOf(under));
+    QCOMPARE(filesIn(QDir::homePath()), desk.home);
+}
+
+namespace {
+
+// Where GNOME shows something other than the desktop's picture on the first
+// monitor, away from the main window in `mainWindow`, the top bar with the
+// notifications below it and the pointer at `pointer`: the positions, or an
+// empty text.
+QString notDesktop(const QImage& shown, const QRect& mainWindow, QPoint pointer)
+{
+    QStringList wrong;
+    for (int y = 150; y < kMonitor.height() - 20; y += 37) {
+        for (int x = 20; x < kMonitor.width() - 20; x += 41) {
+            const QPoint at(x, y);
+            if (mainWindow.contains(at) || (at - pointer).manhattanLength() < 80)
+                continue;
+            if (shown.pixel(at) != positionPixel(x, y))
+                wrong.append(QStringLiteral("%1,%2").arg(x).arg(y));
+        }
+    }
+    if (wrong.isEmpty())
+        return {};
+    return QStringLiteral("%1 positions show something else, first %2")
+        .arg(wrong.size())
+        .arg(wrong.mid(0, 5).join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+// Two sniffs in a row, each exact, and nothing of a sniff left on the
+// screen after it. Run as an X11 client (gnome_session.sh --x11) the
+// overlay is shown through Xwayland, which keeps showing a window's last
+// picture until the window goes.
+void TestGnomeSniff::sniffTwice()
+{
+    SniffWindow desk;
+    TFrmMain& frm = desk.frm();
+    QVERIFY(desk.shown());
+    // The main window with its shadow: where an X11 client put it, else in
+    // the middle, where mutter puts a new window.
+    const QRect mainWindow = SessionInfo::current().reportsWindowPosition()
+                                 ? frm.frameGeometry().adjusted(-60, -60, 60, 60)
+                                 : QRect(600, 0, 720, kMonitor.height());
+    // Away from the main window either way.
+    for (const QPoint target : {QPoint(1401, 703), QPoint(1717, 911)}) {
+        bool overlayChecked = false;
+        Sniff steps;
+        steps.overlayUp = [&] {
+            [&] {
+                const TSniffScreen& sniffed = frm.Sniff->Screens().front();
+                QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
+                QWindow* overlay = sniffed.overlay->windowHandle();
+                for (const QPoint pixel : {target + QPoint(-2, 0), target}) {
+                    const QString failure = m_desktop->move(0, centreOf(pixel), overlay);
+                    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                }
+                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), target);
+                if (const QString shot = shotName(QStringLiteral("overlay-%1").arg(target.x()));
+                    !shot.isEmpty())
+                    QCOMPARE(m_desktop->screenshot(shot), QString());
+                QCOMPARE(m_desktop->press(), QString());
+                QCOMPARE(m_desktop->release(), QString());
+                QVERIFY(QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); }));
+                overlayChecked = true;
+            }();
+        };
+        QVERIFY(runSniff(frm, steps));
+        QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
+        QVERIFY(overlayChecked);
+        QCOMPARE(frm.TxtWeb->text(), webOf(positionPixel(target.x(), target.y())));
+        QString left = QStringLiteral("no picture of the screen");
+        const bool clear = QTest::qWaitFor(
+            [&] {
+                const QImage now = shown();
+                left = now.isNull() ? QStringLiteral("no picture of the screen")
+                                    : notDesktop(now, mainWindow, target);
+                return left.isEmpty();
+            },
+            5000);
+        if (const QString shot = shotName(QStringLiteral("after-%1").arg(target.x()));
+            !shot.isEmpty())
+            (void)m_desktop->screenshot(shot);
+        QVERIFY2(clear, qPrintable(QStringLiteral("after the sniff of %1,%2: %3")
+                                       .arg(target.x())
+                                       .arg(target.y())
+                                       .arg(left)));
+    }
     QCOMPARE(filesIn(QDir::homePath()), desk.home);
 }
 
