@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/kwinscreenshot.h"
 
+#include "platform/kwinrefusal.h"
+
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -109,7 +111,13 @@ QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
     if (std::any_of(alive.begin(), alive.end(), [](const auto& screen) { return !screen; }))
         return QList<QImage>(screens.size());
     m_fellBack = true;
-    return m_fallback.grabScreens(screens);
+    pictures = m_fallback.grabScreens(screens);
+    if (m_lastOutcome == Outcome::Refused && !m_refusalTold && !pictures.isEmpty() &&
+        !pictures.front().isNull()) {
+        m_refusalTold = true;
+        tellKWinRefused();
+    }
+    return pictures;
 }
 
 QString KWinScreenCapture::failureText() const

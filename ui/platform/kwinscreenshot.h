@@ -56,6 +56,9 @@ private:
     std::chrono::milliseconds m_timeout{5000};
     Outcome m_lastOutcome = Outcome::Captured;
     bool m_fellBack = false;
+    // Whether the user was told that the portal's pictures show the
+    // pointer (kwinrefusal.h).
+    bool m_refusalTold = false;
 };
 
 // The picture KWin wrote to the pipe, as its answer describes it ("type"

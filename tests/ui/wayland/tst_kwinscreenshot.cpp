@@ -4,6 +4,7 @@
 // a private bus (what it asks for, refusals, failures, the bounded wait,
 // and the portal taking over). Real copies are checked in a headless KWin
 // by tst_kdesniff.
+#include "platform/kwinrefusal.h"
 #include "platform/kwinscreenshot.h"
 #include "privatebus.h"
 
@@ -13,6 +14,7 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
@@ -138,6 +140,7 @@ private slots:
     void noKWin();
     void fallbackFailure_data();
     void fallbackFailure();
+    void refusalToldOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -332,6 +335,51 @@ void TestKWinScreenshot::fallbackFailure()
     QVERIFY(capture.grabPrimaryScreen().isNull());
     QCOMPARE(portal.asked, 1);
     QCOMPARE(capture.failureText(), QStringLiteral("the portal's reason"));
+}
+
+namespace {
+QStringList& warnings()
+{
+    static QStringList said;
+    return said;
+}
+void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        warnings().append(message);
+}
+} // namespace
+
+// Refused by KWin, the program takes the portal's picture, which shows the
+// pointer: the user is told once a run why, and how to get one without.
+void TestKWinScreenshot::refusalToldOnce()
+{
+    QDBusConnection service =
+        QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("service"));
+    const auto disconnect =
+        qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("service")); });
+    FakeKWin fake;
+    fake.answer = FakeKWin::Answer::Refuse;
+    QVERIFY(service.registerObject(QStringLiteral("/org/kde/KWin/ScreenShot2"), &fake,
+                                   QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerService(QStringLiteral("org.kde.KWin")));
+
+    FallbackCapture portal;
+    KWinScreenCapture capture(portal, QDBusConnection(QStringLiteral("client")));
+    capture.setTimeout(300ms);
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    for (int sniff = 0; sniff < 3; ++sniff)
+        QVERIFY(!capture.grabPrimaryScreen().isNull());
+    qInstallMessageHandler(previous);
+    QCOMPARE(capture.lastOutcome(), Outcome::Refused);
+    QCOMPARE(portal.asked, 3);
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    QCOMPARE(warnings(), QStringList{QStringLiteral("huelark: ") + kwinRefusedNotice(program)});
+    const QString notice = warnings().value(0);
+    QVERIFY2(notice.contains(QStringLiteral("Exec=") + program), qPrintable(notice));
+    QVERIFY(notice.contains(QLatin1String("shows the pointer")));
 }
 
 QTEST_MAIN(TestKWinScreenshot)
