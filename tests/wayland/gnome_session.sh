@@ -3,7 +3,7 @@
 # Runs a program inside a headless GNOME Shell session of its own, as one
 # of its Wayland clients, and ends the session with it:
 #
-#   gnome_session.sh [--monitors N] [--scales "S1 S2 ..."] [--logical]
+#   gnome_session.sh [--monitors N] [--scales "S1 S2 ..."] [--logical] [--x11]
 #                    [--] PROGRAM [ARGUMENTS...]
 #
 # N virtual monitors of 1920 x 1080 device pixels side by side (1 unless
@@ -13,6 +13,7 @@
 # private session bus (which starts the portals, GNOME's own included, on
 # demand), a private empty system bus in place of logind's, PipeWire, and a
 # home folder of its own, given to PROGRAM as HOME. Animations are off.
+# With --x11, PROGRAM is an X11 client of mutter's Xwayland instead.
 #
 # GNOME Shell will not run as root: as root the session runs as the user
 # huelark-test (created when missing). PROGRAM, and every program that a
@@ -90,6 +91,32 @@ apply_scales()
         >/dev/null
 }
 
+# The display of mutter's Xwayland and its cookie, "DISPLAY XAUTHORITY",
+# once both are known (within 20 s): from the shell's log, where mutter
+# names the display it serves, else from its Xwayland child.
+xwayland_display()
+{
+    local work=$1 until=$((SECONDS + 20)) pid display word cookie
+    while [ "$SECONDS" -lt "$until" ]; do
+        display=$(grep -o 'Using public X11 display :[0-9]*' "$work/logs/gnome-shell.log" |
+            tail -n 1 | grep -o ':[0-9]*$')
+        for pid in $(cat /proc/"$SHELL_PID"/task/*/children 2>/dev/null); do
+            [ -z "$display" ] || break
+            [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = Xwayland ] || continue
+            while IFS= read -r -d '' word; do
+                case "$word" in :[0-9]*) display=$word ;; esac
+            done <"/proc/$pid/cmdline"
+        done
+        cookie=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
+        if [ -n "$display" ] && [ -n "$cookie" ]; then
+            echo "$display $cookie"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
 # The session, as the user who runs it, in the work folder $1.
 run_session()
 {
@@ -146,7 +173,14 @@ CONF
     apply_scales "$SCALES" || { ws_say "cannot set the monitors' scales"; return 1; }
     ws_say "GNOME Shell on $WAYLAND_DISPLAY: $MONITORS monitor(s) at scale(s) $SCALES, $LAYOUT layout"
 
-    (cd "$work/home" && QT_QPA_PLATFORM=wayland \
+    local -a platform=(QT_QPA_PLATFORM=wayland)
+    if [ "$CLIENT" = x11 ]; then
+        local x11
+        x11=$(xwayland_display "$work") || { ws_say "mutter's Xwayland did not come up"; return 1; }
+        platform=(QT_QPA_PLATFORM=xcb DISPLAY="${x11% *}" XAUTHORITY="${x11#* }")
+        ws_say "an X11 client of Xwayland on ${x11% *}"
+    fi
+    (cd "$work/home" && env "${platform[@]}" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$work/program" "$@") >"$work/program.log" 2>&1
     status=$?
@@ -157,10 +191,11 @@ CONF
 MONITORS=1
 SCALES=""
 LAYOUT=physical
+CLIENT=wayland
 if [ "${1:-}" = --session ]; then
     work=$2
-    MONITORS=$3 SCALES=$4 LAYOUT=$5
-    shift 5
+    MONITORS=$3 SCALES=$4 LAYOUT=$5 CLIENT=$6
+    shift 6
     run_session "$work" "$@"
     exit $?
 fi
@@ -169,6 +204,7 @@ while [ $# -gt 0 ]; do
     --monitors) MONITORS=$2; shift 2 ;;
     --scales) SCALES=$2; shift 2 ;;
     --logical) LAYOUT=logical; shift ;;
+    --x11) CLIENT=x11; shift ;;
     --) shift; break ;;
     *) break ;;
     esac
@@ -179,6 +215,8 @@ for tool in gnome-shell pipewire dbus-daemon dbus-update-activation-environment 
     gsettings setsid /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
     command -v "$tool" >/dev/null || ws_skip "$tool is not installed"
 done
+[ "$CLIENT" = wayland ] || command -v Xwayland >/dev/null || ws_skip "Xwayland is not installed"
+
 
 user=$(ws_session_user) || ws_skip "cannot create the user $WS_TEST_USER"
 work=$(mktemp -d /var/tmp/huelark-gnome.XXXXXX) || ws_skip "no work folder"
@@ -200,7 +238,7 @@ for var in QTEST_FUNCTION_TIMEOUT $(compgen -v HUELARK_); do
     [ -n "${!var:-}" ] && passed+=("$var=${!var}")
 done
 ws_run_clean "$work" "$user" "${passed[@]}" \
-    bash "$work/gnome_session.sh" --session "$work" "$MONITORS" "$SCALES" "$LAYOUT" "$@"
+    bash "$work/gnome_session.sh" --session "$work" "$MONITORS" "$SCALES" "$LAYOUT" "$CLIENT" "$@"
 status=$?
 [ "$status" -eq 0 ] || ws_print_logs "$work"
 exit "$status"

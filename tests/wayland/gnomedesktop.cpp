@@ -47,12 +47,15 @@ QString failure(const QDBusMessage& reply, const QString& what)
 }
 
 // mutter names each Wayland output after its monitor's connector, and Qt
-// each screen after its output.
+// each screen after its output. Xwayland names its outputs its own way:
+// for an X11 client the virtual monitors go by their connectors, Meta-0,
+// Meta-1, ..., as gnome_session.sh made them.
 QStringList monitorConnectors()
 {
     QStringList connectors;
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
     for (const QScreen* screen : QGuiApplication::screens())
-        connectors.append(screen->name());
+        connectors.append(x11 ? QStringLiteral("Meta-%1").arg(connectors.size()) : screen->name());
     connectors.sort();
     return connectors;
 }

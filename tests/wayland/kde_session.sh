@@ -63,10 +63,11 @@ run_session()
     cat "$work/logs/sniff.log" >&2
     [ "$status" -eq 0 ] || return "$status"
     # The same program where no desktop entry names it: KWin refuses it,
-    # and the portal answers instead.
+    # and the portal answers instead, or fails without a Pictures folder.
     (cd "$work/app" && HUELARK_KWIN_UNLISTED=1 \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        timeout 100 "$work/unlisted/tst_kdesniff" unlisted) >"$work/logs/unlisted.log" 2>&1
+        timeout 100 "$work/unlisted/tst_kdesniff" unlisted unlistedWithoutPictures) \
+        >"$work/logs/unlisted.log" 2>&1
     status=$?
     cat "$work/logs/unlisted.log" >&2
     return "$status"

@@ -36,6 +36,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -128,6 +129,7 @@ private slots:
     void sniff();
     void clickWithoutMove();
     void closeTimed();
+    void sniffTwice();
 
     void allowAnswered();
     void denyAnswered();
@@ -171,7 +173,7 @@ private:
 
 void TestGnomeSniff::initTestCase()
 {
-    if (!SessionInfo::current().waylandClient() ||
+    if (!SessionInfo::current().waylandDesktop() ||
         qEnvironmentVariable("XDG_CURRENT_DESKTOP") != QLatin1String("GNOME"))
         QSKIP("needs GNOME Shell (run by gnome_session.sh)");
     for (QScreen* screen : QGuiApplication::screens())
@@ -283,7 +285,11 @@ QString TestGnomeSniff::clickSniff(TFrmMain& frm)
     // mutter centres the new window on the first monitor: a move to the
     // centre lands in it and tells where it lies. Each move is retried with
     // a jiggle for a while; a pixel beside, the whole move once more.
-    const QPointF centre(kMonitor.width() / 2.0 + 0.5, kMonitor.height() / 2.0 + 0.5);
+    QPointF centre(kMonitor.width() / 2.0 + 0.5, kMonitor.height() / 2.0 + 0.5);
+    // An X11 client places its window itself, and knows where.
+    if (SessionInfo::current().reportsWindowPosition())
+        centre =
+            QPointF(window->geometry().center()) * window->devicePixelRatio() + QPointF(0.5, 0.5);
     const QDeadlineTimer bound(kToldBoundMs);
     for (int attempt = 0;; ++attempt) {
         failure = m_desktop->move(0, centre + QPointF(attempt % 2, 0), window);
@@ -518,6 +524,94 @@ void TestGnomeSniff::clickWithoutMove()
     QCOMPARE(filesIn(QDir::homePath()), desk.home);
 }
 
+namespace {
+
+// Where GNOME shows something other than the desktop's picture on the first
+// monitor, away from the main window in `mainWindow`, the top bar with the
+// notifications below it and the pointer at `pointer`: the positions, or an
+// empty text.
+QString notDesktop(const QImage& shown, const QRect& mainWindow, QPoint pointer)
+{
+    QStringList wrong;
+    for (int y = 150; y < kMonitor.height() - 20; y += 37) {
+        for (int x = 20; x < kMonitor.width() - 20; x += 41) {
+            const QPoint at(x, y);
+            if (mainWindow.contains(at) || (at - pointer).manhattanLength() < 80)
+                continue;
+            if (shown.pixel(at) != positionPixel(x, y))
+                wrong.append(QStringLiteral("%1,%2").arg(x).arg(y));
+        }
+    }
+    if (wrong.isEmpty())
+        return {};
+    return QStringLiteral("%1 positions show something else, first %2")
+        .arg(wrong.size())
+        .arg(wrong.mid(0, 5).join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+// Two sniffs in a row, each exact, and nothing of a sniff left on the
+// screen after it. Run as an X11 client (gnome_session.sh --x11) the
+// overlay is shown through Xwayland, which keeps showing a window's last
+// picture until the window goes.
+void TestGnomeSniff::sniffTwice()
+{
+    SniffWindow desk;
+    TFrmMain& frm = desk.frm();
+    QVERIFY(desk.shown());
+    // The main window with its shadow: where an X11 client put it, else in
+    // the middle, where mutter puts a new window.
+    const QRect mainWindow = SessionInfo::current().reportsWindowPosition()
+                                 ? frm.frameGeometry().adjusted(-60, -60, 60, 60)
+                                 : QRect(600, 0, 720, kMonitor.height());
+    // Away from the main window either way.
+    for (const QPoint target : {QPoint(1401, 703), QPoint(1717, 911)}) {
+        bool overlayChecked = false;
+        Sniff steps;
+        steps.overlayUp = [&] {
+            [&] {
+                const SniffScreen& sniffed = frm.Sniff->Screens().front();
+                QVERIFY(QTest::qWaitForWindowExposed(sniffed.overlay));
+                QWindow* overlay = sniffed.overlay->windowHandle();
+                for (const QPoint pixel : {target + QPoint(-2, 0), target}) {
+                    const QString failure = m_desktop->move(0, centreOf(pixel), overlay);
+                    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                }
+                QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), target);
+                if (const QString shot = shotName(QStringLiteral("overlay-%1").arg(target.x()));
+                    !shot.isEmpty())
+                    QCOMPARE(m_desktop->screenshot(shot), QString());
+                QCOMPARE(m_desktop->press(), QString());
+                QCOMPARE(m_desktop->release(), QString());
+                QVERIFY(QTest::qWaitFor([&] { return !frm.FrmPick || !frm.FrmPick->isVisible(); }));
+                overlayChecked = true;
+            }();
+        };
+        QVERIFY(runSniff(frm, steps));
+        QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
+        QVERIFY(overlayChecked);
+        QCOMPARE(frm.TxtWeb->text(), webOf(positionPixel(target.x(), target.y())));
+        QString left = QStringLiteral("no picture of the screen");
+        const bool clear = QTest::qWaitFor(
+            [&] {
+                const QImage now = shown();
+                left = now.isNull() ? QStringLiteral("no picture of the screen")
+                                    : notDesktop(now, mainWindow, target);
+                return left.isEmpty();
+            },
+            5000);
+        if (const QString shot = shotName(QStringLiteral("after-%1").arg(target.x()));
+            !shot.isEmpty())
+            (void)m_desktop->screenshot(shot);
+        QVERIFY2(clear, qPrintable(QStringLiteral("after the sniff of %1,%2: %3")
+                                       .arg(target.x())
+                                       .arg(target.y())
+                                       .arg(left)));
+    }
+    QCOMPARE(filesIn(QDir::homePath()), desk.home);
+}
+
 // The real program closed through the compositor (Alt+F4), timed from the
 // last write of its settings to the end of its process.
 void TestGnomeSniff::closeTimed()
@@ -569,7 +663,21 @@ namespace {
 
 const QString refusalText = QStringLiteral(
     "The desktop refused to let Huelark take a picture of the screen, so there is nothing to "
-    "sniff. To allow it, click Sniff again and choose Allow when the desktop asks.");
+    "sniff. The desktop keeps that answer for every program outside a sandbox");
+
+// Runs the command that a refusal's report gives to have the desktop ask
+// again; false when the report gives none or it fails.
+bool runReportedCommand(const QString& report)
+{
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    const auto command = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith(QLatin1String("gdbus call "));
+    });
+    if (command == lines.end())
+        return false;
+    // As a terminal's shell runs it.
+    return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), *command}) == 0;
+}
 
 } // namespace
 
@@ -615,14 +723,25 @@ void TestGnomeSniff::denyAnswered()
     QVERIFY2(desk.fakes.dialogs.errorTexts.front().startsWith(refusalText),
              qPrintable(desk.fakes.dialogs.errorTexts.front()));
     QVERIFY(!busyCursorShown());
-    // The refusal is not kept, so the next sniff asks again.
-    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QString());
+    // The refusal is every unsandboxed program's: it stays, and the next
+    // sniff is refused at once with the same report.
+    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QStringLiteral("no"));
+    Sniff refused;
+    refused.overlayUp = [] { QFAIL("a refused sniff shows no overlay"); };
+    refused.boundMs = 10000;
+    QVERIFY(runSniff(frm, refused));
+    QTRY_COMPARE(desk.fakes.dialogs.errorTexts.size(), 2);
+    QCOMPARE(desk.fakes.dialogs.errorTexts.back(), desk.fakes.dialogs.errorTexts.front());
+    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QStringLiteral("no"));
 
+    // The report's command has the desktop ask again.
+    QVERIFY2(runReportedCommand(desk.fakes.dialogs.errorTexts.front()),
+             qPrintable(desk.fakes.dialogs.errorTexts.front()));
     const auto waitingAgain = [&] {
-        return busyCursorShown() && !frm.FrmPick && desk.fakes.dialogs.errorTexts.size() == 1;
+        return busyCursorShown() && !frm.FrmPick && desk.fakes.dialogs.errorTexts.size() == 2;
     };
     QCOMPARE(allowedSniff(frm, waitingAgain), QString());
-    QCOMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
+    QCOMPARE(desk.fakes.dialogs.errorTexts.size(), 2);
 }
 
 // The portal waits for GNOME's question for 25 s, then drops the request
@@ -676,7 +795,8 @@ void TestGnomeSniff::storedNo()
     QTRY_COMPARE(desk.fakes.dialogs.errorTexts.size(), 1);
     QVERIFY2(desk.fakes.dialogs.errorTexts.front().startsWith(refusalText),
              qPrintable(desk.fakes.dialogs.errorTexts.front()));
-    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QString());
+    // The answer kept from before stays as it was.
+    QCOMPARE(GnomeDesktop::storedScreenshotAnswer(), QStringLiteral("no"));
 }
 
 // The portal runs, but no back end of its takes screenshots: the program

@@ -8,6 +8,7 @@
 // keyboard are KWin's own, driven through its fake input protocol by the
 // tool HUELARK_POINTER_TOOL.
 #include "platform/capture/kwin/kwinscreenshot_p.h"
+#include "platform/capture/portal/kdeportalfailure_p.h"
 #include "platform/capturebackend.h"
 #include "platform/sessioninfo.h"
 #include "realpointer.h"
@@ -28,6 +29,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +133,7 @@ private slots:
     void sniff_data();
     void sniff();
     void unlisted();
+    void unlistedWithoutPictures();
 
 private:
     QString parkPointer(RealPointer& pointer, Spot spot);
@@ -337,6 +340,26 @@ void TestKdeSniff::unlisted()
         QCOMPARE(pictures[i].size(), deviceSize(outputs()[i]));
         QCOMPARE(pictures[i].pixel(0, 0), outputPicture(i).pixel(0, 0));
     }
+}
+
+// KDE's portal saves its picture in the Pictures folder and fails without
+// one, giving no reason: the program tells the likely one.
+void TestKdeSniff::unlistedWithoutPictures()
+{
+    if (qEnvironmentVariableIntValue("HUELARK_KWIN_UNLISTED") != 1)
+        QSKIP("run by kde_session.sh from a path no desktop entry names");
+    auto* kwin = dynamic_cast<KWinScreenCapture*>(chooseScreenCapture(SessionInfo::current()));
+    QVERIFY(kwin);
+    const QString pictures = QDir::home().filePath(QStringLiteral("Pictures"));
+    QVERIFY(QDir(pictures).removeRecursively());
+    const auto restore = qScopeGuard([&] { QDir().mkpath(pictures); });
+    const QList<QImage> grabbed = kwin->grabScreens(outputs());
+    QVERIFY(std::all_of(grabbed.begin(), grabbed.end(),
+                        [](const QImage& picture) { return picture.isNull(); }));
+    QCOMPARE(kwin->lastOutcome(), KWinScreenCapture::Outcome::Refused);
+    QCOMPARE(kwin->failureText(), kdePortalFailureText(pictures));
+    QVERIFY2(kwin->failureText().contains(QLatin1String("does not exist")),
+             qPrintable(kwin->failureText()));
 }
 
 HUELARK_WAYLAND_TEST_MAIN(TestKdeSniff)

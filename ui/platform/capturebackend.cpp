@@ -31,6 +31,7 @@ PortalScreenCapture& portal()
 
 ScreenCapture* chooseScreenCapture(const SessionInfo& session)
 {
+    portal().setKdePortal(session.kdeDesktop());
     switch (chooseCaptureBackend(session)) {
     case CaptureBackend::Portal:
         return &portal();

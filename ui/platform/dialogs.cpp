@@ -88,6 +88,9 @@ bool QtDialogService::errorReport(QWidget* parent, const QString& title, const Q
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
     box.setDefaultButton(QMessageBox::Ok);
+    // Closed without a choice (its close box, Escape), the report does what
+    // OK does: only a deliberate Cancel may end the program unsaved.
+    box.setEscapeButton(QMessageBox::Ok);
     return exec(box, QMessageBox::Ok) == QMessageBox::Ok;
 }
 

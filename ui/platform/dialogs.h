@@ -39,7 +39,8 @@ public:
                                                 const FileDialogSettings& settings) = 0;
     virtual std::optional<QString> openFileName(QWidget* parent,
                                                 const FileDialogSettings& settings) = 0;
-    // The error report: true when the user chose OK, false for Cancel.
+    // The error report: true when the user chose OK or closed the report
+    // without a choice (its close box, Escape), false for Cancel.
     virtual bool errorReport(QWidget* parent, const QString& title, const QString& text) = 0;
     // Ends every dialog open through this service, as a request to close
     // the program needs: each gives its cancelled answer, except the error

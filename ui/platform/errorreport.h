@@ -11,8 +11,9 @@
 // The message with a full stop, a blank line and the two choices.
 QString ErrorReportText(const QString& message);
 
-// Shows the report; OK returns, Cancel ends the program at once without
-// the close handler, so no settings are written.
+// Shows the report; OK (or closing it without a choice) returns, Cancel
+// ends the program at once without the close handler, so no settings are
+// written.
 void ReportError(const QString& message);
 
 // What Cancel does; tests replace it to observe the choice.

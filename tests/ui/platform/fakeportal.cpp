@@ -23,6 +23,9 @@
 //   silent                  replies and never answers
 // It prints "ready" once it owns the name, "request PATH interactive=B"
 // for each request and "closed PATH" when a request is withdrawn.
+// With HUELARK_FAKE_KEPT set it is the permission store too, keeping that
+// answer ("no", say) for programs outside a sandbox and "yes" for another
+// program; it prints "store METHOD ARGS" for every call to the store.
 #include <QColor>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -30,11 +33,14 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <cstdio>
@@ -176,6 +182,36 @@ private:
     QString m_waitingCaller;
 };
 
+// The permission store's screenshot table, which only reads.
+class FakeStore final : public QDBusVirtualObject {
+public:
+    explicit FakeStore(QString kept) : m_kept(std::move(kept)) {}
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override
+    {
+        if (message.type() != QDBusMessage::MethodCallMessage)
+            return false;
+        QStringList args;
+        for (const QVariant& argument : message.arguments())
+            args.append(QStringLiteral("\"%1\"").arg(argument.toString()));
+        say(QStringLiteral("store %1 %2").arg(message.member(), args.join(QLatin1Char(' '))));
+        if (message.member() == QLatin1String("Lookup")) {
+            const QMap<QString, QStringList> answers{
+                {QString(), {m_kept}}, {QStringLiteral("org.example.Other"), {"yes"}}};
+            bus.send(message.createReply(
+                {QVariant::fromValue(answers), QVariant::fromValue(QDBusVariant(QByteArray()))}));
+        } else {
+            bus.send(message.createReply());
+        }
+        return true;
+    }
+
+private:
+    QString m_kept;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,6 +227,17 @@ int main(int argc, char** argv)
     if (!bus.registerVirtualObject(portalPath, &portal, QDBusConnection::SubPath) ||
         !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
         std::fprintf(stderr, "fakeportal: cannot serve on the bus: %s\n",
+                     qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    const QString kept = qEnvironmentVariable("HUELARK_FAKE_KEPT");
+    FakeStore store(kept);
+    qDBusRegisterMetaType<QMap<QString, QStringList>>();
+    if (!kept.isEmpty() &&
+        (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+                                    &store) ||
+         !bus.registerService(QStringLiteral("org.freedesktop.impl.portal.PermissionStore")))) {
+        std::fprintf(stderr, "fakeportal: cannot serve the store: %s\n",
                      qPrintable(bus.lastError().message()));
         return 1;
     }

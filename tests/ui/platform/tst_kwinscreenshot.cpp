@@ -5,6 +5,7 @@
 // and the portal taking over). Real copies are checked in a headless KWin
 // by tst_kdesniff. The screens are two small ones (kwin_outputs.json), so
 // that the fake can write a whole picture into the pipe at once.
+#include "platform/capture/kwin/kwinrefusal_p.h"
 #include "platform/capture/kwin/kwinscreenshot_p.h"
 #include "privatebus.h"
 
@@ -14,6 +15,7 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
@@ -197,17 +199,25 @@ private:
     std::vector<Flood> m_floods;
 };
 
-// Stands in for the portal: one picture of one colour for every screen.
+// Stands in for the portal: one picture of one colour for every screen,
+// or, where it fails, none and its reason.
 class FallbackCapture final : public ScreenCapture {
 public:
     QList<QImage> grabScreens(const QList<QScreen*>& screens) override
     {
         ++asked;
+        if (fails)
+            return QList<QImage>(screens.size());
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::magenta);
         return QList<QImage>(screens.size(), picture);
     }
+    QString failureText() const override
+    {
+        return fails ? QStringLiteral("the portal's reason") : QString();
+    }
     int asked = 0;
+    bool fails = false;
 };
 
 } // namespace
@@ -230,6 +240,9 @@ private slots:
     void capture_data();
     void capture();
     void noKWin();
+    void fallbackFailure_data();
+    void fallbackFailure();
+    void refusalToldOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -456,6 +469,83 @@ void TestKWinScreenshot::noKWin()
     QCOMPARE(capture.lastOutcome(), Outcome::NoService);
     QCOMPARE(portal.asked, 1);
     QCOMPARE(pictures.size(), QGuiApplication::screens().size());
+}
+
+void TestKWinScreenshot::fallbackFailure_data()
+{
+    QTest::addColumn<bool>("kwin"); // false: nothing owns KWin's name
+    QTest::newRow("KWin refuses") << true;
+    QTest::newRow("no KWin") << false;
+}
+
+// Where the fallback fails too, the user is told its reason.
+void TestKWinScreenshot::fallbackFailure()
+{
+    QFETCH(bool, kwin);
+    QDBusConnection service =
+        QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("service"));
+    const auto disconnect =
+        qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("service")); });
+    FakeKWin fake;
+    fake.answer = FakeKWin::Answer::Refuse;
+    if (kwin) {
+        QVERIFY(service.registerObject(QStringLiteral("/org/kde/KWin/ScreenShot2"), &fake,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(QStringLiteral("org.kde.KWin")));
+    }
+
+    FallbackCapture portal;
+    portal.fails = true;
+    KWinScreenCapture capture(portal, QDBusConnection(QStringLiteral("client")));
+    capture.setTimeout(300ms);
+    QVERIFY(capture.grabPrimaryScreen().isNull());
+    QCOMPARE(portal.asked, 1);
+    QCOMPARE(capture.failureText(), QStringLiteral("the portal's reason"));
+}
+
+namespace {
+QStringList& warnings()
+{
+    static QStringList said;
+    return said;
+}
+void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        warnings().append(message);
+}
+} // namespace
+
+// Refused by KWin, the program takes the portal's picture, which shows the
+// pointer: the user is told once a run why, and how to get one without.
+void TestKWinScreenshot::refusalToldOnce()
+{
+    QDBusConnection service =
+        QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("service"));
+    const auto disconnect =
+        qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("service")); });
+    FakeKWin fake;
+    fake.answer = FakeKWin::Answer::Refuse;
+    QVERIFY(service.registerObject(QStringLiteral("/org/kde/KWin/ScreenShot2"), &fake,
+                                   QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerService(QStringLiteral("org.kde.KWin")));
+
+    FallbackCapture portal;
+    KWinScreenCapture capture(portal, QDBusConnection(QStringLiteral("client")));
+    capture.setTimeout(300ms);
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    for (int sniff = 0; sniff < 3; ++sniff)
+        QVERIFY(!capture.grabPrimaryScreen().isNull());
+    qInstallMessageHandler(previous);
+    QCOMPARE(capture.lastOutcome(), Outcome::Refused);
+    QCOMPARE(portal.asked, 3);
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    QCOMPARE(warnings(), QStringList{QStringLiteral("huelark: ") + kwinRefusedNotice(program)});
+    const QString notice = warnings().value(0);
+    QVERIFY2(notice.contains(QStringLiteral("Exec=") + program), qPrintable(notice));
+    QVERIFY(notice.contains(QLatin1String("shows the pointer")));
 }
 
 int main(int argc, char** argv)

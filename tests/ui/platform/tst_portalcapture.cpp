@@ -6,6 +6,7 @@
 // the test's own. wholeDesktop also runs on a desktop of 9600 x 4320
 // (tst_portalcapture_large_desktop, which says so in
 // HUELARK_EXPECT_DESKTOP).
+#include "platform/capture/portal/kdeportalfailure_p.h"
 #include "platform/capture/portal/portalscreencapture_p.h"
 #include "platform/waitingpointer.h"
 #include "privatebus.h"
@@ -48,6 +49,10 @@ private slots:
     void answer();
     void failure_data();
     void failure();
+    void refusalKept();
+    void kdePortalFailure_data();
+    void kdePortalFailure();
+    void kdeFailureText();
     void noBus();
     void timeoutWithdrawsRequest();
     void eventLoopRunsWhileWaiting();
@@ -63,7 +68,9 @@ private slots:
     void screenPart();
 
 private:
-    bool startPortal(const QStringList& args);
+    // `kept`, where given, is the store's answer for programs outside a
+    // sandbox; the fake then serves the permission store too.
+    bool startPortal(const QStringList& args, const QString& kept = QString());
     QString home() const { return m_dir.filePath(QStringLiteral("home")); }
     QString pictures() const { return m_dir.filePath(QStringLiteral("home/Pictures")); }
     QString screenSize() const;
@@ -107,12 +114,14 @@ void TestPortalCapture::cleanup()
     m_portal.reset();
 }
 
-bool TestPortalCapture::startPortal(const QStringList& args)
+bool TestPortalCapture::startPortal(const QStringList& args, const QString& kept)
 {
     m_portal = std::make_unique<QProcess>();
     endWithParent(*m_portal);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+    if (!kept.isEmpty())
+        env.insert(QStringLiteral("HUELARK_FAKE_KEPT"), kept);
     m_portal->setProcessEnvironment(env);
     m_portal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_portal->start(QStringLiteral(HUELARK_FAKE_PORTAL), args);
@@ -193,9 +202,72 @@ void TestPortalCapture::failure()
     // What cannot be had is told at once; only the silent portal is waited for.
     if (outcome != Outcome::TimedOut)
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-    // Each failure the user can do something about is told in words.
-    QCOMPARE(capture.failureText().isEmpty(),
-             outcome == Outcome::TimedOut || outcome == Outcome::BadImage);
+    // Each failure is told in words, not as the bare failure to copy.
+    QVERIFY(!capture.failureText().isEmpty());
+}
+
+// A stored "no" is the answer of every program outside a sandbox: the
+// capture only reads it, and tells the user how to let the desktop ask
+// again.
+void TestPortalCapture::refusalKept()
+{
+    QVERIFY(startPortal({QStringLiteral("refuse"), QStringLiteral("2")}, QStringLiteral("no")));
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setTimeout(2s);
+    QVERIFY(capture.grabPrimaryScreen().isNull());
+    QCOMPARE(capture.lastOutcome(), Outcome::Refused);
+    const QString text = capture.failureText();
+    QVERIFY2(text.contains(QLatin1String("every program")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String(
+                 "--method org.freedesktop.impl.portal.PermissionStore.DeletePermission "
+                 "screenshot screenshot \"\"")),
+             qPrintable(text));
+
+    // Every call the store had: a last one of ours marks their end.
+    QDBusMessage marker = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), QStringLiteral("Marker"));
+    QCOMPARE(QDBusConnection(QStringLiteral("private")).call(marker).type(),
+             QDBusMessage::ReplyMessage);
+    QStringList calls;
+    for (QString line = waitForLine(*m_portal, QStringLiteral("store "));
+         !line.isEmpty() && !line.startsWith(QLatin1String("store Marker"));
+         line = waitForLine(*m_portal, QStringLiteral("store ")))
+        calls.append(line.section(QLatin1Char(' '), 1, 1));
+    QCOMPARE(calls, QStringList{QStringLiteral("Lookup")});
+}
+
+// KDE's portal asks nobody: its "cancelled" is a failure, told with the
+// likely cause, never as a refusal to answer with Allow.
+void TestPortalCapture::kdePortalFailure_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("cancelled, as without a Pictures folder") << "1";
+    QTest::newRow("failed") << "2";
+}
+
+void TestPortalCapture::kdePortalFailure()
+{
+    QFETCH(QString, code);
+    QVERIFY(startPortal({QStringLiteral("refuse"), code}));
+    PortalScreenCapture capture(QDBusConnection(QStringLiteral("private")));
+    capture.setKdePortal(true);
+    capture.setTimeout(2s);
+    QVERIFY(capture.grabPrimaryScreen().isNull());
+    QCOMPARE(capture.failureText(), kdePortalFailureText(kdePortalPicturesFolder()));
+    QVERIFY(!capture.failureText().contains(QLatin1String("Allow")));
+}
+
+void TestPortalCapture::kdeFailureText()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("no-pictures"));
+    const QString text = kdePortalFailureText(missing);
+    QVERIFY2(text.contains(missing + QStringLiteral(", which does not exist")), qPrintable(text));
+    const QString present = kdePortalFailureText(pictures());
+    QVERIFY2(present.contains(pictures()), qPrintable(present));
+    QVERIFY2(!present.contains(QLatin1String("does not exist")), qPrintable(present));
+    QVERIFY(present.endsWith(QLatin1Char('.')) && text.endsWith(QLatin1Char('.')));
 }
 
 void TestPortalCapture::noBus()
@@ -481,8 +553,9 @@ void TestPortalCapture::beyondTheDesktop()
     clock.start();
     QVERIFY(capture.grabPrimaryScreen().isNull());
     QCOMPARE(capture.lastOutcome(), Outcome::BadImage);
-    // Told as a screen that could not be copied.
-    QCOMPARE(capture.failureText(), QString());
+    // Told as a picture that could not be read.
+    QVERIFY2(capture.failureText().contains(QLatin1String("without a picture of the screen")),
+             qPrintable(capture.failureText()));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(QFileInfo::exists(file), kept);
 }

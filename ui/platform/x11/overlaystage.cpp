@@ -2,6 +2,7 @@
 #include "x11/overlaystage_p.h"
 
 #include "x11/x11connection_p.h"
+#include "x11/xwaylandserver_p.h"
 
 #include <QWindow>
 
@@ -29,6 +30,8 @@ struct Stage {
     xcb_window_t root = 0;
     xcb_window_t window = 0;
     xcb_atom_t bypassCompositor = XCB_ATOM_NONE;
+    // Hiding unmaps the stage too (xwaylandserver.h).
+    bool xwayland = false;
     // Questions asked before they are needed, answered when they are.
     std::vector<std::pair<xcb_window_t, xcb_get_geometry_cookie_t>> expected;
     std::optional<xcb_get_geometry_cookie_t> rootAsked;
@@ -78,6 +81,7 @@ void prepare()
     s.root = screen->root;
     s.window = xcb_generate_id(c);
     s.bypassCompositor = atom(c, "_NET_WM_BYPASS_COMPOSITOR");
+    s.xwayland = x11ServerIsXwayland(c);
     // Nothing is drawn in the stage itself: the overlays cover it.
     const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, s.window, s.root, kAway, kAway, 1, 1, 0,
@@ -201,6 +205,13 @@ void hide()
     // honours the request for any window would stop compositing.
     if (s->bypassCompositor != XCB_ATOM_NONE)
         xcb_delete_property(s->connection, s->window, s->bypassCompositor);
+    // Xwayland would go on showing the stage's last picture where it was:
+    // unmapped, its surface goes. Mapped again at once, off the screen and
+    // one pixel large, it is a window that the next sniff only moves.
+    if (s->xwayland) {
+        xcb_unmap_window(s->connection, s->window);
+        xcb_map_window(s->connection, s->window);
+    }
     xcb_flush(s->connection);
 }
 

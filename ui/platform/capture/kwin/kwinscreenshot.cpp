@@ -3,6 +3,8 @@
 
 #include "platform/devicegeometry.h"
 
+#include "capture/kwin/kwinrefusal_p.h"
+
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -116,12 +118,25 @@ QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
     QStringList names;
     for (const QScreen* screen : screens)
         names.append(screen->name());
+    m_fellBack = false;
     QList<QImage> pictures = copyOutputs(names);
     if (pictures.size() == screens.size())
         return pictures;
     if (std::any_of(alive.begin(), alive.end(), [](const auto& screen) { return !screen; }))
         return QList<QImage>(screens.size());
-    return grabThrough(m_fallback, screens);
+    m_fellBack = true;
+    pictures = grabThrough(m_fallback, screens);
+    if (m_lastOutcome == Outcome::Refused && !m_refusalTold && !pictures.isEmpty() &&
+        !pictures.front().isNull()) {
+        m_refusalTold = true;
+        tellKWinRefused();
+    }
+    return pictures;
+}
+
+QString KWinScreenCapture::failureText() const
+{
+    return m_fellBack ? m_fallback.failureText() : QString();
 }
 
 QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)

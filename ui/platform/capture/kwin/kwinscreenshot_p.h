@@ -43,6 +43,8 @@ public:
 
     // How the last capture through KWin went, the fallback aside.
     Outcome lastOutcome() const { return m_lastOutcome; }
+    // Where the last grab fell back, the fallback's.
+    QString failureText() const override;
     // Where KWin gave no picture last time, the fallback's.
     bool waitsForDesktop() const override
     {
@@ -54,6 +56,10 @@ private:
     std::optional<QDBusConnection> m_bus;
     std::chrono::milliseconds m_timeout{5000};
     Outcome m_lastOutcome = Outcome::Captured;
+    bool m_fellBack = false;
+    // Whether the user was told that the portal's pictures show the
+    // pointer (kwinrefusal.h).
+    bool m_refusalTold = false;
 };
 
 // The picture KWin wrote to the pipe, as its answer describes it ("type"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "capture/portal/portalscreencapture_p.h"
 
+#include "capture/portal/kdeportalfailure_p.h"
 #include "capture/portal/portalpicture_p.h"
 #include "capture/portal/screenshotpermission_p.h"
 #include "platform/devicegeometry.h"
@@ -108,6 +109,7 @@ QImage PortalScreenCapture::fail(Outcome outcome)
 
 QImage PortalScreenCapture::grabDesktop()
 {
+    m_refusalKept = false;
     if (!m_bus)
         m_bus = QDBusConnection::sessionBus();
     if (!m_bus->isConnected())
@@ -188,11 +190,11 @@ QImage PortalScreenCapture::grabDesktop()
     }
     if (request.response != 0) {
         // GNOME's portal answers a Deny, now or kept from before, as an
-        // error; the kept answer tells it from one. It is forgotten, so
-        // that the next sniff asks the user again.
-        const bool refused = request.response == 1 || screenshotsRefused(*m_bus);
-        if (refused)
-            forgetScreenshotAnswer(*m_bus);
+        // error; the kept answer tells it from one. That answer is every
+        // unsandboxed program's, so it stays as the user gave it: the
+        // report says how to have the desktop ask again.
+        m_refusalKept = screenshotsRefused(*m_bus);
+        const bool refused = request.response == 1 || m_refusalKept;
         return fail(refused ? Outcome::Refused : Outcome::Failed);
     }
 
@@ -208,8 +210,12 @@ QImage PortalScreenCapture::grabDesktop()
 
 QString PortalScreenCapture::failureText() const
 {
+    if (m_kdePortal && (m_lastOutcome == Outcome::Refused || m_lastOutcome == Outcome::Failed))
+        return kdePortalFailureText(kdePortalPicturesFolder());
     switch (m_lastOutcome) {
     case Outcome::Refused:
+        if (m_refusalKept)
+            return keptRefusalText();
         return QStringLiteral(
             "The desktop refused to let Huelark take a picture of the screen, so there is "
             "nothing to sniff. To allow it, click Sniff again and choose Allow when the "
@@ -233,9 +239,15 @@ QString PortalScreenCapture::failureText() const
     case Outcome::Failed:
         return QStringLiteral(
             "The desktop could not take a picture of the screen, so there is nothing to sniff.");
-    case Outcome::Captured:
     case Outcome::TimedOut:
+        return QStringLiteral(
+            "The desktop portal did not answer the request for a picture of the screen in "
+            "time, so there is nothing to sniff. Click Sniff to try again.");
     case Outcome::BadImage:
+        return QStringLiteral(
+            "The desktop portal answered without a picture of the screen that Huelark could "
+            "read, so there is nothing to sniff. Click Sniff to try again.");
+    case Outcome::Captured:
         break;
     }
     return {};

@@ -39,6 +39,10 @@ public:
     // then withdrawn.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
+    // The portal is KDE's, which asks nobody: its refusals are failures,
+    // told with their likely cause.
+    void setKdePortal(bool kde) { m_kdePortal = kde; }
+
     // One picture of the desktop, cut per screen, each at its device
     // pixels. Waits for the answer in a local event loop that leaves out
     // user input, so the windows keep painting but take no clicks meanwhile.
@@ -58,6 +62,10 @@ private:
     std::optional<QDBusConnection> m_bus;
     std::optional<std::chrono::milliseconds> m_timeout;
     Outcome m_lastOutcome = Outcome::Captured;
+    // The last refusal is the desktop's kept answer, which it gives every
+    // program outside a sandbox without asking.
+    bool m_refusalKept = false;
+    bool m_kdePortal = false;
     unsigned m_requests = 0;
 };
 

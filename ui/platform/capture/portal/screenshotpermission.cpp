@@ -38,9 +38,16 @@ bool screenshotsRefused(const QDBusConnection& bus)
     return answers.value(outsideSandbox).contains(QStringLiteral("no"));
 }
 
-void forgetScreenshotAnswer(const QDBusConnection& bus)
+QString keptRefusalText()
 {
-    QDBusMessage forget = storeCall(QStringLiteral("DeletePermission"));
-    forget << table << entry << outsideSandbox;
-    bus.call(forget, QDBus::Block, kStoreTimeoutMs);
+    // A command, since GNOME's settings show no such answer; it forgets
+    // the answer rather than giving a yes, so the desktop asks again.
+    return QStringLiteral(
+               "The desktop refused to let Huelark take a picture of the screen, so there is "
+               "nothing to sniff. The desktop keeps that answer for every program outside a "
+               "sandbox and refuses them all without asking. To have it ask again, run\n\n"
+               "gdbus call --session --dest %1 --object-path %2 --method %1.DeletePermission "
+               "%3 %4 \"\"\n\n"
+               "in a terminal, then click Sniff and choose Allow.")
+        .arg(storeService, storePath, table, entry);
 }

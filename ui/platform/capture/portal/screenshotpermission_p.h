@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QString>
 
 // Whether the store holds "no" for programs outside a sandbox. False where
 // there is no store or no answer yet.
 bool screenshotsRefused(const QDBusConnection& bus);
 
-// Forgets that answer, so that the desktop asks the user again the next
-// time. Never says yes on the user's behalf.
-void forgetScreenshotAnswer(const QDBusConnection& bus);
+// What the user is told when that kept "no" refused a picture: the answer
+// is every such program's, so the program leaves it alone and says how to
+// have the desktop ask again.
+QString keptRefusalText();
