@@ -53,26 +53,20 @@ static int faultyOpenAt(const char* symbol, int folder, const char* path, int fl
     return real[slot](folder, path, flags, mode);
 }
 
-int openat(int folder, const char* path, int flags, ...)
-{
-    mode_t mode = 0;
-    if (flags & (O_CREAT | __O_TMPFILE)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
+// openat and openat64 take the same arguments; the mode is there only when
+// the call may make a file.
+#define FAULTY_OPENAT(symbol)                                                                      \
+    int symbol(int folder, const char* path, int flags, ...)                                       \
+    {                                                                                              \
+        mode_t mode = 0;                                                                           \
+        if (flags & (O_CREAT | __O_TMPFILE)) {                                                     \
+            va_list arguments;                                                                     \
+            va_start(arguments, flags);                                                            \
+            mode = va_arg(arguments, mode_t);                                                      \
+            va_end(arguments);                                                                     \
+        }                                                                                          \
+        return faultyOpenAt(#symbol, folder, path, flags, mode);                                   \
     }
-    return faultyOpenAt("openat", folder, path, flags, mode);
-}
 
-int openat64(int folder, const char* path, int flags, ...)
-{
-    mode_t mode = 0;
-    if (flags & (O_CREAT | __O_TMPFILE)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
-    return faultyOpenAt("openat64", folder, path, flags, mode);
-}
+FAULTY_OPENAT(openat)
+FAULTY_OPENAT(openat64)

@@ -14,9 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
 
 namespace storagetest {
@@ -86,6 +90,46 @@ template <typename Call> std::string errorOf(Call&& call)
         return error.what();
     }
     return {};
+}
+
+// Who a child process runs as.
+struct Identity {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The text `report` gives, run in a child process as `who` (its user and
+// group alone), since what the store may read and replace depends on who
+// asks; nothing when the child could not take that identity or send its
+// text.
+template <typename Report> std::optional<QByteArray> reportAs(Identity who, Report&& report)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (who.uid != ::geteuid() &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(who.gid, who.gid, who.gid) != 0 ||
+             ::setresuid(who.uid, who.uid, who.uid) != 0))
+            ::_exit(2);
+        const std::string text = report();
+        const bool sent =
+            ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(channel[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t got; child > 0 && (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace storagetest

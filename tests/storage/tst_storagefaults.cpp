@@ -12,9 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace storagetest;
@@ -175,15 +173,7 @@ void TestStorageFaults::swappedInFileIsNotRead()
     QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
     const SettingsLocation location{shared.toStdString(), path.toStdString(), {}};
 
-    int channel[2];
-    QCOMPARE(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::close(channel[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-            ::setresuid(uid, uid, uid) != 0)
-            ::_exit(2);
+    const std::optional<QByteArray> report = reportAs({uid, gid}, [&] {
         const Fault fault("HUELARK_FAULT_SWAP", QFile::encodeName(theirs));
         // One read, as each of start-up's reads is.
         TXMLPropStorage store;
@@ -191,25 +181,14 @@ void TestStorageFaults::swappedInFileIsNotRead()
         store.LeavesOthersFiles = true;
         std::string gave;
         const std::string failure = errorOf([&] { gave = store.ReadText("Color", "default"); });
-        const std::string report = failure.empty() ? gave : failure;
-        const bool sent = ::write(channel[1], report.data(), report.size()) ==
-                          static_cast<ssize_t>(report.size());
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, got);
-    ::close(channel[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return failure.empty() ? gave : failure;
+    });
+    QVERIFY(report);
     // The swap took place, and what it brought was not read.
     QCOMPARE(statOf(path).st_uid, uid_t{65534});
-    QCOMPARE(report, "\"" + QFile::encodeName(path) +
-                         "\" belongs to another user: it is left as it is, and the settings are "
-                         "not saved when the window closes");
+    QCOMPARE(*report, "\"" + QFile::encodeName(path) +
+                          "\" belongs to another user: it is left as it is, and the settings are "
+                          "not saved when the window closes");
 }
 
 QTEST_APPLESS_MAIN(TestStorageFaults)

@@ -19,11 +19,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace storagetest;
@@ -73,11 +71,6 @@ enum class ReadOutcome {
     Default,   // no file there
     Refused,   // "Unable to open file"
     LeftAlone, // the start-up's "belongs to another user"
-};
-
-struct Identity {
-    uid_t uid;
-    gid_t gid;
 };
 
 QByteArray name(const QString& path)
@@ -376,17 +369,7 @@ void TestStorageLinks::save()
     // The read and then the save run in a child with the saving user's
     // identity; what the read gave and the save's error text come back
     // through a pipe, one line each.
-    int channel[2];
-    QCOMPARE(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::close(channel[0]);
-        if (actor.uid != ::geteuid() &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(actor.gid, actor.gid, actor.gid) != 0 ||
-             ::setresuid(actor.uid, actor.uid, actor.uid) != 0)) {
-            ::_exit(2);
-        }
+    const std::optional<QByteArray> told = reportAs(actor, [&] {
         TXMLPropStorage store;
         store.BaseDirectory = folder.toStdString();
         store.FileName = "huelark.cfg";
@@ -407,24 +390,13 @@ void TestStorageLinks::save()
                 store.ReplaceAll(kValues);
             }
         });
-        const bool sent = ::write(channel[1], report.data(), report.size()) ==
-                          static_cast<ssize_t>(report.size());
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(channel[1]);
-    QByteArray error;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        error.append(buffer, got);
-    const qsizetype lineEnd = error.indexOf('\n');
+        return report;
+    });
+    QVERIFY(told);
+    const qsizetype lineEnd = told->indexOf('\n');
     QVERIFY(lineEnd >= 0);
-    const QByteArray readGave = error.left(lineEnd);
-    error = error.mid(lineEnd + 1);
-    ::close(channel[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    const QByteArray readGave = told->left(lineEnd);
+    const QByteArray error = told->mid(lineEnd + 1);
 
     // The close names the file by its whole path, as the program does.
     const QByteArray named = close ? name(path) : QByteArray("huelark.cfg");
