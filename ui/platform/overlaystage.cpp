@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/overlaystage.h"
 
+#include "platform/focusreturn.h"
 #include "x11connection.h"
 
 #include <QWindow>
@@ -112,6 +113,8 @@ bool host(QWindow* overlay)
     if (!place || place->root != s->root)
         return false;
     xcb_reparent_window(s->connection, id, s->window, place->x, place->y);
+    // The focus falls from an overlay that goes to the stage.
+    FocusReturn::holdsFocus(s->window);
     xcb_flush(s->connection);
     return true;
 }

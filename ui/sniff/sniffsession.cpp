@@ -4,6 +4,7 @@
 #include "controls/pickercursor.h"
 #include "platform/devicegeometry.h"
 #include "platform/errorreport.h"
+#include "platform/focusreturn.h"
 #include "platform/pointerposition.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
@@ -59,6 +60,11 @@ std::optional<TColor> SniffSession::Run()
         const qreal ratio = m_screens[i].screen->devicePixelRatio();
         connectScreen(i, m_ready ? m_ready->PickerCursor(ratio) : loadPickerCursor(ratio));
     }
+    // Where the keyboard focus goes back to when the overlays go.
+    FocusReturn::remember();
+    for (const TSniffScreen& sniffed : m_screens)
+        if (QWindow* window = sniffed.overlay->windowHandle())
+            FocusReturn::holdsFocus(window->winId());
     for (int i = 1; i < int(m_screens.size()); ++i)
         m_screens[i].overlay->ShowOver(m_screens[i].screen);
     waiting.endWhenShown(*m_screens.front().overlay);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sniff/tfrmpick.h"
 
+#include "platform/focusreturn.h"
 #include "platform/overlaystage.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
@@ -200,6 +201,7 @@ TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, kOverlayFlags)
 
 TFrmPick::~TFrmPick()
 {
+    FocusReturn::giveBack();
     if (m_staged)
         OverlayStage::hide();
     WaitPrepared();
@@ -334,6 +336,8 @@ void TFrmPick::resizeEvent(QResizeEvent* event)
 void TFrmPick::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
+    // While the window still has the focus, before it is hidden.
+    FocusReturn::giveBack();
     if (m_loop)
         m_loop->quit();
     else if (auto* first = qobject_cast<TFrmPick*>(parentWidget()))
