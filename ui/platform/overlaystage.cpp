@@ -33,6 +33,8 @@ struct Stage {
     // Questions asked before they are needed, answered when they are.
     std::vector<std::pair<xcb_window_t, xcb_get_geometry_cookie_t>> expected;
     std::optional<xcb_get_geometry_cookie_t> rootAsked;
+    // The overlays shown in this stage: they leave it when it is renewed.
+    std::vector<xcb_window_t> hosted;
 };
 
 Stage& stage()
@@ -59,6 +61,27 @@ xcb_get_geometry_cookie_t askPlace(Stage& s, xcb_window_t id)
         }
     }
     return xcb_get_geometry(s.connection, id);
+}
+
+// Gives the overlays back to the root window, unmapped, and destroys the
+// stage, so that nothing a compositor or window manager made of it for a
+// sniff lasts into the next: mutter on X11, once a stage has shown an
+// overlay, draws no newly mapped override-redirect window of any program
+// (menus, tooltips) until the stage is gone. The overlays are Qt's
+// windows, which Qt destroys itself.
+void retire(Stage& s)
+{
+    for (const xcb_window_t id : s.hosted) {
+        // An overlay that Qt has destroyed already refuses both: no matter.
+        xcb_discard_reply(s.connection, xcb_unmap_window_checked(s.connection, id).sequence);
+        xcb_discard_reply(
+            s.connection,
+            xcb_reparent_window_checked(s.connection, id, s.root, kAway, kAway).sequence);
+    }
+    xcb_destroy_window(s.connection, s.window);
+    xcb_flush(s.connection);
+    s.hosted.clear();
+    s.window = 0;
 }
 
 } // namespace
@@ -113,6 +136,7 @@ bool host(QWindow* overlay)
     if (!place || place->root != s->root)
         return false;
     xcb_reparent_window(s->connection, id, s->window, place->x, place->y);
+    s->hosted.push_back(id);
     // The focus falls from an overlay that goes to the stage.
     FocusReturn::holdsFocus(s->window);
     xcb_flush(s->connection);
@@ -205,6 +229,13 @@ void hide()
     if (s->bypassCompositor != XCB_ATOM_NONE)
         xcb_delete_property(s->connection, s->window, s->bypassCompositor);
     xcb_flush(s->connection);
+    // A stage that has shown overlays is replaced by a new one, mapped now
+    // so that a compositor is done with it by the next sniff.
+    if (!s->hosted.empty()) {
+        forgetExpected();
+        retire(*s);
+        prepare();
+    }
 }
 
 } // namespace OverlayStage
