@@ -9,6 +9,7 @@
 #include "platform/screencapture.h"
 #include "platform/services.h"
 #include "platform/waitingpointer.h"
+#include "sniff/screenlayoutwatch.h"
 #include "sniff/sniffoverlays.h"
 #include "sniff/sniffreadiness.h"
 
@@ -54,6 +55,10 @@ std::optional<TColor> SniffSession::Run()
     WaitingPointer waiting(services().capture->waitsForDesktop());
     makeScreens();
     m_shown = true;
+    // The sniff is made for the screens as they were copied: should they
+    // change, it ends, and the next is made for them as they are then.
+    ScreenLayoutWatch layout;
+    connect(&layout, &ScreenLayoutWatch::changed, this, &SniffSession::endForScreens);
     startAt();
     for (int i = 0; i < int(m_screens.size()); ++i) {
         // Each screen's cursor is drawn for its own scale.
@@ -152,6 +157,8 @@ void SniffSession::makeScreens()
         const int index = int(m_screens.size()) - 1;
         connect(overlay, &TFrmPick::Resized, this, [this, index](QSize size) {
             if (index >= int(m_screens.size()) || size.isEmpty())
+                return;
+            if (!m_screens[index].screen)
                 return;
             TSniffScreen& fitted = m_screens[index];
             const double ratio =
@@ -287,4 +294,18 @@ void SniffSession::ImgPickMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifie
     for (const TSniffScreen& screen : m_screens)
         screen.overlay->ImgPick->disconnect(this);
     m_screens.front().overlay->close();
+}
+
+void SniffSession::endForScreens(QScreen* gone)
+{
+    // Nothing reads through a screen that has gone, nor any still image
+    // once the sniff is over.
+    for (TSniffScreen& screen : m_screens) {
+        if (gone && screen.screen == gone)
+            screen.screen = nullptr;
+        if (screen.overlay)
+            screen.overlay->ImgPick->disconnect(this);
+    }
+    if (!m_screens.empty() && m_screens.front().overlay)
+        m_screens.front().overlay->close();
 }

@@ -20,6 +20,7 @@
 
 class PointerQuestion;
 class QCursor;
+class QScreen;
 class QWidget;
 class QWindow;
 class SniffReadiness;
@@ -70,6 +71,9 @@ private:
     void showViews();
     // Where a pointer event of screen number screen's overlay points.
     SniffSpot spotOf(int screen, std::optional<QPointF> local, QPointF global) const;
+    // The screens have changed (`gone`, when one went): the sniff ends
+    // without a colour.
+    void endForScreens(QScreen* gone);
 
     QWidget& m_owner;
     TSniffViews& m_views;
