@@ -155,7 +155,11 @@ window)
         'BEGIN { dw = w - aw / 1.75; dh = h - ah / 1.75; exit !(dw > -2 && dw < 2 && dh > -2 && dh < 2) }' ||
         hx_fail "About window after its monitor went: ${w}x$h, not ${aw}x$ah / 1.75"
     hx_log "ok: About window at scale 1: ${w}x$h"
-    # Both windows show all of their layout: the tip bar's left end.
+    # Without a window manager nobody brings the window onto the monitor
+    # that is left; there it shows all of its layout, the tip bar's left
+    # end in its bottom row.
+    timeout 5 xdotool windowmove --sync "$HX_WIN" 300 300 || hx_fail "cannot move the main window"
+    hx_expect_window_scale 1 "moved onto DUMMY0"
     read -r wx wy _ wh < <(hx_window_geometry)
     hx_wait_screen_pixel $((wx + 3)) $((wy + wh - 8)) FFFF80 "the tip bar on DUMMY0"
     hx_focus "$about"
