@@ -2,7 +2,8 @@
 # Monitors that come and go (RandR) on a real X server with two monitors,
 # 1280x1024 (DUMMY0, the primary) beside 1920x1080 (DUMMY1).
 #
-# Usage: x11_monitor_change.sh CASE, where CASE is
+# Usage: x11_monitor_change.sh CASE [openbox], openbox for a window manager
+# that moves the windows itself, where CASE is
 #   sniff:  the primary monitor turned off while a sniff is up ends that
 #           sniff without a colour, and so does a monitor turned on; every
 #           later sniff covers the monitors as they are then, and takes
@@ -12,11 +13,13 @@
 #           take their size for its scale.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
-CASE=${1:?usage: $0 sniff|window}
+CASE=${1:?usage: $0 sniff|window [openbox]}
+WM=${2:-}
 # shellcheck disable=SC2034  # read by the harness
-HX_TEST_NAME="x11_monitor_change_$CASE"
+HX_TEST_NAME="x11_monitor_change_$CASE${WM:+_$WM}"
 
 hx_start_monitors 1280x1024+0+0 1920x1080+1280+0
+[ "$WM" = openbox ] && hx_start_openbox
 timeout 5 xrandr --output DUMMY0 --primary || hx_fail "xrandr --primary failed"
 
 # "X Y W H" of a monitor as the server has it now, in device pixels.
@@ -132,35 +135,46 @@ sniff)
 window)
     export HX_SCREEN_SCALE_FACTORS="DUMMY0=1;DUMMY1=1.75"
     hx_start_app
-    timeout 5 xdotool windowmove --sync "$HX_WIN" 2000 300 || hx_fail "cannot move the main window"
-    hx_expect_window_scale 1.75 "on DUMMY1"
+    timeout 5 xdotool windowmove --sync "$HX_WIN" 300 300 || hx_fail "cannot move the main window"
+    hx_expect_window_scale 1 "on DUMMY0"
     hx_focus "$HX_WIN"
     hx_key alt+h
     hx_key a
     about=$(hx_wait_window '^About Huelark$' 20)
+    timeout 5 xdotool windowmove --sync "$about" 300 600 || hx_fail "cannot move the About window"
     sleep 0.5
     read -r _ _ aw ah < <(hx_window_geometry "$about")
-    hx_log "About on DUMMY1: ${aw}x$ah"
+    hx_log "About on DUMMY0: ${aw}x$ah"
+    # about_size SCALE WHAT: the About window's device size becomes its
+    # size at scale 1 times SCALE, give or take Qt's rounding.
+    about_size()
+    {
+        local w h _
+        for _ in $(seq 1 100); do
+            read -r _ _ w h < <(hx_window_geometry "$about")
+            awk -v w="$w" -v h="$h" -v aw="$aw" -v ah="$ah" -v s="$1" \
+                'BEGIN { dw = w - aw * s; dh = h - ah * s; exit !(dw > -2 && dw < 2 && dh > -2 && dh < 2) }' &&
+                break
+            sleep 0.2
+        done
+        awk -v w="$w" -v h="$h" -v aw="$aw" -v ah="$ah" -v s="$1" \
+            'BEGIN { dw = w - aw * s; dh = h - ah * s; exit !(dw > -2 && dw < 2 && dh > -2 && dh < 2) }' ||
+            hx_fail "$2: the About window is ${w}x$h, not ${aw}x$ah times $1"
+        hx_log "ok: $2: the About window is ${w}x$h, scale $1"
+    }
+    timeout 5 xdotool windowmove --sync "$HX_WIN" 2000 300 || hx_fail "cannot move the main window"
+    timeout 5 xdotool windowmove --sync "$about" 2000 700 || hx_fail "cannot move the About window"
+    hx_expect_window_scale 1.75 "on DUMMY1"
+    about_size 1.75 "on DUMMY1"
     set_monitors "DUMMY1 off"
     hx_expect_window_scale 1 "the monitor under it turned off"
-    # The About window's size at scale 1: its size at 1.75, divided.
-    for _ in $(seq 1 100); do
-        read -r _ _ w h < <(hx_window_geometry "$about")
-        awk -v w="$w" -v h="$h" -v aw="$aw" -v ah="$ah" \
-            'BEGIN { dw = w - aw / 1.75; dh = h - ah / 1.75; exit !(dw > -2 && dw < 2 && dh > -2 && dh < 2) }' && break
-        sleep 0.2
-    done
-    hx_log "About after: ${w}x$h"
-    awk -v w="$w" -v h="$h" -v aw="$aw" -v ah="$ah" \
-        'BEGIN { dw = w - aw / 1.75; dh = h - ah / 1.75; exit !(dw > -2 && dw < 2 && dh > -2 && dh < 2) }' ||
-        hx_fail "About window after its monitor went: ${w}x$h, not ${aw}x$ah / 1.75"
-    hx_log "ok: About window at scale 1: ${w}x$h"
+    about_size 1 "the monitor under it turned off"
     # Without a window manager nobody brings the window onto the monitor
-    # that is left; there it shows all of its layout, the tip bar's left
-    # end in its bottom row.
+    # that is left (and openbox keeps it where it is when it fits); there
+    # it shows all of its layout, the tip bar's left end in its bottom row.
     timeout 5 xdotool windowmove --sync "$HX_WIN" 300 300 || hx_fail "cannot move the main window"
     hx_expect_window_scale 1 "moved onto DUMMY0"
-    read -r wx wy _ wh < <(hx_window_geometry)
+    read -r wx wy _ wh < <(hx_client_geometry "$HX_WIN")
     hx_wait_screen_pixel $((wx + 3)) $((wy + wh - 8)) FFFF80 "the tip bar on DUMMY0"
     hx_focus "$about"
     hx_key Escape
