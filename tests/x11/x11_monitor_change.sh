@@ -120,7 +120,19 @@ sniff)
     expect_panel "the primary monitor turned off during a sniff" "$taken"
     sniff_at "DUMMY1 alone, left half" DUMMY1 $((mx + 300)) $((my + 800))
     sniff_at "DUMMY1 alone, right half" DUMMY1 $((mx + 1700)) $((my + 200))
-    taken=$(hx_picture_colour $((mx + 1700)) $((my + 200)))
+
+    # With the pointer resting on Sniff the sniff is got ready for the
+    # screens as they are: a monitor turned on meanwhile is covered by the
+    # click all the same.
+    read -r bx by < <(sniff_button)
+    # Beside the point the click goes to, on the button still.
+    timeout 5 xdotool mousemove --sync $((bx - 3)) "$by" || hx_fail "mousemove onto Sniff failed"
+    sleep 1
+    set_monitors "DUMMY0 1280x1024+$((mx + 1920))+$my"
+    sleep 1
+    sniff_at "a monitor turned on while the pointer rested on Sniff" DUMMY0 $((mx + 1920 + 700)) $((my + 900))
+    set_monitors "DUMMY0 off"
+    taken=$(hx_picture_colour $((mx + 1920 + 700)) $((my + 900)))
 
     start_sniff
     set_monitors "DUMMY0 1280x1024+0+0" "DUMMY1 1920x1080+1280+0"
