@@ -8,6 +8,10 @@
 //                                   colour every few milliseconds, through
 //                                   colours whose channels are 0 or 255
 //                                   only, until it is killed
+//   framewatch popup X Y SIZE RRGGBB
+//                                   a square override-redirect window of
+//                                   that colour at X,Y, as a menu or a
+//                                   tooltip is, until it is killed
 //   framewatch sniff X Y TX TY SIZE IX IY IW IH MS OUT
 //                                   clicks at X,Y with real (XTest) input and
 //                                   copies the root window as often as it
@@ -38,6 +42,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <time.h>
+#include <unistd.h>
 
 static double nowMs(void)
 {
@@ -96,6 +101,21 @@ static _Noreturn void ticker(Display* d, int x, int y, int size)
         XSync(d, False);
         sleepMs(7);
     }
+}
+
+static _Noreturn void popup(Display* d, int x, int y, int size, unsigned long colour)
+{
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    attributes.background_pixel = colour;
+    const Window w = XCreateWindow(d, DefaultRootWindow(d), x, y, (unsigned)size, (unsigned)size, 0,
+                                   CopyFromParent, InputOutput, CopyFromParent,
+                                   CWOverrideRedirect | CWBackPixel, &attributes);
+    XStoreName(d, w, "framewatch popup");
+    XMapRaised(d, w);
+    XSync(d, False);
+    for (;;)
+        pause();
 }
 
 struct Screen {
@@ -317,12 +337,15 @@ int main(int argc, char** argv)
         rc = waitCompositor(d, atoi(argv[2]));
     } else if (argc == 5 && strcmp(argv[1], "ticker") == 0) {
         ticker(d, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    } else if (argc == 6 && strcmp(argv[1], "popup") == 0) {
+        popup(d, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), strtoul(argv[5], NULL, 16));
     } else if (argc == 13 && strcmp(argv[1], "sniff") == 0) {
         const struct Rect tick = {atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), atoi(argv[6])};
         const struct Rect ignore = {atoi(argv[7]), atoi(argv[8]), atoi(argv[9]), atoi(argv[10])};
         rc = sniff(d, atoi(argv[2]), atoi(argv[3]), tick, ignore, atoi(argv[11]), argv[12]);
     } else {
         fprintf(stderr, "usage: framewatch compositor SECONDS | ticker X Y SIZE |\n"
+                        "       popup X Y SIZE RRGGBB |\n"
                         "       sniff X Y TX TY SIZE IX IY IW IH MS OUT\n");
     }
     XCloseDisplay(d);

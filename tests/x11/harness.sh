@@ -245,6 +245,27 @@ hx_start_picom()
     hx_log "picom $*"
 }
 
+# hx_start_i3: the i3 tiling window manager on this display, with a
+# settings file of the test's own (i3 asks for one otherwise), once it
+# owns the screen. Exits with 77 (skipped) where it is not installed.
+hx_start_i3()
+{
+    hx__check_failed
+    command -v i3 >/dev/null || { hx_log "SKIP: i3 is not installed"; exit "$HX_SKIP"; }
+    printf '# The tests drive the focus themselves.\nfocus_follows_mouse no\n' >"$HX_WORK/i3.conf"
+    (
+        xs_use_home "$HX_WORK"
+        exec i3 -c "$HX_WORK/i3.conf"
+    ) >"$HX_WORK/i3.log" 2>&1 &
+    hx_track $!
+    local i
+    for i in $(seq 1 100); do
+        timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.2
+    done
+    hx_fail "i3 did not start (see $HX_WORK/i3.log)"
+}
+
 # hx_start_session_bus: a private session bus for helpers that need one,
 # exported as DBUS_SESSION_BUS_ADDRESS.
 hx_start_session_bus()

@@ -36,26 +36,30 @@ hx_shot desktop
 desktop=$(hx_screen_pixel 901 201)
 
 read -r wx wy ww wh < <(hx_client_geometry "$HX_WIN")
-# The main window, frame and shadow included, repaints its button.
-result=$("$HX_FRAMEWATCH" sniff $((wx + 300)) $((wy + HX_MENU_BAR_HEIGHT + 25)) 700 400 200 \
-    $((wx - 40)) $((wy - 60)) $((ww + 80)) $((wh + 100)) 800 "$HX_WORK/mixed.ppm")
-status=$?
-hx_log "frames after the click: $result"
-if [ "$status" -ne 0 ]; then
-    [ -s "$HX_WORK/mixed.ppm" ] && convert "$HX_WORK/mixed.ppm" "$HX_WORK/mixed.png" &&
-        hx_log "first mixed frame: $HX_WORK/mixed.png"
-    hx_fail "the sniff showed something else than the live screen, then the still picture"
-fi
-hx_wait_window '^Huelark Sniff$' 10 >/dev/null
-hx_shot overlay
+# Twice, the second sniff at once after the first: what shows the first's
+# overlay is no new window to the compositor by the second either.
+for round in first second; do
+    # The main window, frame and shadow included, repaints its button.
+    result=$("$HX_FRAMEWATCH" sniff $((wx + 300)) $((wy + HX_MENU_BAR_HEIGHT + 25)) 700 400 200 \
+        $((wx - 40)) $((wy - 60)) $((ww + 80)) $((wh + 100)) 800 "$HX_WORK/mixed-$round.ppm")
+    status=$?
+    hx_log "$round sniff, frames after the click: $result"
+    if [ "$status" -ne 0 ]; then
+        [ -s "$HX_WORK/mixed-$round.ppm" ] && convert "$HX_WORK/mixed-$round.ppm" "$HX_WORK/mixed-$round.png" &&
+            hx_log "first mixed frame: $HX_WORK/mixed-$round.png"
+        hx_fail "the $round sniff showed something else than the live screen, then the still picture"
+    fi
+    hx_wait_window '^Huelark Sniff$' 10 >/dev/null
+    [ "$round" = first ] && hx_shot overlay
 
-# The sniff goes on as ever: a pixel of the desktop is taken.
-timeout 5 xdotool mousemove --sync 900 200 || hx_fail "mousemove to 900,200 failed"
-sleep 0.3
-timeout 5 xdotool mousemove --sync 901 201 || hx_fail "mousemove to 901,201 failed"
-sleep 0.3
-timeout 5 xdotool click 1 || hx_fail "click at 901,201 failed"
-hx_wait_gone '^Huelark Sniff$'
+    # The sniff goes on as ever: a pixel of the desktop is taken.
+    timeout 5 xdotool mousemove --sync 900 200 || hx_fail "mousemove to 900,200 failed"
+    sleep 0.3
+    timeout 5 xdotool mousemove --sync 901 201 || hx_fail "mousemove to 901,201 failed"
+    sleep 0.3
+    timeout 5 xdotool click 1 || hx_fail "click at 901,201 failed"
+    hx_wait_gone '^Huelark Sniff$'
+done
 hx_shot after-sniff
 hx_quit
 hx_expect_eq "$(hx_cfg_attr Color)" "#$desktop" "Color in huelark.cfg"

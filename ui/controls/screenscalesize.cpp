@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 class FixedSizeKeeper : public QObject {
 public:
@@ -20,6 +22,7 @@ public:
         if (watched == m_window && event->type() == QEvent::Show && !m_watching &&
             m_window->windowHandle()) {
             m_watching = true;
+            m_ratio = m_window->windowHandle()->devicePixelRatio();
             // Queued: Qt sets the window's new logical size from its old
             // device size only after it has announced the new screen.
             connect(m_window->windowHandle(), &QWindow::screenChanged, this,
@@ -32,15 +35,29 @@ private:
     void restoreFixedSize()
     {
         const QSize fixed = m_window->minimumSize();
+        const qreal ratio = m_window->windowHandle()->devicePixelRatio();
+        const qreal before = std::exchange(m_ratio, ratio);
         if (fixed != m_window->maximumSize() || fixed.isEmpty())
             return;
         // Qt gives the window manager the size limits again, in the new
         // screen's device pixels, with the resize.
-        m_window->resize(fixed);
+        if (m_window->size() != fixed || ratio == before) {
+            m_window->resize(fixed);
+            return;
+        }
+        // A screen that goes under the window (a monitor unplugged) hands
+        // it to another one without any move: Qt keeps its logical size
+        // and so sees nothing to resize, while the window keeps its device
+        // size from the old scale. A size limit changed and changed back
+        // makes Qt size the window, and its limits, for the new scale.
+        m_window->setFixedSize(fixed + QSize(1, 0));
+        m_window->setFixedSize(fixed);
     }
 
     QWidget* m_window;
     bool m_watching = false;
+    // The device pixel ratio that the window's size was last made for.
+    qreal m_ratio = 1.0;
 };
 } // namespace
 

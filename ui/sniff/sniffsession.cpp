@@ -3,11 +3,13 @@
 
 #include "platform/devicegeometry.h"
 #include "platform/errorreport.h"
+#include "platform/focusreturn.h"
 #include "platform/overlaysurface.h"
 #include "platform/pointerposition.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
 #include "platform/waitingpointer.h"
+#include "sniff/screenlayoutwatch.h"
 #include "sniff/sniffoverlays.h"
 #include "sniff/sniffreadiness.h"
 
@@ -53,12 +55,21 @@ std::optional<TColor> SniffSession::Run()
     WaitingPointer waiting(services().capture->waitsForDesktop());
     makeScreens(waiting);
     m_shown = true;
+    // The sniff is made for the screens as they were copied: should they
+    // change, it ends, and the next is made for them as they are then.
+    ScreenLayoutWatch layout;
+    connect(&layout, &ScreenLayoutWatch::changed, this, &SniffSession::endForScreens);
     startAt();
     for (int i = 0; i < int(m_screens.size()); ++i) {
         // Each screen's cursor is drawn for its own scale.
         const qreal ratio = m_screens[i].screen->devicePixelRatio();
         connectScreen(i, m_ready ? m_ready->PickerCursor(ratio) : sniffCursor(ratio));
     }
+    // Where the keyboard focus goes back to when the overlays go.
+    FocusReturn::remember();
+    for (const SniffScreen& sniffed : m_screens)
+        if (QWindow* window = sniffed.overlay->windowHandle())
+            FocusReturn::holdsFocus(window->winId());
     for (int i = 1; i < int(m_screens.size()); ++i)
         m_screens[i].overlay->ShowOver(m_screens[i].screen);
     waiting.endWhenShown(*m_screens.front().overlay);
@@ -176,7 +187,8 @@ void SniffSession::followSize(int index)
     // makes the window half of that. The picture is spread over the window
     // as it really is, and pointer positions map by it.
     connect(m_screens[index].overlay, &TFrmPick::Resized, this, [this, index](QSize size) {
-        if (index >= int(m_screens.size()) || size.isEmpty())
+        // A screen that has gone is read no more (endForScreens).
+        if (index >= int(m_screens.size()) || size.isEmpty() || !m_screens[index].screen)
             return;
         SniffScreen& fitted = m_screens[index];
         const double ratio =
@@ -308,4 +320,18 @@ void SniffSession::ImgPickMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifie
     for (const SniffScreen& screen : m_screens)
         screen.overlay->ImgPick->disconnect(this);
     m_screens.front().overlay->close();
+}
+
+void SniffSession::endForScreens(QScreen* gone)
+{
+    // Nothing reads through a screen that has gone, nor any still image
+    // once the sniff is over.
+    for (SniffScreen& screen : m_screens) {
+        if (gone && screen.screen == gone)
+            screen.screen = nullptr;
+        if (screen.overlay)
+            screen.overlay->ImgPick->disconnect(this);
+    }
+    if (!m_screens.empty() && m_screens.front().overlay)
+        m_screens.front().overlay->close();
 }

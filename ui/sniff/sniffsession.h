@@ -96,6 +96,9 @@ private:
     void showViews();
     // Where a pointer event of screen number screen's overlay points.
     SniffSpot spotOf(int screen, std::optional<QPointF> local, QPointF global) const;
+    // The screens have changed (`gone`, when one went): the sniff ends
+    // without a colour.
+    void endForScreens(QScreen* gone);
 
     QWidget& m_owner;
     SniffViews& m_views;

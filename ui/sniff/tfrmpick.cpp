@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sniff/tfrmpick.h"
 
+#include "platform/focusreturn.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
 
@@ -183,6 +184,7 @@ TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, services().overlay->windowFl
 
 TFrmPick::~TFrmPick()
 {
+    FocusReturn::giveBack();
     services().overlay->hide(*this);
     WaitPrepared();
     if (m_loop)
@@ -296,6 +298,8 @@ void TFrmPick::resizeEvent(QResizeEvent* event)
 void TFrmPick::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
+    // While the window still has the focus, before it is hidden.
+    FocusReturn::giveBack();
     if (m_loop)
         m_loop->quit();
     else if (auto* first = qobject_cast<TFrmPick*>(parentWidget()))

@@ -9,9 +9,10 @@
 void TFrmMain::BtnPickClick(QObject*)
 {
     SniffSession session(*this, *this, m_sniffReady);
-    // The overlay takes the keyboard focus while it is up, and on X11 that
-    // focus falls back to the desktop when it goes, so the main window,
-    // where the sniff began, takes it back, however the sniff ended.
+    // The overlay takes the keyboard focus while it is up. On X11 the sniff
+    // gives it back to where it was as the overlay goes; the main window,
+    // where the sniff began, asks for it as well, so that a desktop that
+    // does not hand it back gives it, however the sniff ended.
     Sniff = &session;
     const auto ended = qScopeGuard([this, &session] {
         Sniff = nullptr;

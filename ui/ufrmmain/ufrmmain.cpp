@@ -9,6 +9,7 @@
 #include "controls/tshape.h"
 #include "controls/tspinedit.h"
 #include "platform/errorreport.h"
+#include "platform/framecorner.h"
 #include "platform/services.h"
 #include "storage/settingskeys.h"
 #include "ufrmmain/windowplacement.h"
@@ -22,6 +23,7 @@
 #include <QSlider>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 
 TFrmMain* FrmMain = nullptr;
 
@@ -137,6 +139,11 @@ QPoint TFrmMain::positionToStore() const
     // Where the window's position is not known, the one the user had stays.
     if (!services().desktop.windowPositionReported)
         return m_restoredPosition;
+    // Where the window system tells the frame's pixel, that is the one
+    // stored: the same test in device pixels.
+    const QWindow* window = windowHandle();
+    if (const std::optional<QPoint> corner = window ? deviceFrameCorner(*window) : std::nullopt)
+        return *corner == ToScreenPixels(m_placedPosition) ? m_restoredPosition : *corner;
     // A window still where start-up put it keeps the value read, which a
     // scale such as 2 could otherwise round to the next reachable pixel.
     if (pos() == m_placedPosition)

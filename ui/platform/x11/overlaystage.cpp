@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "x11/overlaystage_p.h"
 
+#include "platform/focusreturn.h"
 #include "x11/x11connection_p.h"
 #include "x11/xwaylandserver_p.h"
 
@@ -28,13 +29,21 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 struct Stage {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
+    xcb_visualid_t visual = 0;
     xcb_window_t window = 0;
+    // The next sniff's stage, mapped a sniff ahead, so that a compositor
+    // is done with it even when one sniff follows another at once.
+    xcb_window_t spare = 0;
     xcb_atom_t bypassCompositor = XCB_ATOM_NONE;
     // Hiding unmaps the stage too (xwaylandserver.h).
     bool xwayland = false;
+    xcb_atom_t windowType = XCB_ATOM_NONE;
+    xcb_atom_t dock = XCB_ATOM_NONE;
     // Questions asked before they are needed, answered when they are.
     std::vector<std::pair<xcb_window_t, xcb_get_geometry_cookie_t>> expected;
     std::optional<xcb_get_geometry_cookie_t> rootAsked;
+    // The overlays shown in this stage: they leave it when it is renewed.
+    std::vector<xcb_window_t> hosted;
 };
 
 Stage& stage()
@@ -63,6 +72,48 @@ xcb_get_geometry_cookie_t askPlace(Stage& s, xcb_window_t id)
     return xcb_get_geometry(s.connection, id);
 }
 
+// A stage window: one pixel large, off the screen, mapped.
+xcb_window_t makeStageWindow(const Stage& s)
+{
+    xcb_connection_t* c = s.connection;
+    const xcb_window_t window = xcb_generate_id(c);
+    // Nothing is drawn in the stage itself: the overlays cover it.
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, s.root, kAway, kAway, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, s.visual,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+    // A dock, as panels are: compositors draw docks opaque, and picom
+    // counts them focused whatever the focus, so that its dimming or
+    // translucency of windows without the focus leaves the stage alone.
+    if (s.windowType != XCB_ATOM_NONE && s.dock != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, s.windowType, XCB_ATOM_ATOM, 32, 1,
+                            &s.dock);
+    xcb_map_window(c, window);
+    return window;
+}
+
+// Gives the overlays back to the root window, unmapped, and destroys the
+// stage, so that nothing a compositor or window manager made of it for a
+// sniff lasts into the next: mutter on X11, once a stage has shown an
+// overlay, draws no newly mapped override-redirect window of any program
+// (menus, tooltips) until the stage is gone. The overlays are Qt's
+// windows, which Qt destroys itself. The spare takes over, and a new spare
+// is mapped.
+void retire(Stage& s)
+{
+    for (const xcb_window_t id : s.hosted) {
+        // An overlay that Qt has destroyed already refuses both: no matter.
+        xcb_discard_reply(s.connection, xcb_unmap_window_checked(s.connection, id).sequence);
+        xcb_discard_reply(
+            s.connection,
+            xcb_reparent_window_checked(s.connection, id, s.root, kAway, kAway).sequence);
+    }
+    xcb_destroy_window(s.connection, s.window);
+    s.hosted.clear();
+    s.window = std::exchange(s.spare, makeStageWindow(s));
+    xcb_flush(s.connection);
+}
+
 } // namespace
 
 namespace OverlayStage {
@@ -79,22 +130,13 @@ void prepare()
     s = Stage{};
     s.connection = c;
     s.root = screen->root;
-    s.window = xcb_generate_id(c);
+    s.visual = screen->root_visual;
     s.bypassCompositor = atom(c, "_NET_WM_BYPASS_COMPOSITOR");
     s.xwayland = x11ServerIsXwayland(c);
-    // Nothing is drawn in the stage itself: the overlays cover it.
-    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, s.window, s.root, kAway, kAway, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
-    // A dock, as panels are: compositors draw docks opaque, and picom
-    // counts them focused whatever the focus, so that its dimming or
-    // translucency of windows without the focus leaves the stage alone.
-    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
-    if (type != XCB_ATOM_NONE && dock != XCB_ATOM_NONE)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, s.window, type, XCB_ATOM_ATOM, 32, 1, &dock);
-    xcb_map_window(c, s.window);
+    s.windowType = atom(c, "_NET_WM_WINDOW_TYPE");
+    s.dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    s.window = makeStageWindow(s);
+    s.spare = makeStageWindow(s);
     xcb_flush(c);
 }
 
@@ -116,6 +158,9 @@ bool host(QWindow* overlay)
     if (!place || place->root != s->root)
         return false;
     xcb_reparent_window(s->connection, id, s->window, place->x, place->y);
+    s->hosted.push_back(id);
+    // The focus falls from an overlay that goes to the stage.
+    FocusReturn::holdsFocus(s->window);
     xcb_flush(s->connection);
     return true;
 }
@@ -213,6 +258,9 @@ void hide()
         xcb_map_window(s->connection, s->window);
     }
     xcb_flush(s->connection);
+    // A stage that has shown overlays is replaced by the spare.
+    if (!s->hosted.empty())
+        retire(*s);
 }
 
 } // namespace OverlayStage

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Where the sniff overlay is shown on X11: inside a window of the program
-// that is mapped once, at start, and kept off the screen between sniffs.
+// that is mapped ahead of the sniff, at start, and kept off the screen
+// until it comes; each sniff's stage is replaced by a new one as it ends.
 //
 // A compositing manager treats a newly mapped window as an opening: picom
 // with fading fades it in over a third of a second, and no window type or
@@ -42,7 +43,8 @@ void expect(QWindow* overlay);
 void forgetExpected();
 
 // Brings the stage, at the root window's size, onto the screen above every
-// other window; and takes it off again.
+// other window; and takes it off again, replaced by a new stage, mapped
+// off the screen a sniff ahead, once it has hosted an overlay.
 void show();
 void hide();
 
