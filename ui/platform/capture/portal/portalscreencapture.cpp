@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -97,6 +98,111 @@ bool meansNoService(const QString& error)
 
 } // namespace
 
+// One Screenshot request from the call to its end: the portal's Response,
+// an error from the call, the portal dropping the request, or a test's
+// bound, whichever comes first.
+class ScreenshotRequest {
+public:
+    ScreenshotRequest(const QDBusConnection& bus, std::function<void()> over)
+        : m_bus(bus), m_request(bus), m_tellOver(std::move(over))
+    {
+        QObject::connect(&m_request, &PortalRequest::finished, &m_request, [this] { end(); });
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, &m_deadline, [this] { end(); });
+        // The portal waits for the desktop's question only as long as a
+        // D-Bus call may take, then drops the request without an answer,
+        // while GNOME's dialog stays up and the answer the user gives it
+        // goes nowhere (and nobody but the portal may close it). Waiting on
+        // would leave the program busy for ever; the user is told instead.
+        m_dropped.setSingleShot(true);
+        QObject::connect(&m_dropped, &QTimer::timeout, &m_dropped, [this] {
+            m_unanswered = true;
+            end();
+        });
+    }
+
+    // The portal names its Request object after our token, so we can
+    // listen on it before the call: a Response that came before we
+    // subscribed would be lost.
+    bool subscribe(const QString& token)
+    {
+        return m_request.subscribe(portalRequestPath(m_bus.baseService(), token));
+    }
+
+    // Asks for the picture; the request ends by `timeout` at the latest,
+    // where one is given.
+    void send(const QString& token, std::optional<std::chrono::milliseconds> timeout)
+    {
+        if (timeout)
+            m_deadline.start(*timeout);
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
+        // Non-interactive: the whole desktop as it is, with no dialog to
+        // choose a part of it.
+        const QVariantMap options{{QStringLiteral("interactive"), false},
+                                  {QStringLiteral("handle_token"), token}};
+        call << QString() << options;
+        m_requestStart = fileSystemNow();
+        m_call = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(call, kCallTimeoutMs));
+        // The reply only names the request, which every portal since 0.9
+        // does after our token; the answer comes with the Response.
+        QObject::connect(m_call.get(), &QDBusPendingCallWatcher::finished, m_call.get(), [this] {
+            if (m_call->isError()) {
+                m_callError = m_call->error().name();
+                end();
+            }
+        });
+        m_dropped.start(kPortalGivesUpMs);
+    }
+
+    bool over() const { return m_over; }
+
+    // The portal's answer, once it came.
+    bool answered() const { return m_request.answered; }
+    uint response() const { return m_request.response; }
+    const QVariantMap& results() const { return m_request.results; }
+    // A file the portal writes for this request is no older than this.
+    timespec requestStart() const { return m_requestStart; }
+
+    // Why a request that ended without an answer did; one still open on
+    // the portal's side is withdrawn, so that no dialog of the portal's
+    // outlives it.
+    PortalScreenCapture::Outcome giveUp()
+    {
+        const QString handle = m_request.path();
+        m_request.unsubscribe();
+        if (!m_callError.isEmpty())
+            return meansNoService(m_callError) ? PortalScreenCapture::Outcome::NoService
+                                               : PortalScreenCapture::Outcome::NoPortal;
+        m_bus.send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
+                                                  QStringLiteral("Close")));
+        return m_unanswered ? PortalScreenCapture::Outcome::Unanswered
+                            : PortalScreenCapture::Outcome::TimedOut;
+    }
+
+private:
+    void end()
+    {
+        if (m_over)
+            return;
+        m_over = true;
+        m_deadline.stop();
+        m_dropped.stop();
+        m_tellOver();
+    }
+
+    QDBusConnection m_bus;
+    PortalRequest m_request;
+    std::unique_ptr<QDBusPendingCallWatcher> m_call;
+    QTimer m_deadline;
+    QTimer m_dropped;
+    std::function<void()> m_tellOver;
+    QString m_callError;
+    timespec m_requestStart{};
+    bool m_unanswered = false;
+    bool m_over = false;
+};
+
 PortalScreenCapture::PortalScreenCapture() = default;
 
 PortalScreenCapture::PortalScreenCapture(const QDBusConnection& bus) : m_bus(bus) {}
@@ -115,90 +221,44 @@ QImage PortalScreenCapture::grabDesktop()
     if (!m_bus->isConnected())
         return fail(Outcome::NoBus);
 
-    // The portal names its Request object after our token, so we can listen
-    // on it before the call: a Response that came before we subscribed
-    // would be lost.
     const QString token =
         QStringLiteral("huelark_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_requests);
-    PortalRequest request(*m_bus);
-    if (!request.subscribe(portalRequestPath(m_bus->baseService(), token)))
-        return fail(Outcome::NoBus);
-
     QEventLoop loop;
-    QObject::connect(&request, &PortalRequest::finished, &loop, &QEventLoop::quit);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (m_timeout)
-        deadline.start(*m_timeout);
-
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
-    // Non-interactive: the whole desktop as it is, with no dialog to choose
-    // a part of it.
-    const QVariantMap options{{QStringLiteral("interactive"), false},
-                              {QStringLiteral("handle_token"), token}};
-    call << QString() << options;
-    // A file the portal writes for this request is no older than this.
-    const timespec requestStart = fileSystemNow();
-    QString callError;
-    QDBusPendingCallWatcher watcher(m_bus->asyncCall(call, kCallTimeoutMs));
-    // The reply only names the request, which every portal since 0.9 does
-    // after our token; the answer comes with the Response.
-    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
-        if (watcher.isError()) {
-            callError = watcher.error().name();
-            loop.quit();
-        }
-    });
-
-    // The portal waits for the desktop's question only as long as a D-Bus
-    // call may take, then drops the request without an answer, while
-    // GNOME's dialog stays up and the answer the user gives it goes nowhere
-    // (and nobody but the portal may close it). Waiting on would leave the
-    // program busy for ever; the user is told instead.
-    QTimer dropped;
-    dropped.setSingleShot(true);
-    bool unanswered = false;
-    QObject::connect(&dropped, &QTimer::timeout, &loop, [&] {
-        unanswered = true;
-        loop.quit();
-    });
-    dropped.start(kPortalGivesUpMs);
-
+    ScreenshotRequest request(*m_bus, [&loop] { loop.quit(); });
+    if (!request.subscribe(token))
+        return fail(Outcome::NoBus);
+    request.send(token, m_timeout);
     // Paint events and timers go on while we wait; clicks and keys wait
     // until the capture is over, so no second sniff can start inside it.
     // The desktop may be asking the user meanwhile: the sniff's pointer
     // shows that the program waits and is not hung.
-    if (!request.answered && callError.isEmpty())
+    if (!request.over())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return answerOf(request);
+}
 
-    if (!request.answered) {
-        const QString handle = request.path();
-        request.unsubscribe();
-        if (!callError.isEmpty())
-            return fail(meansNoService(callError) ? Outcome::NoService : Outcome::NoPortal);
-        if (unanswered) {
-            m_bus->send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
-                                                       QStringLiteral("Close")));
-            return fail(Outcome::Unanswered);
-        }
-        // Withdraw the request, so that no dialog of the portal's outlives it.
-        m_bus->send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
-                                                   QStringLiteral("Close")));
-        return fail(Outcome::TimedOut);
-    }
-    if (request.response != 0) {
-        // GNOME's portal answers a Deny, now or kept from before, as an
-        // error; the kept answer tells it from one. That answer is every
-        // unsandboxed program's, so it stays as the user gave it: the
-        // report says how to have the desktop ask again.
-        m_refusalKept = screenshotsRefused(*m_bus);
-        const bool refused = request.response == 1 || m_refusalKept;
-        return fail(refused ? Outcome::Refused : Outcome::Failed);
-    }
+QImage PortalScreenCapture::answerOf(ScreenshotRequest& request)
+{
+    if (!request.answered())
+        return fail(request.giveUp());
+    if (request.response() != 0)
+        return fail(refusalOf(request.response()));
+    return pictureOf(request.results(), request.requestStart());
+}
 
-    const QUrl uri(request.results.value(QStringLiteral("uri")).toString());
+PortalScreenCapture::Outcome PortalScreenCapture::refusalOf(uint response)
+{
+    // GNOME's portal answers a Deny, now or kept from before, as an error;
+    // the kept answer tells it from one. That answer is every unsandboxed
+    // program's, so it stays as the user gave it: the report says how to
+    // have the desktop ask again.
+    m_refusalKept = screenshotsRefused(*m_bus);
+    return response == 1 || m_refusalKept ? Outcome::Refused : Outcome::Failed;
+}
+
+QImage PortalScreenCapture::pictureOf(const QVariantMap& results, timespec requestStart)
+{
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         return fail(Outcome::BadImage);
     const QImage picture = takePortalPicture(uri.toLocalFile(), requestStart, portalPictureRules());

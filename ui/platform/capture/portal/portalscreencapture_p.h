@@ -9,8 +9,12 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QVariantMap>
 #include <chrono>
+#include <ctime>
 #include <optional>
+
+class ScreenshotRequest;
 
 class PortalScreenCapture final : public ScreenCapture {
 public:
@@ -58,6 +62,14 @@ public:
 
 private:
     QImage fail(Outcome outcome);
+    // What the request came to: the picture, or a null one with the
+    // outcome that tells why.
+    QImage answerOf(ScreenshotRequest& request);
+    // Why the portal answered with no picture (response, its code): the
+    // user's no, now or kept, or a failure.
+    Outcome refusalOf(uint response);
+    // The picture the answer names, taken from its file.
+    QImage pictureOf(const QVariantMap& results, timespec requestStart);
 
     std::optional<QDBusConnection> m_bus;
     std::optional<std::chrono::milliseconds> m_timeout;
