@@ -10,7 +10,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPixelFormat>
 #include <QPointer>
@@ -24,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -164,10 +164,13 @@ bool meansNoService(const QDBusMessage& reply)
            error == QDBusError::UnknownInterface || error == QDBusError::UnknownMethod;
 }
 
+} // namespace
+
 // Every output's copy for one capture, over when each has its whole
 // picture, when KWin refuses (it refuses every output alike) or at the
-// deadline, whichever comes first.
-class OutputCopies {
+// deadline, whichever comes first. It tells that it is over from the event
+// loop, after the signal that ended it, so that it may go at once.
+class KWinScreenCapture::OutputCopies {
 public:
     explicit OutputCopies(std::function<void()> over) : m_tellOver(std::move(over))
     {
@@ -253,16 +256,16 @@ private:
             return;
         m_over = true;
         m_deadline.stop();
-        m_tellOver();
+        QMetaObject::invokeMethod(
+            &m_later, [this] { m_tellOver(); }, Qt::QueuedConnection);
     }
 
     std::vector<std::unique_ptr<OutputCopy>> m_copies;
     QTimer m_deadline;
+    QObject m_later;
     std::function<void()> m_tellOver;
     bool m_over = false;
 };
-
-} // namespace
 
 KWinScreenCapture::KWinScreenCapture(ScreenCapture& fallback) : m_fallback(fallback) {}
 
@@ -271,7 +274,9 @@ KWinScreenCapture::KWinScreenCapture(ScreenCapture& fallback, const QDBusConnect
 {
 }
 
-QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
+KWinScreenCapture::~KWinScreenCapture() = default;
+
+void KWinScreenCapture::beginGrab(const QList<QScreen*>& screens, PicturesTaken taken)
 {
     // KWin is waited for in an event loop, in which a screen may be
     // unplugged: then none of the screens is asked for again.
@@ -280,19 +285,36 @@ QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
     for (const QScreen* screen : screens)
         names.append(screen->name());
     m_fellBack = false;
-    QList<QImage> pictures = copyOutputs(names);
-    if (pictures.size() == screens.size())
-        return pictures;
-    if (std::any_of(alive.begin(), alive.end(), [](const auto& screen) { return !screen; }))
-        return QList<QImage>(screens.size());
+    beginCopies(names, [this, screens, alive, taken = std::move(taken)](QList<QImage> pictures) {
+        if (pictures.size() == screens.size())
+            taken(std::move(pictures));
+        else if (std::any_of(alive.begin(), alive.end(),
+                             [](const auto& screen) { return !screen; }))
+            taken(QList<QImage>(screens.size()));
+        else
+            fallBack(screens, taken);
+    });
+}
+
+void KWinScreenCapture::fallBack(const QList<QScreen*>& screens, PicturesTaken taken)
+{
     m_fellBack = true;
-    pictures = grabThrough(m_fallback, screens);
-    if (m_lastOutcome == Outcome::Refused && !m_refusalTold && !pictures.isEmpty() &&
-        !pictures.front().isNull()) {
-        m_refusalTold = true;
-        tellKWinRefused();
-    }
-    return pictures;
+    beginThrough(m_fallback, screens, [this, taken = std::move(taken)](QList<QImage> pictures) {
+        if (m_lastOutcome == Outcome::Refused && !m_refusalTold && !pictures.isEmpty() &&
+            !pictures.front().isNull()) {
+            m_refusalTold = true;
+            tellKWinRefused();
+        }
+        taken(std::move(pictures));
+    });
+}
+
+void KWinScreenCapture::abandonGrab()
+{
+    if (m_copies)
+        dropCopies();
+    else if (m_fellBack)
+        abandonThrough(m_fallback);
 }
 
 QString KWinScreenCapture::failureText() const
@@ -302,26 +324,54 @@ QString KWinScreenCapture::failureText() const
 
 QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
 {
+    QList<QImage> pictures;
+    waitUntilDone(
+        [&](std::function<void()> done) {
+            beginCopies(outputNames, [&pictures, done](QList<QImage> copied) {
+                pictures = std::move(copied);
+                done();
+            });
+        },
+        [this] { dropCopies(); });
+    return pictures;
+}
+
+void KWinScreenCapture::beginCopies(const QStringList& outputNames, PicturesTaken copied)
+{
     if (!m_bus)
         m_bus = QDBusConnection::sessionBus();
     m_lastOutcome = Outcome::NoService;
-    if (!m_bus->isConnected() || outputNames.isEmpty())
-        return {};
-
-    QEventLoop loop;
-    OutputCopies copies([&loop] { loop.quit(); });
-    if (!copies.ask(*m_bus, outputNames, m_timeout)) {
-        m_lastOutcome = Outcome::Failed;
-        return {};
+    if (!m_bus->isConnected() || outputNames.isEmpty()) {
+        copied({});
+        return;
     }
-    // Paint events and timers go on while KWin copies; clicks and keys wait
-    // until the capture is over, so no second sniff can start inside it.
-    if (!copies.over())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    auto copies = std::make_unique<OutputCopies>([this] { takeCopies(); });
+    if (!copies->ask(*m_bus, outputNames, m_timeout)) {
+        m_lastOutcome = Outcome::Failed;
+        copied({});
+        return;
+    }
+    m_copies = std::move(copies);
+    m_copied = std::move(copied);
+}
 
-    QList<QImage> pictures = copies.pictures();
-    m_lastOutcome = pictures.isEmpty() ? copies.whyNoPictures() : Outcome::Captured;
-    return pictures;
+void KWinScreenCapture::dropCopies()
+{
+    m_copies.reset();
+    m_copied = nullptr;
+    m_lastOutcome = Outcome::Failed;
+}
+
+void KWinScreenCapture::takeCopies()
+{
+    std::unique_ptr<OutputCopies> copies = std::move(m_copies);
+    const PicturesTaken copied = std::exchange(m_copied, nullptr);
+    QList<QImage> pictures = copies->pictures();
+    m_lastOutcome = pictures.isEmpty() ? copies->whyNoPictures() : Outcome::Captured;
+    // The pipes and their bytes go before whatever comes next, a fallback
+    // included.
+    copies.reset();
+    copied(std::move(pictures));
 }
 
 std::optional<OutputShape> kwinOutputShape(const QString& outputName)

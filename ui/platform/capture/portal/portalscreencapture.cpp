@@ -8,7 +8,6 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -100,10 +99,11 @@ bool meansNoService(const QString& error)
 
 // One Screenshot request from the call to its end: the portal's Response,
 // an error from the call, the portal dropping the request, or a test's
-// bound, whichever comes first.
-class ScreenshotRequest {
+// bound, whichever comes first. It tells that it has ended from the event
+// loop, after the signal that ended it, so that it may go at once.
+class PortalScreenCapture::Request {
 public:
-    ScreenshotRequest(const QDBusConnection& bus, std::function<void()> over)
+    Request(const QDBusConnection& bus, std::function<void()> over)
         : m_bus(bus), m_request(bus), m_tellOver(std::move(over))
     {
         QObject::connect(&m_request, &PortalRequest::finished, &m_request, [this] { end(); });
@@ -167,17 +167,15 @@ public:
     // Why a request that ended without an answer did; one still open on
     // the portal's side is withdrawn, so that no dialog of the portal's
     // outlives it.
-    PortalScreenCapture::Outcome giveUp()
+    Outcome giveUp()
     {
         const QString handle = m_request.path();
         m_request.unsubscribe();
         if (!m_callError.isEmpty())
-            return meansNoService(m_callError) ? PortalScreenCapture::Outcome::NoService
-                                               : PortalScreenCapture::Outcome::NoPortal;
+            return meansNoService(m_callError) ? Outcome::NoService : Outcome::NoPortal;
         m_bus.send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
                                                   QStringLiteral("Close")));
-        return m_unanswered ? PortalScreenCapture::Outcome::Unanswered
-                            : PortalScreenCapture::Outcome::TimedOut;
+        return m_unanswered ? Outcome::Unanswered : Outcome::TimedOut;
     }
 
 private:
@@ -188,7 +186,8 @@ private:
         m_over = true;
         m_deadline.stop();
         m_dropped.stop();
-        m_tellOver();
+        QMetaObject::invokeMethod(
+            &m_later, [this] { m_tellOver(); }, Qt::QueuedConnection);
     }
 
     QDBusConnection m_bus;
@@ -196,6 +195,7 @@ private:
     std::unique_ptr<QDBusPendingCallWatcher> m_call;
     QTimer m_deadline;
     QTimer m_dropped;
+    QObject m_later;
     std::function<void()> m_tellOver;
     QString m_callError;
     timespec m_requestStart{};
@@ -207,37 +207,58 @@ PortalScreenCapture::PortalScreenCapture() = default;
 
 PortalScreenCapture::PortalScreenCapture(const QDBusConnection& bus) : m_bus(bus) {}
 
+PortalScreenCapture::~PortalScreenCapture() = default;
+
 QImage PortalScreenCapture::fail(Outcome outcome)
 {
     m_lastOutcome = outcome;
     return {};
 }
 
-QImage PortalScreenCapture::grabDesktop()
+void PortalScreenCapture::beginDesktop(std::function<void(QImage)> got)
 {
     m_refusalKept = false;
     if (!m_bus)
         m_bus = QDBusConnection::sessionBus();
-    if (!m_bus->isConnected())
-        return fail(Outcome::NoBus);
-
+    if (!m_bus->isConnected()) {
+        got(fail(Outcome::NoBus));
+        return;
+    }
     const QString token =
         QStringLiteral("huelark_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_requests);
-    QEventLoop loop;
-    ScreenshotRequest request(*m_bus, [&loop] { loop.quit(); });
-    if (!request.subscribe(token))
-        return fail(Outcome::NoBus);
-    request.send(token, m_timeout);
-    // Paint events and timers go on while we wait; clicks and keys wait
-    // until the capture is over, so no second sniff can start inside it.
+    auto request = std::make_unique<Request>(*m_bus, [this] { takeAnswer(); });
+    if (!request->subscribe(token)) {
+        got(fail(Outcome::NoBus));
+        return;
+    }
     // The desktop may be asking the user meanwhile: the sniff's pointer
     // shows that the program waits and is not hung.
-    if (!request.over())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return answerOf(request);
+    request->send(token, m_timeout);
+    m_request = std::move(request);
+    m_got = std::move(got);
 }
 
-QImage PortalScreenCapture::answerOf(ScreenshotRequest& request)
+void PortalScreenCapture::takeAnswer()
+{
+    std::unique_ptr<Request> request = std::move(m_request);
+    const std::function<void(QImage)> got = std::exchange(m_got, nullptr);
+    const QImage desktop = answerOf(*request);
+    request.reset();
+    got(desktop);
+}
+
+void PortalScreenCapture::abandonGrab()
+{
+    // The answer, where one came, is taken all the same, so that the
+    // portal's file does not stay behind; a request still open is
+    // withdrawn.
+    if (const std::unique_ptr<Request> request = std::move(m_request)) {
+        m_got = nullptr;
+        answerOf(*request);
+    }
+}
+
+QImage PortalScreenCapture::answerOf(Request& request)
 {
     if (!request.answered())
         return fail(request.giveUp());
@@ -313,21 +334,22 @@ QString PortalScreenCapture::failureText() const
     return {};
 }
 
-QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
+void PortalScreenCapture::beginGrab(const QList<QScreen*>& screens, PicturesTaken taken)
 {
     // Where the sniff did not know that it would wait (a capture fell back
     // to this one), it is told now, so that the pointer says it.
     waitingFromNow();
     // A screen unplugged while the portal is asked for the picture has none.
     const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
-    const QImage desktop = grabDesktop();
-    QList<QImage> pictures;
-    for (const QScreen* screen : alive)
-        pictures.append(desktop.isNull() || !screen
-                            ? QImage()
-                            : screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
-                                         screenDeviceRect(*screen).size()));
-    return pictures;
+    beginDesktop([alive, taken = std::move(taken)](const QImage& desktop) {
+        QList<QImage> pictures;
+        for (const QScreen* screen : alive)
+            pictures.append(desktop.isNull() || !screen
+                                ? QImage()
+                                : screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
+                                             screenDeviceRect(*screen).size()));
+        taken(std::move(pictures));
+    });
 }
 
 QString portalRequestPath(const QString& uniqueName, const QString& token)
