@@ -34,31 +34,25 @@ QList<QImage> ScreenCapture::waitForGrab(const QList<QScreen*>& screens)
         return QList<QImage>(screens.size());
     m_grabbing = true;
     const auto over = qScopeGuard([this] { m_grabbing = false; });
-    QList<QImage> pictures;
-    waitUntilDone(
-        [&](std::function<void()> done) {
-            beginGrab(screens, [&pictures, done](QList<QImage> taken) {
-                pictures = std::move(taken);
-                done();
-            });
-        },
-        [this] { abandonGrab(); });
-    return pictures;
+    return waitForPictures([&](PicturesTaken taken) { beginGrab(screens, std::move(taken)); },
+                           [this] { abandonGrab(); });
 }
 
-void ScreenCapture::waitUntilDone(const std::function<void(std::function<void()>)>& begin,
-                                  const std::function<void()>& abandon)
+QList<QImage> ScreenCapture::waitForPictures(const std::function<void(PicturesTaken)>& begin,
+                                             const std::function<void()>& abandon)
 {
     // Made only for a capture that did not hand over at once.
     std::optional<QEventLoop> loop;
+    QList<QImage> pictures;
     bool done = false;
-    begin([&done, &loop] {
+    begin([&](QList<QImage> taken) {
+        pictures = std::move(taken);
         done = true;
         if (loop)
             loop->quit();
     });
     if (done)
-        return;
+        return pictures;
     // Paint events and timers go on while the desktop copies; clicks and
     // keys wait until the capture is over, so no second sniff can start
     // inside it.
@@ -66,6 +60,7 @@ void ScreenCapture::waitUntilDone(const std::function<void(std::function<void()>
     loop->exec(QEventLoop::ExcludeUserInputEvents);
     if (!done)
         abandon();
+    return pictures;
 }
 
 void ScreenCapture::waitingFromNow()

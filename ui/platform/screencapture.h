@@ -120,12 +120,12 @@ protected:
     // beginGrab, waited for in one event loop: grab's own wait, and
     // grabScreens of a capture that begins its grabs.
     QList<QImage> waitForGrab(const QList<QScreen*>& screens);
-    // Runs `begin` and waits until it calls the function it is given,
-    // which it does once, at once or from the event loop. The loop leaves
-    // out user input. Where the loop ends before (the program quits),
-    // `abandon` gives up what was begun.
-    static void waitUntilDone(const std::function<void(std::function<void()>)>& begin,
-                              const std::function<void()>& abandon);
+    // Runs `begin`, which hands pictures to the function it is given once,
+    // at once or from the event loop, and waits for them in one event
+    // loop that leaves out user input. Where the loop ends before (the
+    // program quits), `abandon` gives up what was begun, and none come.
+    static QList<QImage> waitForPictures(const std::function<void(PicturesTaken)>& begin,
+                                         const std::function<void()>& abandon);
 
     // Tells the caller of grab that the capture waits for the desktop
     // from now on; nothing outside grab.

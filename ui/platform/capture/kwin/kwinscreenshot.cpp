@@ -324,16 +324,9 @@ QString KWinScreenCapture::failureText() const
 
 QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
 {
-    QList<QImage> pictures;
-    waitUntilDone(
-        [&](std::function<void()> done) {
-            beginCopies(outputNames, [&pictures, done](QList<QImage> copied) {
-                pictures = std::move(copied);
-                done();
-            });
-        },
+    return waitForPictures(
+        [&](PicturesTaken copied) { beginCopies(outputNames, std::move(copied)); },
         [this] { dropCopies(); });
-    return pictures;
 }
 
 void KWinScreenCapture::beginCopies(const QStringList& outputNames, PicturesTaken copied)
