@@ -235,7 +235,7 @@ for tool in kwin_wayland pipewire dbus-daemon dbus-monitor dbus-send; do
 done
 BUILD_DIR=$(readlink -f "${BUILD_DIR:-$top/build/default}")
 huelark=$(readlink -f "${HUELARK:-$BUILD_DIR/app/huelark}")
-fakeinput=$BUILD_DIR/tests/wayland/huelark_fakeinput
+fakeinput=$BUILD_DIR/harness/input/huelark_fakeinput
 [ -x "$fakeinput" ] || { echo "missing $fakeinput (build it first)" >&2; exit 1; }
 user=$(ws_session_user) || ws_skip "no user to run the session"
 

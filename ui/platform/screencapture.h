@@ -103,13 +103,42 @@ public:
     QImage grabPrimaryScreen();
 
 protected:
+    // What a grab hands its pictures to, once.
+    using PicturesTaken = std::function<void(QList<QImage>)>;
+
+    // Starts a grab of `screens` whose pictures go to `taken`, at once or
+    // later from the event loop. A capture that waits for the desktop
+    // begins its request here and returns, so that a capture falling back
+    // to it goes on within the wait it began; by default grabScreens, at
+    // once. One grab at a time.
+    virtual void beginGrab(const QList<QScreen*>& screens, PicturesTaken taken);
+    // Gives up the grab begun, whose pictures then never go anywhere: its
+    // wait ended before them (the program quits). What the grab set up
+    // is undone as at its end.
+    virtual void abandonGrab() {}
+
+    // beginGrab, waited for in one event loop: grab's own wait, and
+    // grabScreens of a capture that begins its grabs.
+    QList<QImage> waitForGrab(const QList<QScreen*>& screens);
+    // Runs `begin`, which hands pictures to the function it is given once,
+    // at once or from the event loop, and waits for them in one event
+    // loop that leaves out user input. Where the loop ends before (the
+    // program quits), `abandon` gives up what was begun, and none come.
+    static QList<QImage> waitForPictures(const std::function<void(PicturesTaken)>& begin,
+                                         const std::function<void()>& abandon);
+
     // Tells the caller of grab that the capture waits for the desktop
     // from now on; nothing outside grab.
     void waitingFromNow();
     // The grab of a capture that this one falls back to, whose finding
     // that it waits is told on to this grab's caller.
     QList<QImage> grabThrough(ScreenCapture& fallback, const QList<QScreen*>& screens);
+    // The same begun within this capture's wait, which goes on until the
+    // fallback hands its pictures to `taken`; abandonThrough gives it up.
+    void beginThrough(ScreenCapture& fallback, const QList<QScreen*>& screens, PicturesTaken taken);
+    static void abandonThrough(ScreenCapture& fallback);
 
 private:
     std::function<void()> m_waiting;
+    bool m_grabbing = false;
 };

@@ -172,7 +172,7 @@ void SniffSession::addScreen(QScreen& screen, TFrmPick& overlay, QImage picture,
     QWindow* window = overlay.windowHandle();
     if (stills && window)
         overlay.SetStillBackground(stills->stillBackground(*sniffed.still, window));
-    TPickImage* image = overlay.ImgPick;
+    PickImage* image = overlay.ImgPick;
     image->setGeometry(QRect(QPoint(0, 0), coveringLogicalGeometry(screen).size()));
     image->SetPicture(*sniffed.still);
     m_screens.push_back(std::move(sniffed));
@@ -197,7 +197,7 @@ void SniffSession::followSize(int index)
             return;
         fitted.area.geometry.setSize(size);
         fitted.area.ratio = ratio;
-        TPickImage* picture = fitted.overlay->ImgPick;
+        PickImage* picture = fitted.overlay->ImgPick;
         QImage spread = picture->Picture();
         spread.setDevicePixelRatio(ratio);
         picture->SetPicture(spread);
@@ -246,7 +246,7 @@ std::optional<QPoint> SniffSession::pointerIn(TFrmPick* overlay, QWindow& window
 void SniffSession::connectScreen(int i, const QCursor& picker)
 {
     TFrmPick* overlay = m_screens[i].overlay;
-    TPickImage* image = overlay->ImgPick;
+    PickImage* image = overlay->ImgPick;
     overlay->setCursor(picker);
     image->setCursor(picker);
     // An entry is a move when it tells of another pixel than the one the
@@ -266,9 +266,9 @@ void SniffSession::connectScreen(int i, const QCursor& picker)
             });
         };
     };
-    connect(image, &TPickImage::mouseMove, this, pointerAt(false));
-    connect(image, &TPickImage::pointerEnter, this, pointerAt(true));
-    connect(image, &TPickImage::mouseUp, this,
+    connect(image, &PickImage::mouseMove, this, pointerAt(false));
+    connect(image, &PickImage::pointerEnter, this, pointerAt(true));
+    connect(image, &PickImage::mouseUp, this,
             [this, i](Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                       std::optional<QPointF> local, QPointF global) {
                 Guarded([&] {

@@ -7,16 +7,14 @@
 
 #include <QCloseEvent>
 #include <QEnterEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QRegion>
 #include <QWindow>
 
-TPickImage::TPickImage(QWidget* parent) : QWidget(parent)
+PickImage::PickImage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ImgPick"));
     // The picture covers every pixel, so Qt need not clear what it repaints.
@@ -25,7 +23,7 @@ TPickImage::TPickImage(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-void TPickImage::SetPicture(const QImage& picture)
+void PickImage::SetPicture(const QImage& picture)
 {
     m_picture = picture;
     m_preview = QImage();
@@ -33,13 +31,13 @@ void TPickImage::SetPicture(const QImage& picture)
     update();
 }
 
-void TPickImage::WatchPointerOf(QWindow* window)
+void PickImage::WatchPointerOf(QWindow* window)
 {
     if (window)
         window->installEventFilter(this);
 }
 
-void TPickImage::ShowPreview(int x, int y, TColor colour)
+void PickImage::ShowPreview(int x, int y, TColor colour)
 {
     const double ratio = pictureRatio();
     const PreviewSquares squares =
@@ -78,7 +76,7 @@ void TPickImage::ShowPreview(int x, int y, TColor colour)
     updateDevicePixels(m_previewRect);
 }
 
-void TPickImage::HidePreview()
+void PickImage::HidePreview()
 {
     const QRect previous = m_previewRect;
     m_preview = QImage();
@@ -89,25 +87,25 @@ void TPickImage::HidePreview()
         updateDevicePixels(previous);
 }
 
-void TPickImage::RestorePreview()
+void PickImage::RestorePreview()
 {
     if (m_background && !m_preview.isNull())
         m_background->showPatch({}, m_preview, m_previewRect.topLeft());
 }
 
-void TPickImage::updateDevicePixels(const QRect& device)
+void PickImage::updateDevicePixels(const QRect& device)
 {
     if (device.isEmpty())
         return;
     update(logicalCovering(device, pictureRatio()));
 }
 
-double TPickImage::pictureRatio() const
+double PickImage::pictureRatio() const
 {
     return m_picture.isNull() ? devicePixelRatioF() : m_picture.devicePixelRatio();
 }
 
-void TPickImage::paintEvent(QPaintEvent* event)
+void PickImage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const double ratio = pictureRatio();
@@ -132,7 +130,7 @@ void TPickImage::paintEvent(QPaintEvent* event)
         painter.drawImage(m_previewRect, m_preview, m_preview.rect());
 }
 
-bool TPickImage::eventFilter(QObject* watched, QEvent* event)
+bool PickImage::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (!watched->isWindowType())
@@ -158,7 +156,7 @@ bool TPickImage::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-std::optional<QPointF> TPickImage::localOf(QPointF inWindow) const
+std::optional<QPointF> PickImage::localOf(QPointF inWindow) const
 {
     const QPointF here = inWindow - QPointF(mapTo(window(), QPoint(0, 0)));
     // Over this control its own position is the exact one: a global one may
@@ -179,7 +177,7 @@ TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, services().overlay->windowFl
     setAccessibleName(windowTitle());
     setAccessibleDescription(QStringLiteral("Click a pixel of the screen to take its colour"));
     setAttribute(Qt::WA_NoSystemBackground);
-    ImgPick = new TPickImage(this);
+    ImgPick = new PickImage(this);
 }
 
 TFrmPick::~TFrmPick()
@@ -187,8 +185,7 @@ TFrmPick::~TFrmPick()
     FocusReturn::giveBack();
     services().overlay->hide(*this);
     WaitPrepared();
-    if (m_loop)
-        m_loop->quit();
+    m_modal.end();
 }
 
 void TFrmPick::PrepareHidden()
@@ -239,24 +236,17 @@ void TFrmPick::watchShown()
 
 void TFrmPick::ShowModal(QScreen* screen)
 {
-    QEventLoop loop;
-    m_loop = &loop;
-    const QPointer<TFrmPick> self(this);
     setWindowModality(Qt::ApplicationModal);
     // The overlays of the other screens are shown before this one.
     services().overlay->show(*this, *screen,
                              m_background ? OverlayShow::LastOverStill : OverlayShow::Last);
     watchShown();
-    loop.exec(QEventLoop::DialogExec);
-    if (self)
-        m_loop = nullptr;
+    m_modal.run();
 }
 
 bool TFrmPick::eventFilter(QObject* watched, QEvent* event)
 {
-    // On X11 the window's mapping and the server's expose arrive together,
-    // each asking for the whole window: each would send the whole screen
-    // to the server. Exposes that arrive together are handled once.
+    // Exposes that arrive together are handled once (exposecoalescing.h).
     QWindow* window = windowHandle();
     if (watched == window && event->type() == QEvent::Expose && m_background) {
         // The server has shown the still image in what was exposed; only
@@ -265,27 +255,9 @@ bool TFrmPick::eventFilter(QObject* watched, QEvent* event)
             ImgPick->RestorePreview();
         return true;
     }
-    if (watched == window && event->type() == QEvent::Expose && !m_deliveringExpose &&
-        window->isExposed()) {
-        if (!m_exposePending) {
-            m_exposePending = true;
-            QMetaObject::invokeMethod(this, &TFrmPick::deliverExpose, Qt::QueuedConnection);
-        }
+    if (watched == window && m_exposes.holdBack(*window, *event))
         return true;
-    }
     return QWidget::eventFilter(watched, event);
-}
-
-void TFrmPick::deliverExpose()
-{
-    m_exposePending = false;
-    QWindow* window = windowHandle();
-    if (!window || !window->isExposed())
-        return;
-    QExposeEvent expose(QRect(QPoint(), window->size()));
-    m_deliveringExpose = true;
-    QCoreApplication::sendEvent(window, &expose);
-    m_deliveringExpose = false;
 }
 
 void TFrmPick::resizeEvent(QResizeEvent* event)
@@ -300,8 +272,8 @@ void TFrmPick::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     // While the window still has the focus, before it is hidden.
     FocusReturn::giveBack();
-    if (m_loop)
-        m_loop->quit();
+    if (m_modal.running())
+        m_modal.end();
     else if (auto* first = qobject_cast<TFrmPick*>(parentWidget()))
         first->close();
 }

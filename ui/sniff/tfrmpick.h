@@ -7,6 +7,8 @@
 #include "color/colorcodes.h"
 #include "platform/backingstorewarmup.h"
 #include "platform/overlaysurface.h"
+#include "sniff/exposecoalescing.h"
+#include "sniff/modalloop.h"
 #include "sniff/sniffgeometry.h"
 
 #include <QImage>
@@ -15,7 +17,6 @@
 
 #include <memory>
 
-class QEventLoop;
 class QScreen;
 class QWindow;
 class StillBackground;
@@ -28,10 +29,10 @@ class StillBackground;
 // still keeps the fractional logical position of each device pixel; the
 // copy that reaches a widget is rounded to whole logical pixels, which on
 // a scaled screen lies on the next device pixel or beyond the control.
-class TPickImage : public QWidget {
+class PickImage : public QWidget {
     Q_OBJECT
 public:
-    explicit TPickImage(QWidget* parent = nullptr);
+    explicit PickImage(QWidget* parent = nullptr);
 
     // Shares the picture's pixels; its device pixel ratio should be the
     // number of its pixels per logical pixel of the screen, so that it
@@ -100,7 +101,7 @@ public:
     explicit TFrmPick(QWidget* owner);
     ~TFrmPick() override;
 
-    TPickImage* ImgPick = nullptr;
+    PickImage* ImgPick = nullptr;
 
     QWidget& widget() override { return *this; }
     // Unlike asking for its id, making the native window this way leaves
@@ -140,14 +141,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void deliverExpose();
     // After the window is shown: its exposes and pointer events are
     // watched.
     void watchShown();
 
     std::unique_ptr<StillBackground> m_background;
-    QEventLoop* m_loop = nullptr;
+    ModalLoop m_modal;
     BackingStoreWarmUp m_warmUp;
-    bool m_exposePending = false;
-    bool m_deliveringExpose = false;
+    ExposeCoalescing m_exposes;
 };

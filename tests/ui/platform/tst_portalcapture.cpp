@@ -6,6 +6,7 @@
 // the test's own. wholeDesktop also runs on a desktop of 9600 x 4320
 // (tst_portalcapture_large_desktop, which says so in
 // HUELARK_EXPECT_DESKTOP).
+#include "platform/capture/kwin/kwinscreenshot_p.h"
 #include "platform/capture/portal/kdeportalfailure_p.h"
 #include "platform/capture/portal/portalscreencapture_p.h"
 #include "platform/waitingpointer.h"
@@ -28,7 +29,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -56,6 +59,7 @@ private slots:
     void noBus();
     void timeoutWithdrawsRequest();
     void eventLoopRunsWhileWaiting();
+    void fallbackWithinOneWait();
     void portalFile_data();
     void portalFile();
     void usersOwnFile();
@@ -336,6 +340,37 @@ void TestPortalCapture::eventLoopRunsWhileWaiting()
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(capture.lastOutcome(), Outcome::Captured);
     QCOMPARE(image.pixelColor(0, 0), QColor(0x10, 0x20, 0x30));
+}
+
+// Where KWin does not answer (nothing owns its name on this bus), the
+// portal takes over within the wait that KWin's copy began: the grab's
+// caller hears that it waits from inside that one wait, and no wait of the
+// portal's own opens inside it.
+void TestPortalCapture::fallbackWithinOneWait()
+{
+    QVERIFY(startPortal(
+        {QStringLiteral("answer"), QStringLiteral("#3366cc"), screenSize(), pictures()}));
+    const QDBusConnection bus(QStringLiteral("private"));
+    PortalScreenCapture portal(bus);
+    portal.setTimeout(10s);
+    KWinScreenCapture kwin(portal, bus);
+    const auto depth = [] { return QThread::currentThread()->loopLevel(); };
+    const int outer = depth();
+    int deepest = outer;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] { deepest = std::max(deepest, depth()); });
+    sampler.start(1);
+    std::optional<int> toldAt;
+    const ScreenGrab grabbed =
+        kwin.grab({QGuiApplication::primaryScreen()}, [&] { toldAt = depth(); });
+    sampler.stop();
+
+    QCOMPARE(kwin.lastOutcome(), KWinScreenCapture::Outcome::NoService);
+    QCOMPARE(portal.lastOutcome(), Outcome::Captured);
+    QVERIFY2(!grabbed.failed(), qPrintable(grabbed.failure));
+    QCOMPARE(grabbed.pictures.value(0).pixelColor(0, 0), QColor(0x33, 0x66, 0xcc));
+    QCOMPARE(toldAt, std::optional(outer + 1));
+    QCOMPARE(deepest, outer + 1);
 }
 
 void TestPortalCapture::portalFile_data()

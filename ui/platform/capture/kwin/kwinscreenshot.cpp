@@ -10,7 +10,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPixelFormat>
 #include <QPointer>
@@ -21,8 +20,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,6 +67,27 @@ struct OutputCopy {
 
     bool settled() const { return failed || (answered && size && bytes.size() >= *size); }
 
+    // KWin's answer says how many bytes come, or why none will.
+    void takeAnswer()
+    {
+        answered = true;
+        const QDBusMessage reply = answer->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            failed = true;
+            refused = reply.errorName() == notAuthorised;
+            return;
+        }
+        results = qdbus_cast<QVariantMap>(reply.arguments().front());
+        size = kwinRawPictureSize(results, output);
+        if (!size) {
+            failed = true;
+            return;
+        }
+        bytes.reserve(*size);
+        readable->setEnabled(true);
+        read();
+    }
+
     // Takes what the pipe holds now; the end of the pipe before the whole
     // picture fails the copy, and so does a byte beyond it. Until the
     // answer says how many bytes come, none is taken: KWin answers before
@@ -101,7 +123,149 @@ struct OutputCopy {
     }
 };
 
+// The pipe an output's picture comes through: our end reads without
+// blocking, KWin's end writes with blocking writes. False when the system
+// gives none.
+bool openPicturePipe(int ends[2])
+{
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    // A picture is megabytes: a wider pipe than the default 64 KiB takes it
+    // in fewer turns of KWin's writer and our reader. The system may
+    // refuse, which costs only time.
+    ::fcntl(ends[0], F_SETPIPE_SZ, 1 << 20);
+    ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
+
+// Asks KWin for the picture of output `name`, written into `writeEnd`,
+// which is closed here: the message keeps a copy of it.
+QDBusPendingCall askForPicture(QDBusConnection& bus, const QString& name, int writeEnd,
+                               std::chrono::milliseconds timeout)
+{
+    const Descriptor ours(writeEnd);
+    // Native resolution: the output's own device pixels, not its logical
+    // size. The program's own windows belong to the screen as the user
+    // sees it, which later versions of KWin leave out unless told.
+    const QVariantMap options{{QStringLiteral("native-resolution"), true},
+                              {QStringLiteral("include-cursor"), false},
+                              {QStringLiteral("hide-caller-windows"), false}};
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kwinService, screenshotPath, screenshotInterface, QStringLiteral("CaptureScreen"));
+    message << name << options << QVariant::fromValue(QDBusUnixFileDescriptor(writeEnd));
+    return bus.asyncCall(message, int(std::max<qint64>(timeout.count(), 1)));
+}
+
+// Whether a failed answer says that nothing on the bus takes screenshots.
+bool meansNoService(const QDBusMessage& reply)
+{
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    return error == QDBusError::ServiceUnknown || error == QDBusError::UnknownObject ||
+           error == QDBusError::UnknownInterface || error == QDBusError::UnknownMethod;
+}
+
 } // namespace
+
+// Every output's copy for one capture, over when each has its whole
+// picture, when KWin refuses (it refuses every output alike) or at the
+// deadline, whichever comes first. It tells that it is over from the event
+// loop, after the signal that ended it, so that it may go at once.
+class KWinScreenCapture::OutputCopies {
+public:
+    explicit OutputCopies(std::function<void()> over) : m_tellOver(std::move(over))
+    {
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, &m_deadline, [this] { end(); });
+    }
+
+    // Asks KWin for each output's picture, the deadline `timeout` after
+    // the last call. False where an output is unknown or the system gives
+    // no pipe for it; then the copies are over before they began.
+    bool ask(QDBusConnection& bus, const QStringList& names, std::chrono::milliseconds timeout)
+    {
+        for (const QString& name : names) {
+            const std::optional<OutputShape> shape = kwinOutputShape(name);
+            int ends[2];
+            if (!shape || !openPicturePipe(ends))
+                return false;
+            auto copy = std::make_unique<OutputCopy>(ends[0], *shape);
+            const QDBusPendingCall call = askForPicture(bus, name, ends[1], timeout);
+            OutputCopy* raw = copy.get();
+            copy->readable =
+                std::make_unique<QSocketNotifier>(copy->pipe.get(), QSocketNotifier::Read);
+            QObject::connect(copy->readable.get(), &QSocketNotifier::activated,
+                             copy->readable.get(), [this, raw] {
+                                 raw->read();
+                                 settle();
+                             });
+            copy->answer = std::make_unique<QDBusPendingCallWatcher>(call);
+            QObject::connect(copy->answer.get(), &QDBusPendingCallWatcher::finished,
+                             copy->answer.get(), [this, raw] {
+                                 raw->takeAnswer();
+                                 settle();
+                             });
+            m_copies.push_back(std::move(copy));
+        }
+        m_deadline.start(timeout);
+        return true;
+    }
+
+    bool over() const { return m_over; }
+
+    // Each output's picture, in order, or none when any output gave none.
+    QList<QImage> pictures() const
+    {
+        QList<QImage> pictures;
+        for (const auto& copy : m_copies) {
+            if (!copy->settled() || copy->failed)
+                return {};
+            QImage picture = kwinRawPicture(copy->bytes, copy->results, copy->output);
+            if (picture.isNull())
+                return {};
+            pictures.append(std::move(picture));
+        }
+        return pictures;
+    }
+
+    // Where the copies gave no pictures, why: the first output that KWin
+    // refused or that no service answered tells.
+    KWinScreenCapture::Outcome whyNoPictures() const
+    {
+        for (const auto& copy : m_copies) {
+            if (copy->refused)
+                return KWinScreenCapture::Outcome::Refused;
+            if (copy->answered && copy->failed && meansNoService(copy->answer->reply()))
+                return KWinScreenCapture::Outcome::NoService;
+        }
+        return KWinScreenCapture::Outcome::Failed;
+    }
+
+private:
+    void settle()
+    {
+        const bool refused = std::any_of(m_copies.begin(), m_copies.end(),
+                                         [](const auto& copy) { return copy->refused; });
+        if (refused || std::all_of(m_copies.begin(), m_copies.end(),
+                                   [](const auto& copy) { return copy->settled(); }))
+            end();
+    }
+
+    void end()
+    {
+        if (m_over)
+            return;
+        m_over = true;
+        m_deadline.stop();
+        QMetaObject::invokeMethod(
+            &m_later, [this] { m_tellOver(); }, Qt::QueuedConnection);
+    }
+
+    std::vector<std::unique_ptr<OutputCopy>> m_copies;
+    QTimer m_deadline;
+    QObject m_later;
+    std::function<void()> m_tellOver;
+    bool m_over = false;
+};
 
 KWinScreenCapture::KWinScreenCapture(ScreenCapture& fallback) : m_fallback(fallback) {}
 
@@ -110,7 +274,9 @@ KWinScreenCapture::KWinScreenCapture(ScreenCapture& fallback, const QDBusConnect
 {
 }
 
-QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
+KWinScreenCapture::~KWinScreenCapture() = default;
+
+void KWinScreenCapture::beginGrab(const QList<QScreen*>& screens, PicturesTaken taken)
 {
     // KWin is waited for in an event loop, in which a screen may be
     // unplugged: then none of the screens is asked for again.
@@ -119,19 +285,36 @@ QList<QImage> KWinScreenCapture::grabScreens(const QList<QScreen*>& screens)
     for (const QScreen* screen : screens)
         names.append(screen->name());
     m_fellBack = false;
-    QList<QImage> pictures = copyOutputs(names);
-    if (pictures.size() == screens.size())
-        return pictures;
-    if (std::any_of(alive.begin(), alive.end(), [](const auto& screen) { return !screen; }))
-        return QList<QImage>(screens.size());
+    beginCopies(names, [this, screens, alive, taken = std::move(taken)](QList<QImage> pictures) {
+        if (pictures.size() == screens.size())
+            taken(std::move(pictures));
+        else if (std::any_of(alive.begin(), alive.end(),
+                             [](const auto& screen) { return !screen; }))
+            taken(QList<QImage>(screens.size()));
+        else
+            fallBack(screens, taken);
+    });
+}
+
+void KWinScreenCapture::fallBack(const QList<QScreen*>& screens, PicturesTaken taken)
+{
     m_fellBack = true;
-    pictures = grabThrough(m_fallback, screens);
-    if (m_lastOutcome == Outcome::Refused && !m_refusalTold && !pictures.isEmpty() &&
-        !pictures.front().isNull()) {
-        m_refusalTold = true;
-        tellKWinRefused();
-    }
-    return pictures;
+    beginThrough(m_fallback, screens, [this, taken = std::move(taken)](QList<QImage> pictures) {
+        if (m_lastOutcome == Outcome::Refused && !m_refusalTold && !pictures.isEmpty() &&
+            !pictures.front().isNull()) {
+            m_refusalTold = true;
+            tellKWinRefused();
+        }
+        taken(std::move(pictures));
+    });
+}
+
+void KWinScreenCapture::abandonGrab()
+{
+    if (m_copies)
+        dropCopies();
+    else if (m_fellBack)
+        abandonThrough(m_fallback);
 }
 
 QString KWinScreenCapture::failureText() const
@@ -141,120 +324,47 @@ QString KWinScreenCapture::failureText() const
 
 QList<QImage> KWinScreenCapture::copyOutputs(const QStringList& outputNames)
 {
+    return waitForPictures(
+        [&](PicturesTaken copied) { beginCopies(outputNames, std::move(copied)); },
+        [this] { dropCopies(); });
+}
+
+void KWinScreenCapture::beginCopies(const QStringList& outputNames, PicturesTaken copied)
+{
     if (!m_bus)
         m_bus = QDBusConnection::sessionBus();
     m_lastOutcome = Outcome::NoService;
-    if (!m_bus->isConnected() || outputNames.isEmpty())
-        return {};
-
-    QEventLoop loop;
-    std::vector<std::unique_ptr<OutputCopy>> copies;
-    const auto allSettled = [&] {
-        return std::all_of(copies.begin(), copies.end(),
-                           [](const auto& copy) { return copy->settled(); });
-    };
-    const auto check = [&] {
-        if (allSettled())
-            loop.quit();
-    };
-
-    // Native resolution: the output's own device pixels, not its logical
-    // size. The program's own windows belong to the screen as the user
-    // sees it, which later versions of KWin leave out unless told.
-    const QVariantMap options{{QStringLiteral("native-resolution"), true},
-                              {QStringLiteral("include-cursor"), false},
-                              {QStringLiteral("hide-caller-windows"), false}};
-    for (const QString& name : outputNames) {
-        const std::optional<OutputShape> shape = kwinOutputShape(name);
-        int ends[2];
-        if (!shape || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-            m_lastOutcome = Outcome::Failed;
-            return {};
-        }
-        auto copy = std::make_unique<OutputCopy>(ends[0], *shape);
-        // A picture is megabytes: a wider pipe than the default 64 KiB
-        // takes it in fewer turns of KWin's writer and our reader. The
-        // system may refuse, which costs only time.
-        ::fcntl(ends[0], F_SETPIPE_SZ, 1 << 20);
-        // KWin writes with a blocking write; only our end reads without
-        // blocking.
-        ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) & ~O_NONBLOCK);
-        QDBusPendingCall call = [&] {
-            // The message keeps a copy of the write end: ours goes at once.
-            const Descriptor writeEnd(ends[1]);
-            QDBusMessage message = QDBusMessage::createMethodCall(
-                kwinService, screenshotPath, screenshotInterface, QStringLiteral("CaptureScreen"));
-            message << name << options << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
-            return m_bus->asyncCall(message, int(std::max<qint64>(m_timeout.count(), 1)));
-        }();
-        OutputCopy* raw = copy.get();
-        copy->readable = std::make_unique<QSocketNotifier>(copy->pipe.get(), QSocketNotifier::Read);
-        QObject::connect(copy->readable.get(), &QSocketNotifier::activated, &loop, [raw, &check] {
-            raw->read();
-            check();
-        });
-        copy->answer = std::make_unique<QDBusPendingCallWatcher>(call);
-        QObject::connect(
-            copy->answer.get(), &QDBusPendingCallWatcher::finished, &loop, [raw, &check, &loop] {
-                raw->answered = true;
-                const QDBusMessage reply = raw->answer->reply();
-                if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                    raw->failed = true;
-                    raw->refused = reply.errorName() == notAuthorised;
-                    // Every output is refused alike.
-                    if (raw->refused)
-                        loop.quit();
-                } else {
-                    raw->results = qdbus_cast<QVariantMap>(reply.arguments().front());
-                    raw->size = kwinRawPictureSize(raw->results, raw->output);
-                    if (!raw->size) {
-                        raw->failed = true;
-                    } else {
-                        raw->bytes.reserve(*raw->size);
-                        raw->readable->setEnabled(true);
-                        raw->read();
-                    }
-                }
-                check();
-            });
-        copies.push_back(std::move(copy));
+    if (!m_bus->isConnected() || outputNames.isEmpty()) {
+        copied({});
+        return;
     }
+    auto copies = std::make_unique<OutputCopies>([this] { takeCopies(); });
+    if (!copies->ask(*m_bus, outputNames, m_timeout)) {
+        m_lastOutcome = Outcome::Failed;
+        copied({});
+        return;
+    }
+    m_copies = std::move(copies);
+    m_copied = std::move(copied);
+}
 
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(m_timeout);
-    // Paint events and timers go on while KWin copies; clicks and keys wait
-    // until the capture is over, so no second sniff can start inside it.
-    if (!allSettled())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
+void KWinScreenCapture::dropCopies()
+{
+    m_copies.reset();
+    m_copied = nullptr;
     m_lastOutcome = Outcome::Failed;
-    for (const auto& copy : copies) {
-        if (copy->refused) {
-            m_lastOutcome = Outcome::Refused;
-            return {};
-        }
-        const QDBusError::ErrorType error = copy->answered && copy->failed
-                                                ? QDBusError(copy->answer->reply()).type()
-                                                : QDBusError::NoError;
-        if (error == QDBusError::ServiceUnknown || error == QDBusError::UnknownObject ||
-            error == QDBusError::UnknownInterface || error == QDBusError::UnknownMethod) {
-            m_lastOutcome = Outcome::NoService;
-            return {};
-        }
-    }
-    QList<QImage> pictures;
-    for (const auto& copy : copies) {
-        if (!copy->settled() || copy->failed)
-            return {};
-        QImage picture = kwinRawPicture(copy->bytes, copy->results, copy->output);
-        if (picture.isNull())
-            return {};
-        pictures.append(std::move(picture));
-    }
-    m_lastOutcome = Outcome::Captured;
-    return pictures;
+}
+
+void KWinScreenCapture::takeCopies()
+{
+    std::unique_ptr<OutputCopies> copies = std::move(m_copies);
+    const PicturesTaken copied = std::exchange(m_copied, nullptr);
+    QList<QImage> pictures = copies->pictures();
+    m_lastOutcome = pictures.isEmpty() ? copies->whyNoPictures() : Outcome::Captured;
+    // The pipes and their bytes go before whatever comes next, a fallback
+    // included.
+    copies.reset();
+    copied(std::move(pictures));
 }
 
 std::optional<OutputShape> kwinOutputShape(const QString& outputName)

@@ -16,6 +16,7 @@
 #include <QDBusConnection>
 #include <QVariantMap>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class KWinScreenCapture final : public ScreenCapture {
@@ -34,11 +35,17 @@ public:
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
-    // Qt names each screen after its output, as KWin does.
-    QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
+    ~KWinScreenCapture() override;
 
-    // One picture per output name, in order, or none at all; waits in a
-    // local event loop that leaves out user input.
+    // Qt names each screen after its output, as KWin does. Waits in an
+    // event loop that leaves out user input.
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override
+    {
+        return waitForGrab(screens);
+    }
+
+    // One picture per output name, in order, or none at all, waited for
+    // in the same way.
     QList<QImage> copyOutputs(const QStringList& outputNames);
 
     // How the last capture through KWin went, the fallback aside.
@@ -51,12 +58,31 @@ public:
         return m_lastOutcome != Outcome::Captured && m_fallback.waitsForDesktop();
     }
 
+protected:
+    // KWin's copies, then where they give no picture of every screen the
+    // fallback's grab, within the same wait.
+    void beginGrab(const QList<QScreen*>& screens, PicturesTaken taken) override;
+    void abandonGrab() override;
+
 private:
+    class OutputCopies;
+
+    void beginCopies(const QStringList& outputNames, PicturesTaken copied);
+    // The copies are over: their pictures, or none, go to whoever began
+    // them.
+    void takeCopies();
+    // Copies given up before they were over: nothing is handed over.
+    void dropCopies();
+    void fallBack(const QList<QScreen*>& screens, PicturesTaken taken);
+
     ScreenCapture& m_fallback;
     std::optional<QDBusConnection> m_bus;
     std::chrono::milliseconds m_timeout{5000};
     Outcome m_lastOutcome = Outcome::Captured;
     bool m_fellBack = false;
+    // The copies under way, and where their pictures go.
+    std::unique_ptr<OutputCopies> m_copies;
+    PicturesTaken m_copied;
     // Whether the user was told that the portal's pictures show the
     // pointer (kwinrefusal.h).
     bool m_refusalTold = false;

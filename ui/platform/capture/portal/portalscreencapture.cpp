@@ -8,7 +8,6 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -17,6 +16,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -97,9 +97,117 @@ bool meansNoService(const QString& error)
 
 } // namespace
 
+// One Screenshot request from the call to its end: the portal's Response,
+// an error from the call, the portal dropping the request, or a test's
+// bound, whichever comes first. It tells that it has ended from the event
+// loop, after the signal that ended it, so that it may go at once.
+class PortalScreenCapture::Request {
+public:
+    Request(const QDBusConnection& bus, std::function<void()> over)
+        : m_bus(bus), m_request(bus), m_tellOver(std::move(over))
+    {
+        QObject::connect(&m_request, &PortalRequest::finished, &m_request, [this] { end(); });
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, &m_deadline, [this] { end(); });
+        // The portal waits for the desktop's question only as long as a
+        // D-Bus call may take, then drops the request without an answer,
+        // while GNOME's dialog stays up and the answer the user gives it
+        // goes nowhere (and nobody but the portal may close it). Waiting on
+        // would leave the program busy for ever; the user is told instead.
+        m_dropped.setSingleShot(true);
+        QObject::connect(&m_dropped, &QTimer::timeout, &m_dropped, [this] {
+            m_unanswered = true;
+            end();
+        });
+    }
+
+    // The portal names its Request object after our token, so we can
+    // listen on it before the call: a Response that came before we
+    // subscribed would be lost.
+    bool subscribe(const QString& token)
+    {
+        return m_request.subscribe(portalRequestPath(m_bus.baseService(), token));
+    }
+
+    // Asks for the picture; the request ends by `timeout` at the latest,
+    // where one is given.
+    void send(const QString& token, std::optional<std::chrono::milliseconds> timeout)
+    {
+        if (timeout)
+            m_deadline.start(*timeout);
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
+        // Non-interactive: the whole desktop as it is, with no dialog to
+        // choose a part of it.
+        const QVariantMap options{{QStringLiteral("interactive"), false},
+                                  {QStringLiteral("handle_token"), token}};
+        call << QString() << options;
+        m_requestStart = fileSystemNow();
+        m_call = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(call, kCallTimeoutMs));
+        // The reply only names the request, which every portal since 0.9
+        // does after our token; the answer comes with the Response.
+        QObject::connect(m_call.get(), &QDBusPendingCallWatcher::finished, m_call.get(), [this] {
+            if (m_call->isError()) {
+                m_callError = m_call->error().name();
+                end();
+            }
+        });
+        m_dropped.start(kPortalGivesUpMs);
+    }
+
+    bool over() const { return m_over; }
+
+    // The portal's answer, once it came.
+    bool answered() const { return m_request.answered; }
+    uint response() const { return m_request.response; }
+    const QVariantMap& results() const { return m_request.results; }
+    // A file the portal writes for this request is no older than this.
+    timespec requestStart() const { return m_requestStart; }
+
+    // Why a request that ended without an answer did; one still open on
+    // the portal's side is withdrawn, so that no dialog of the portal's
+    // outlives it.
+    Outcome giveUp()
+    {
+        const QString handle = m_request.path();
+        m_request.unsubscribe();
+        if (!m_callError.isEmpty())
+            return meansNoService(m_callError) ? Outcome::NoService : Outcome::NoPortal;
+        m_bus.send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
+                                                  QStringLiteral("Close")));
+        return m_unanswered ? Outcome::Unanswered : Outcome::TimedOut;
+    }
+
+private:
+    void end()
+    {
+        if (m_over)
+            return;
+        m_over = true;
+        m_deadline.stop();
+        m_dropped.stop();
+        QMetaObject::invokeMethod(
+            &m_later, [this] { m_tellOver(); }, Qt::QueuedConnection);
+    }
+
+    QDBusConnection m_bus;
+    PortalRequest m_request;
+    std::unique_ptr<QDBusPendingCallWatcher> m_call;
+    QTimer m_deadline;
+    QTimer m_dropped;
+    QObject m_later;
+    std::function<void()> m_tellOver;
+    QString m_callError;
+    timespec m_requestStart{};
+    bool m_unanswered = false;
+    bool m_over = false;
+};
+
 PortalScreenCapture::PortalScreenCapture() = default;
 
 PortalScreenCapture::PortalScreenCapture(const QDBusConnection& bus) : m_bus(bus) {}
+
+PortalScreenCapture::~PortalScreenCapture() = default;
 
 QImage PortalScreenCapture::fail(Outcome outcome)
 {
@@ -107,98 +215,71 @@ QImage PortalScreenCapture::fail(Outcome outcome)
     return {};
 }
 
-QImage PortalScreenCapture::grabDesktop()
+void PortalScreenCapture::beginDesktop(std::function<void(QImage)> got)
 {
     m_refusalKept = false;
     if (!m_bus)
         m_bus = QDBusConnection::sessionBus();
-    if (!m_bus->isConnected())
-        return fail(Outcome::NoBus);
-
-    // The portal names its Request object after our token, so we can listen
-    // on it before the call: a Response that came before we subscribed
-    // would be lost.
+    if (!m_bus->isConnected()) {
+        got(fail(Outcome::NoBus));
+        return;
+    }
     const QString token =
         QStringLiteral("huelark_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_requests);
-    PortalRequest request(*m_bus);
-    if (!request.subscribe(portalRequestPath(m_bus->baseService(), token)))
-        return fail(Outcome::NoBus);
-
-    QEventLoop loop;
-    QObject::connect(&request, &PortalRequest::finished, &loop, &QEventLoop::quit);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (m_timeout)
-        deadline.start(*m_timeout);
-
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        portalService, portalPath, screenshotInterface, QStringLiteral("Screenshot"));
-    // Non-interactive: the whole desktop as it is, with no dialog to choose
-    // a part of it.
-    const QVariantMap options{{QStringLiteral("interactive"), false},
-                              {QStringLiteral("handle_token"), token}};
-    call << QString() << options;
-    // A file the portal writes for this request is no older than this.
-    const timespec requestStart = fileSystemNow();
-    QString callError;
-    QDBusPendingCallWatcher watcher(m_bus->asyncCall(call, kCallTimeoutMs));
-    // The reply only names the request, which every portal since 0.9 does
-    // after our token; the answer comes with the Response.
-    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
-        if (watcher.isError()) {
-            callError = watcher.error().name();
-            loop.quit();
-        }
-    });
-
-    // The portal waits for the desktop's question only as long as a D-Bus
-    // call may take, then drops the request without an answer, while
-    // GNOME's dialog stays up and the answer the user gives it goes nowhere
-    // (and nobody but the portal may close it). Waiting on would leave the
-    // program busy for ever; the user is told instead.
-    QTimer dropped;
-    dropped.setSingleShot(true);
-    bool unanswered = false;
-    QObject::connect(&dropped, &QTimer::timeout, &loop, [&] {
-        unanswered = true;
-        loop.quit();
-    });
-    dropped.start(kPortalGivesUpMs);
-
-    // Paint events and timers go on while we wait; clicks and keys wait
-    // until the capture is over, so no second sniff can start inside it.
+    auto request = std::make_unique<Request>(*m_bus, [this] { takeAnswer(); });
+    if (!request->subscribe(token)) {
+        got(fail(Outcome::NoBus));
+        return;
+    }
     // The desktop may be asking the user meanwhile: the sniff's pointer
     // shows that the program waits and is not hung.
-    if (!request.answered && callError.isEmpty())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    request->send(token, m_timeout);
+    m_request = std::move(request);
+    m_got = std::move(got);
+}
 
-    if (!request.answered) {
-        const QString handle = request.path();
-        request.unsubscribe();
-        if (!callError.isEmpty())
-            return fail(meansNoService(callError) ? Outcome::NoService : Outcome::NoPortal);
-        if (unanswered) {
-            m_bus->send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
-                                                       QStringLiteral("Close")));
-            return fail(Outcome::Unanswered);
-        }
-        // Withdraw the request, so that no dialog of the portal's outlives it.
-        m_bus->send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
-                                                   QStringLiteral("Close")));
-        return fail(Outcome::TimedOut);
-    }
-    if (request.response != 0) {
-        // GNOME's portal answers a Deny, now or kept from before, as an
-        // error; the kept answer tells it from one. That answer is every
-        // unsandboxed program's, so it stays as the user gave it: the
-        // report says how to have the desktop ask again.
-        m_refusalKept = screenshotsRefused(*m_bus);
-        const bool refused = request.response == 1 || m_refusalKept;
-        return fail(refused ? Outcome::Refused : Outcome::Failed);
-    }
+void PortalScreenCapture::takeAnswer()
+{
+    std::unique_ptr<Request> request = std::move(m_request);
+    const std::function<void(QImage)> got = std::exchange(m_got, nullptr);
+    const QImage desktop = answerOf(*request);
+    request.reset();
+    got(desktop);
+}
 
-    const QUrl uri(request.results.value(QStringLiteral("uri")).toString());
+void PortalScreenCapture::abandonGrab()
+{
+    // The answer, where one came, is taken all the same, so that the
+    // portal's file does not stay behind; a request still open is
+    // withdrawn.
+    if (const std::unique_ptr<Request> request = std::move(m_request)) {
+        m_got = nullptr;
+        answerOf(*request);
+    }
+}
+
+QImage PortalScreenCapture::answerOf(Request& request)
+{
+    if (!request.answered())
+        return fail(request.giveUp());
+    if (request.response() != 0)
+        return fail(refusalOf(request.response()));
+    return pictureOf(request.results(), request.requestStart());
+}
+
+PortalScreenCapture::Outcome PortalScreenCapture::refusalOf(uint response)
+{
+    // GNOME's portal answers a Deny, now or kept from before, as an error;
+    // the kept answer tells it from one. That answer is every unsandboxed
+    // program's, so it stays as the user gave it: the report says how to
+    // have the desktop ask again.
+    m_refusalKept = screenshotsRefused(*m_bus);
+    return response == 1 || m_refusalKept ? Outcome::Refused : Outcome::Failed;
+}
+
+QImage PortalScreenCapture::pictureOf(const QVariantMap& results, timespec requestStart)
+{
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         return fail(Outcome::BadImage);
     const QImage picture = takePortalPicture(uri.toLocalFile(), requestStart, portalPictureRules());
@@ -253,21 +334,22 @@ QString PortalScreenCapture::failureText() const
     return {};
 }
 
-QList<QImage> PortalScreenCapture::grabScreens(const QList<QScreen*>& screens)
+void PortalScreenCapture::beginGrab(const QList<QScreen*>& screens, PicturesTaken taken)
 {
     // Where the sniff did not know that it would wait (a capture fell back
     // to this one), it is told now, so that the pointer says it.
     waitingFromNow();
     // A screen unplugged while the portal is asked for the picture has none.
     const QList<QPointer<QScreen>> alive(screens.begin(), screens.end());
-    const QImage desktop = grabDesktop();
-    QList<QImage> pictures;
-    for (const QScreen* screen : alive)
-        pictures.append(desktop.isNull() || !screen
-                            ? QImage()
-                            : screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
-                                         screenDeviceRect(*screen).size()));
-    return pictures;
+    beginDesktop([alive, taken = std::move(taken)](const QImage& desktop) {
+        QList<QImage> pictures;
+        for (const QScreen* screen : alive)
+            pictures.append(desktop.isNull() || !screen
+                                ? QImage()
+                                : screenPart(desktop, screen->virtualGeometry(), screen->geometry(),
+                                             screenDeviceRect(*screen).size()));
+        taken(std::move(pictures));
+    });
 }
 
 QString portalRequestPath(const QString& uniqueName, const QString& token)

@@ -9,7 +9,11 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QVariantMap>
 #include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class PortalScreenCapture final : public ScreenCapture {
@@ -43,21 +47,45 @@ public:
     // told with their likely cause.
     void setKdePortal(bool kde) { m_kdePortal = kde; }
 
+    ~PortalScreenCapture() override;
+
     // One picture of the desktop, cut per screen, each at its device
-    // pixels. Waits for the answer in a local event loop that leaves out
-    // user input, so the windows keep painting but take no clicks meanwhile.
-    QList<QImage> grabScreens(const QList<QScreen*>& screens) override;
+    // pixels. Waits for the answer in an event loop that leaves out user
+    // input, so the windows keep painting but take no clicks meanwhile.
+    QList<QImage> grabScreens(const QList<QScreen*>& screens) override
+    {
+        return waitForGrab(screens);
+    }
     // What the user is told when the last grab failed.
     QString failureText() const override;
     bool waitsForDesktop() const override { return true; }
 
-    // The portal's picture of the whole desktop, as it came.
-    QImage grabDesktop();
-
     Outcome lastOutcome() const { return m_lastOutcome; }
 
+protected:
+    // The request, within the wait of whoever began the grab: a capture
+    // that falls back to this one waits for the portal in its own wait.
+    void beginGrab(const QList<QScreen*>& screens, PicturesTaken taken) override;
+    void abandonGrab() override;
+
 private:
+    class Request;
+
+    // Asks for the portal's picture of the whole desktop, which goes to
+    // `got` as it came, or null.
+    void beginDesktop(std::function<void(QImage)> got);
+    // The request has ended: its picture, or none, goes to whoever began
+    // it.
+    void takeAnswer();
     QImage fail(Outcome outcome);
+    // What the request came to: the picture, or a null one with the
+    // outcome that tells why.
+    QImage answerOf(Request& request);
+    // Why the portal answered with no picture (response, its code): the
+    // user's no, now or kept, or a failure.
+    Outcome refusalOf(uint response);
+    // The picture the answer names, taken from its file.
+    QImage pictureOf(const QVariantMap& results, timespec requestStart);
 
     std::optional<QDBusConnection> m_bus;
     std::optional<std::chrono::milliseconds> m_timeout;
@@ -67,6 +95,9 @@ private:
     bool m_refusalKept = false;
     bool m_kdePortal = false;
     unsigned m_requests = 0;
+    // The request under way, and where its picture goes.
+    std::unique_ptr<Request> m_request;
+    std::function<void(QImage)> m_got;
 };
 
 // The path of the Request object that the portal makes for a handle token:

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the input tools for tests share (huelark_fakeinput on KWin,
-// huelark_virtualpointer on wlroots), so that one test code drives either:
+// What the input tools share (huelark_fakeinput on KWin,
+// huelark_virtualpointer on wlroots), so that one caller drives either:
 // TOOL LEFT TOP WIDTH HEIGHT, where LEFT TOP WIDTH HEIGHT is the box of the
 // whole output layout in the compositor's logical coordinates, and one
 // command a line from stdin:
