@@ -6,12 +6,15 @@
 // output shows a picture whose pixels name their positions (a full-screen
 // window of this test: KWin alone draws no wallpaper). The pointer and the
 // keyboard are KWin's own, driven through its fake input protocol by the
-// tool HUELARK_POINTER_TOOL.
+// tool HUELARK_POINTER_TOOL. Run as an X11 client of KWin's Xwayland
+// (HUELARK_KWIN_CLIENT=x11), the program asks the portal for its still.
+#include "kwinshown.h"
 #include "platform/capture/kwin/kwinscreenshot_p.h"
 #include "platform/capture/portal/kdeportalfailure_p.h"
 #include "platform/capturebackend.h"
 #include "platform/sessioninfo.h"
 #include "realpointer.h"
+#include "sniff/sniffsession.h"
 #include "sniff/tfrmpick.h"
 #include "sniffrun.h"
 #include "support/fakeservices.h"
@@ -96,6 +99,8 @@ public:
         setWindowTitle(QStringLiteral("backdrop %1").arg(screen->name()));
         winId();
         windowHandle()->setScreen(screen);
+        // An X11 window is made full screen on the output it lies on.
+        setGeometry(screen->geometry());
         showFullScreen();
     }
 
@@ -111,6 +116,17 @@ struct Spot {
     QPoint logical; // logical pixel of that output
     QPoint pixel() const { return devicePixelAt(logical, outputs()[output]); }
 };
+
+// The overlay that the running sniff of `frm` shows on an output, if any.
+QWindow* overlayOn(const TFrmMain& frm, int output)
+{
+    if (!frm.Sniff)
+        return nullptr;
+    for (const SniffScreen& sniffed : frm.Sniff->Screens())
+        if (sniffed.screen == outputs()[output] && sniffed.overlay)
+            return sniffed.overlay->windowHandle();
+    return nullptr;
+}
 
 // The files in the user's pictures folder, where KDE's portal would leave
 // a copy of the screen.
@@ -132,6 +148,7 @@ private slots:
     void stillImages();
     void sniff_data();
     void sniff();
+    void sniffTwice();
     void unlisted();
     void unlistedWithoutPictures();
 
@@ -144,7 +161,7 @@ private:
 void TestKdeSniff::initTestCase()
 {
     const SessionInfo session = SessionInfo::current();
-    if (!session.waylandClient() || !session.kdeDesktop())
+    if (!session.waylandDesktop() || !session.kdeDesktop())
         QSKIP("needs KWin (run by kde_session.sh)");
     QVERIFY(QDir::home().exists(QStringLiteral("Pictures")));
     const QList<QScreen*> screens = outputs();
@@ -312,6 +329,120 @@ void TestKdeSniff::sniff()
     QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
     QVERIFY(!frm.FrmPick);
     QCOMPARE(frm.TxtWeb->text(), webOf(expected));
+    QCOMPARE(picturesFolder(), before);
+}
+
+// Two sniffs in a row, each exact, and nothing of a sniff left on the
+// screen after it: what KWin shows is the backdrop but for the main window
+// (with what KWin draws around it), and the pixels around both targets,
+// where the overlay shows its preview, are the backdrop's. Run as an X11
+// client (HUELARK_KWIN_CLIENT=x11) the overlay is shown through Xwayland,
+// which keeps showing a window's last picture until the window goes.
+void TestKdeSniff::sniffTwice()
+{
+    SniffDesk desk;
+    RealPointer& pointer = desk.pointer;
+    QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
+    // What the first output shows, copied by KWin, which authorises this
+    // program, without the pointer; the outputs of an X11 client bear
+    // Xwayland's names, not KWin's.
+    const QString shownOutput =
+        SessionInfo::current().waylandClient() ? outputs().front()->name() : kwinVirtualOutput(0);
+    const QStringList before = picturesFolder();
+
+    TestWindow window;
+    TFrmMain& frm = window.frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QVERIFY2(QTest::qWaitFor([&] { return frm.isActiveWindow(); }, 20000),
+             "KWin did not make the main window active");
+    frm.BtnPick->setFocus();
+    // Each sniff starts with the pointer away from both targets: the
+    // portal's still, which an X11 client gets, shows it.
+    const Spot rest{0, QPoint(1100, 150)};
+    QString failure;
+    const QSize mainWindow =
+        (frm.frameGeometry().size() + QSize(200, 200)) * outputs().front()->devicePixelRatio();
+
+    const QList<QPoint> targets{QPoint(1401, 703), QPoint(1717, 911)};
+    for (const QPoint target : targets) {
+        const Spot spot{0, target};
+        failure = parkPointer(pointer, rest);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        SniffRun run = overlaySniff(frm);
+        run.whileUp = [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(frm.FrmPick));
+            // The still holds nothing of an earlier sniff.
+            QVERIFY(frm.BmpScreen);
+            for (const QPoint sniffed : targets) {
+                const QRect around(Spot{0, sniffed}.pixel() - QPoint(64, 64), QSize(128, 128));
+                const QString difference =
+                    firstDifference(frm.BmpScreen->copy(around), outputPicture(0).copy(around));
+                QVERIFY2(difference.isEmpty(),
+                         qPrintable(QStringLiteral("the still around %1,%2: %3")
+                                        .arg(sniffed.x())
+                                        .arg(sniffed.y())
+                                        .arg(difference)));
+            }
+            QWindow* overlay = overlayOn(frm, 0);
+            QVERIFY2(overlay, "no overlay on the first output");
+            for (const QPoint local : stepsOnto(target)) {
+                failure =
+                    pointer.moveTo(outputs().front()->geometry().topLeft() + local, overlay, local);
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            }
+            QTRY_COMPARE(QPoint(frm.PickX, frm.PickY), spot.pixel());
+            failure = pointer.click();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QVERIFY(QTest::qWaitFor([&] { return !run.up(); }));
+        };
+        run.start = [&] { return pointer.key(kSpaceKey); };
+        failure = runSniff(run);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
+        QVERIFY(!frm.FrmPick);
+        QCOMPARE(frm.TxtWeb->text(), webOf(outputPicture(0).pixel(spot.pixel())));
+
+        // KWin may show the last frame of a window that has gone for a
+        // moment: what it shows settles within a bound.
+        QString left;
+        const bool clear = QTest::qWaitFor(
+            [&] {
+                const QImage now = kwinShows(shownOutput, &left);
+                if (now.isNull())
+                    return false;
+                const QImage backdrop = outputPicture(0);
+                if (now.size() != backdrop.size()) {
+                    left = QStringLiteral("KWin's picture is %1x%2")
+                               .arg(now.width())
+                               .arg(now.height());
+                    return false;
+                }
+                const QRect changed = differenceBounds(now, backdrop);
+                left.clear();
+                if (changed.width() > mainWindow.width() || changed.height() > mainWindow.height())
+                    left = QStringLiteral("%1,%2 %3x%4 differ from the backdrop")
+                               .arg(changed.x())
+                               .arg(changed.y())
+                               .arg(changed.width())
+                               .arg(changed.height());
+                for (const QPoint sniffed : targets) {
+                    const QRect around(Spot{0, sniffed}.pixel() - QPoint(64, 64), QSize(128, 128));
+                    if (changed.intersects(around))
+                        left += QStringLiteral("; the backdrop around %1,%2 is covered")
+                                    .arg(sniffed.x())
+                                    .arg(sniffed.y());
+                }
+                return left.isEmpty();
+            },
+            5000);
+        QVERIFY2(clear, qPrintable(QStringLiteral("after the sniff of %1,%2: %3")
+                                       .arg(target.x())
+                                       .arg(target.y())
+                                       .arg(left)));
+    }
+    // KDE's portal, which an X11 client's sniff asks, saves its picture
+    // there, and the capture removes it.
     QCOMPARE(picturesFolder(), before);
 }
 
