@@ -119,6 +119,31 @@ run_session()
         >"$work/logs/unlisted.log" 2>&1
     status=$?
     cat "$work/logs/unlisted.log" >&2
+    [ "$status" -eq 0 ] || return "$status"
+    # The same program through kwin-entry.sh, as scripts/run.sh starts a
+    # build: KWin copies the screen for it, and after it the entry is gone,
+    # with the one that an ended run left behind.
+    local applications="$XDG_DATA_HOME/applications" left
+    mkdir -p "$applications"
+    printf '[Desktop Entry]\nType=Application\nName=left\nExec=/nowhere\n' \
+        >"$applications/io.github.huelark.Huelark.run-999999999.desktop"
+    (cd "$work/app" && HUELARK_KWIN_ENTRY=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        timeout 100 bash "$work/kwin-entry.sh" "$work/unlisted/tst_kdesniff" listedForTheRun) \
+        >"$work/logs/entry.log" 2>&1
+    status=$?
+    cat "$work/logs/entry.log" >&2
+    [ "$status" -eq 0 ] || return "$status"
+    left=$(find "$applications" -name 'io.github.huelark.Huelark.run-*')
+    [ -z "$left" ] || { ws_say "left in the applications folder: $left"; return 1; }
+    # And KWin refuses the path again, once it has looked at the folder
+    # again (kwin-entry.sh).
+    sleep 1.6
+    (cd "$work/app" && HUELARK_KWIN_UNLISTED=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        timeout 100 "$work/unlisted/tst_kdesniff" unlisted) >"$work/logs/unlisted-after.log" 2>&1
+    status=$?
+    cat "$work/logs/unlisted-after.log" >&2
     return "$status"
 }
 
@@ -157,6 +182,7 @@ cp "$HUELARK_KDE_SNIFF" "$work/prefix/bin/huelark" &&
     cp "$HUELARK_POINTER_TOOL" "$work/fakeinput" &&
     cp "$(command -v kwin_wayland)" "$work/kwin_wayland" &&
     cp "$self" "$work/kde_session.sh" &&
+    cp "$(dirname "$self")/../../scripts/kwin-entry.sh" "$work/kwin-entry.sh" &&
     ws_copy_shell "$work" || exit 1
 ws_run_clean "$work" "$user" \
     HUELARK_KWIN_SCALE="$HUELARK_KWIN_SCALE" HUELARK_KWIN_OUTPUTS="$HUELARK_KWIN_OUTPUTS" \

@@ -25,10 +25,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QWindow>
 #include <QtTest>
 
@@ -151,6 +153,7 @@ private slots:
     void sniffTwice();
     void unlisted();
     void unlistedWithoutPictures();
+    void listedForTheRun();
 
 private:
     QString parkPointer(RealPointer& pointer, Spot spot);
@@ -491,6 +494,44 @@ void TestKdeSniff::unlistedWithoutPictures()
     QCOMPARE(kwin->failureText(), kdePortalFailureText(pictures));
     QVERIFY2(kwin->failureText().contains(QLatin1String("does not exist")),
              qPrintable(kwin->failureText()));
+}
+
+// Run through scripts/kwin-entry.sh from a path that no installed entry
+// names (HUELARK_KWIN_ENTRY=1), the program has an entry of the run's in
+// the user's applications folder, and KWin copies every output for it, as
+// the outputs show it.
+void TestKdeSniff::listedForTheRun()
+{
+    if (qEnvironmentVariableIntValue("HUELARK_KWIN_ENTRY") != 1)
+        QSKIP("run by kde_session.sh through kwin-entry.sh");
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    const QDir applications(qEnvironmentVariable("XDG_DATA_HOME") +
+                            QStringLiteral("/applications"));
+    const QStringList entries =
+        applications.entryList({QStringLiteral("io.github.huelark.Huelark.run-*.desktop")});
+    QCOMPARE(entries.size(), 1);
+    QSettings entry(applications.filePath(entries.front()), QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Entry"));
+    QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), program);
+    QCOMPARE(entry.value(QStringLiteral("NoDisplay")).toString(), QStringLiteral("true"));
+
+    auto* kwin = dynamic_cast<KWinScreenCapture*>(chooseScreenCapture(SessionInfo::current()));
+    QVERIFY(kwin);
+    QStringList names;
+    for (const QScreen* screen : outputs())
+        names.append(screen->name());
+    QElapsedTimer clock;
+    clock.start();
+    // The first call: the script waits until KWin knows the entry.
+    const QList<QImage> pictures = kwin->copyOutputs(names);
+    qInfo("KWin answered in %lld ms", clock.elapsed());
+    QCOMPARE(kwin->lastOutcome(), KWinScreenCapture::Outcome::Captured);
+    QCOMPARE(pictures.size(), outputs().size());
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QString difference = firstDifference(pictures[i], outputPicture(i));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("output %1: %2").arg(i + 1).arg(difference)));
+    }
 }
 
 HUELARK_WAYLAND_TEST_MAIN(TestKdeSniff)
