@@ -11,7 +11,9 @@
 #
 # With HUELARK_KWIN_CLIENT=x11, KWin runs its Xwayland too, and the test
 # program, an X11 client of it, runs the cases that HUELARK_KWIN_CASES
-# names (sniffTwice unless told) instead of the Wayland client's.
+# names (sniffTwice unless told) instead of the Wayland client's, which
+# HUELARK_KWIN_WAYLAND_CASES may name (by hand, at a scale such as 1.5 that
+# no test of the suite runs at).
 #
 # As root the session runs as the user huelark-test (created when missing).
 # /usr/bin/kwin_wayland carries a file capability, which a restricted
@@ -107,7 +109,7 @@ run_session()
     fi
     (cd "$work/app" && HUELARK_POINTER_TOOL="$work/fakeinput" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        timeout 200 "$work/prefix/bin/huelark" stillImages sniff sniffTwice) >"$work/logs/sniff.log" 2>&1
+        timeout 200 "$work/prefix/bin/huelark" ${HUELARK_KWIN_WAYLAND_CASES:-stillImages sniff sniffTwice stillShownOneToOne}) >"$work/logs/sniff.log" 2>&1
     status=$?
     cat "$work/logs/sniff.log" >&2
     [ "$status" -eq 0 ] || return "$status"
@@ -187,6 +189,7 @@ cp "$HUELARK_KDE_SNIFF" "$work/prefix/bin/huelark" &&
 ws_run_clean "$work" "$user" \
     HUELARK_KWIN_SCALE="$HUELARK_KWIN_SCALE" HUELARK_KWIN_OUTPUTS="$HUELARK_KWIN_OUTPUTS" \
     HUELARK_KWIN_CLIENT="$HUELARK_KWIN_CLIENT" HUELARK_KWIN_CASES="$HUELARK_KWIN_CASES" \
+    HUELARK_KWIN_WAYLAND_CASES="${HUELARK_KWIN_WAYLAND_CASES:-}" \
     bash "$work/kde_session.sh" --session "$work"
 status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq "$WS_SKIP" ] || ws_print_logs "$work"

@@ -151,6 +151,7 @@ private slots:
     void sniff_data();
     void sniff();
     void sniffTwice();
+    void stillShownOneToOne();
     void unlisted();
     void unlistedWithoutPictures();
     void listedForTheRun();
@@ -447,6 +448,130 @@ void TestKdeSniff::sniffTwice()
     // KDE's portal, which an X11 client's sniff asks, saves its picture
     // there, and the capture removes it.
     QCOMPARE(picturesFolder(), before);
+}
+
+// While a sniff runs, every output shows its still one to one, at its own
+// device pixels (KWin's picture of it, without the pointer, is the still)
+// but for the preview around the pointer: nothing of it is resampled, at a
+// fractional scale too.
+void TestKdeSniff::stillShownOneToOne()
+{
+    SniffDesk desk;
+    RealPointer& pointer = desk.pointer;
+    QVERIFY2(pointer.error().isEmpty(), qPrintable(pointer.error()));
+    TestWindow window;
+    TFrmMain& frm = window.frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QVERIFY2(QTest::qWaitFor([&] { return frm.isActiveWindow(); }, 20000),
+             "KWin did not make the main window active");
+    frm.BtnPick->setFocus();
+    const Spot target{0, QPoint(1301, 703)}; // away from the main window
+    const QPoint rest(1100, 150);
+    QString failure = parkPointer(pointer, {0, rest});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    SniffRun run = overlaySniff(frm);
+    run.whileUp = [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(frm.FrmPick));
+        QWindow* overlay = overlayOn(frm, 0);
+        QVERIFY2(overlay, "no overlay on the first output");
+        for (const QPoint local : stepsOnto(target.logical)) {
+            failure =
+                pointer.moveTo(outputs().front()->geometry().topLeft() + local, overlay, local);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+        // At a fractional scale Qt 6.4 takes the output's ratio for the
+        // next whole one, and only the still's size tells the output's
+        // own: the pixel under the pointer is the still's.
+        const double ratio = double(frm.Sniff->Screens().front().still->width()) /
+                             outputs().front()->geometry().width();
+        const QPoint under(int(target.logical.x() * ratio), int(target.logical.y() * ratio));
+        QTRY_VERIFY2((QPoint(frm.PickX, frm.PickY) - under).manhattanLength() <= 2 * ratio,
+                     qPrintable(QStringLiteral("the sniff is at %1,%2, the pointer over %3,%4")
+                                    .arg(frm.PickX)
+                                    .arg(frm.PickY)
+                                    .arg(under.x())
+                                    .arg(under.y())));
+        const QPoint picked(frm.PickX, frm.PickY);
+        const QPoint restPixel(int(rest.x() * ratio), int(rest.y() * ratio));
+        for (int output = 0; output < outputs().size(); ++output) {
+            const SniffScreen* sniffed = nullptr;
+            for (const SniffScreen& each : frm.Sniff->Screens())
+                if (each.screen == outputs()[output])
+                    sniffed = &each;
+            QVERIFY(sniffed && sniffed->still);
+            const QImage still = sniffed->still->convertToFormat(QImage::Format_RGB32);
+            // What KWin shows settles once the overlay has been drawn.
+            QString left;
+            const bool shown = QTest::qWaitFor(
+                [&] {
+                    const QImage now = kwinShows(outputs()[output]->name(), &left);
+                    if (now.isNull())
+                        return false;
+                    if (now.size() != still.size()) {
+                        left = QStringLiteral("KWin's picture is %1x%2, the still %3x%4")
+                                   .arg(now.width())
+                                   .arg(now.height())
+                                   .arg(still.width())
+                                   .arg(still.height());
+                        return false;
+                    }
+                    // The preview lies beside the pointer, on the first output,
+                    // and KWin's busy pointer of a program that is starting
+                    // (its launch feedback, not the pointer) beside where it
+                    // rested.
+                    QRegion moving;
+                    if (output == 0)
+                        moving = QRegion(QRect(picked - QPoint(400, 400), QSize(800, 800))) +
+                                 QRect(restPixel - QPoint(32, 32), QSize(128, 128));
+                    qsizetype differ = 0;
+                    int levels = 0;
+                    QPoint first(-1, -1);
+                    for (int y = 0; y < still.height(); ++y) {
+                        const auto* shownRow = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+                        const auto* stillRow =
+                            reinterpret_cast<const QRgb*>(still.constScanLine(y));
+                        for (int x = 0; x < still.width(); ++x) {
+                            if (((shownRow[x] ^ stillRow[x]) & 0xffffff) == 0 ||
+                                moving.contains(QPoint(x, y)))
+                                continue;
+                            if (differ++ == 0)
+                                first = QPoint(x, y);
+                            levels =
+                                std::max({levels, std::abs(qRed(shownRow[x]) - qRed(stillRow[x])),
+                                          std::abs(qGreen(shownRow[x]) - qGreen(stillRow[x])),
+                                          std::abs(qBlue(shownRow[x]) - qBlue(stillRow[x]))});
+                        }
+                    }
+                    left = differ == 0 ? QString()
+                                       : QStringLiteral("%1 pixels (%2 %) differ by up to %3 "
+                                                        "levels, first %4,%5")
+                                             .arg(differ)
+                                             .arg(100.0 * differ / (still.width() * still.height()),
+                                                  0, 'f', 2)
+                                             .arg(levels)
+                                             .arg(first.x())
+                                             .arg(first.y());
+                    return differ == 0;
+                },
+                5000);
+            QVERIFY2(shown, qPrintable(QStringLiteral("output %1 at scale %2: %3")
+                                           .arg(output + 1)
+                                           .arg(double(still.width()) /
+                                                outputs()[output]->geometry().width())
+                                           .arg(left)));
+        }
+        failure = pointer.click();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QTest::qWaitFor([&] { return !run.up(); }));
+    };
+    run.start = [&] { return pointer.key(kSpaceKey); };
+    run.limitMs = 60000;
+    failure = runSniff(run);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(desk.fakes.dialogs.errorTexts, QStringList());
+    QVERIFY(!frm.FrmPick);
 }
 
 // Run from a path that no desktop entry names (HUELARK_KWIN_UNLISTED=1),
