@@ -275,11 +275,19 @@ ServerStillImages* X11ShmCapture::serverStillImages()
 
 QList<QImage> X11ShmCapture::grabScreens(const QList<QScreen*>& screens)
 {
+    // Every copy is asked for before the first answer is waited for: the
+    // server makes them one after the other, with no round trip between.
+    std::vector<std::optional<AskedGrab>> asked;
+    for (QScreen* screen : screens)
+        asked.push_back(askGrab(screenDeviceRect(*screen)));
+    if (const Server* s = server())
+        xcb_flush(s->connection);
     QList<QImage> pictures;
-    for (QScreen* screen : screens) {
-        const QImage still = grabRoot(screenDeviceRect(*screen));
-        pictures.append(still.isNull() ? m_fallback.grabScreens({screen}).value(0) : still);
+    for (int i = 0; i < screens.size(); ++i) {
+        const QImage still = asked[i] ? takeGrab(*asked[i]) : QImage();
+        pictures.append(still.isNull() ? m_fallback.grabScreens({screens[i]}).value(0) : still);
     }
+    dropUntaken();
     return pictures;
 }
 
@@ -297,6 +305,30 @@ xcb_shm_get_image_cookie_t getImage(const SharedSegment& segment, xcb_window_t r
 std::size_t bytesFor(const QRect& rect)
 {
     return static_cast<std::size_t>(rect.width()) * 4 * static_cast<std::size_t>(rect.height());
+}
+
+// Every screen, the primary one first, as a sniff takes them.
+QList<QScreen*> preparedScreens()
+{
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.removeAll(primary);
+        screens.prepend(primary);
+    }
+    return screens;
+}
+
+// Where a window lies on the root window, in device pixels; both
+// questions are answered in one round trip.
+QRect rootRectOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t id)
+{
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(c, id);
+    const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c, id, root, 0, 0);
+    const auto geometry = xcbReply(xcb_get_geometry_reply(c, size, nullptr));
+    const auto corner = xcbReply(xcb_translate_coordinates_reply(c, place, nullptr));
+    if (!geometry || !corner)
+        return {};
+    return {corner->dst_x, corner->dst_y, geometry->width, geometry->height};
 }
 
 // An image's hold on its memory, given back by the image's clean-up.
@@ -326,30 +358,39 @@ void X11ShmCapture::prepare()
 {
     dropPrepared();
     const Server* s = server();
-    QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect rect = primary ? screenDeviceRect(*primary) : QRect();
-    if (!s || rect.isEmpty() || !onRoot(*s, rect))
+    if (!s)
         return;
-    std::shared_ptr<SharedSegment> segment =
-        SharedSegment::create(s->connection, bytesFor(rect), true);
-    if (!segment)
+    // Every screen is copied on the click, each into memory of its own.
+    std::vector<QRect> rects;
+    QRect all;
+    for (QScreen* screen : preparedScreens()) {
+        const QRect rect = screenDeviceRect(*screen);
+        if (!rect.isEmpty())
+            rects.push_back(rect);
+        all |= rect;
+    }
+    // The screens lie on the root window together or not at all, asked once.
+    if (rects.empty() || !onRoot(*s, all))
         return;
-    const unsigned warmUp = getImage(*segment, s->root, rect).sequence;
+    for (const QRect& rect : rects) {
+        std::shared_ptr<SharedSegment> segment =
+            SharedSegment::create(s->connection, bytesFor(rect), true);
+        if (!segment)
+            break;
+        const unsigned warmUp = getImage(*segment, s->root, rect).sequence;
+        m_prepared.push_back(std::make_unique<PreparedSegment>(std::move(segment), warmUp, rect));
+    }
     xcb_flush(s->connection);
-    m_prepared = std::make_unique<PreparedSegment>(std::move(segment), warmUp, rect);
 }
 
 void X11ShmCapture::dropPrepared()
 {
-    m_prepared.reset();
+    m_prepared.clear();
     dropPreparedBackground();
 }
 
-void X11ShmCapture::dropPreparedBackground()
+void X11ShmCapture::freePreparedBackground(const PreparedBackground& prepared)
 {
-    if (!m_preparedBackground)
-        return;
-    const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
     // The window keeps its background while it lives, as after a sniff;
     // a connection that has gone took both with it.
     if (x11Connection() != prepared.connection)
@@ -359,43 +400,103 @@ void X11ShmCapture::dropPreparedBackground()
     xcb_flush(prepared.connection);
 }
 
-std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, std::size_t bytes)
+void X11ShmCapture::dropPreparedBackground()
+{
+    for (const PreparedBackground& prepared : std::exchange(m_preparedBackgrounds, {}))
+        freePreparedBackground(prepared);
+}
+
+PreparedSegment* X11ShmCapture::preparedFor(const QRect& deviceRect,
+                                            xcb_connection_t* connection) const
+{
+    PreparedSegment* sameSize = nullptr;
+    for (const std::unique_ptr<PreparedSegment>& prepared : m_prepared) {
+        if (prepared->segment().connection() != connection)
+            continue;
+        if (prepared->rect() == deviceRect)
+            return prepared.get();
+        if (!sameSize && prepared->segment().bytes() == bytesFor(deviceRect))
+            sameSize = prepared.get();
+    }
+    return sameSize;
+}
+
+std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, const QRect& deviceRect)
 {
     std::shared_ptr<SharedSegment> segment;
-    if (m_prepared && m_prepared->segment().bytes() == bytes &&
-        m_prepared->segment().connection() == s.connection) {
+    if (PreparedSegment* prepared = preparedFor(deviceRect, s.connection)) {
         // The copy into it was only there to bring the pages in.
-        segment = m_prepared->take();
-        m_prepared.reset();
+        segment = prepared->take();
+        std::erase_if(m_prepared, [prepared](const std::unique_ptr<PreparedSegment>& p) {
+            return p.get() == prepared;
+        });
     } else {
-        dropPrepared();
-        segment = SharedSegment::create(s.connection, bytes, false);
+        segment = SharedSegment::create(s.connection, bytesFor(deviceRect), false);
     }
-    if (!segment || !segment->attached())
-        return nullptr;
     return segment;
+}
+
+void X11ShmCapture::dropUntaken()
+{
+    m_prepared.clear();
+    // A background lives on only over memory that a still image holds.
+    std::erase_if(m_preparedBackgrounds, [](const PreparedBackground& prepared) {
+        if (!prepared.segment.expired())
+            return false;
+        freePreparedBackground(prepared);
+        return true;
+    });
+}
+
+std::optional<X11ShmCapture::PreparedBackground>
+X11ShmCapture::takePreparedBackground(unsigned window)
+{
+    for (auto it = m_preparedBackgrounds.begin(); it != m_preparedBackgrounds.end(); ++it) {
+        if (it->window == window) {
+            const PreparedBackground prepared = *it;
+            m_preparedBackgrounds.erase(it);
+            return prepared;
+        }
+    }
+    return std::nullopt;
 }
 
 QImage X11ShmCapture::grabRoot(const QRect& deviceRect)
 {
+    const std::optional<AskedGrab> asked = askGrab(deviceRect);
+    return asked ? takeGrab(*asked) : QImage();
+}
+
+std::optional<X11ShmCapture::AskedGrab> X11ShmCapture::askGrab(const QRect& deviceRect)
+{
     const Server* s = server();
     if (!s || deviceRect.isEmpty())
-        return {};
+        return std::nullopt;
     xcb_connection_t* c = s->connection;
     // Memory made ready for this rectangle was made once it was known to
     // be on the root window: the click is spared the question.
-    const bool prepared =
-        m_prepared && m_prepared->rect() == deviceRect && m_prepared->segment().connection() == c;
+    const PreparedSegment* ready = preparedFor(deviceRect, c);
+    const bool prepared = ready && ready->rect() == deviceRect;
     if (!prepared && !onRoot(*s, deviceRect))
-        return {};
+        return std::nullopt;
 
-    const std::size_t bytes = bytesFor(deviceRect);
-    std::shared_ptr<SharedSegment> segment = segmentFor(*s, bytes);
+    std::shared_ptr<SharedSegment> segment = segmentFor(*s, deviceRect);
     if (!segment)
-        return {};
-    const auto image =
-        xcbReply(xcb_shm_get_image_reply(c, getImage(*segment, s->root, deviceRect), nullptr));
-    if (!image || image->depth != kDepth || image->size != bytes)
+        return std::nullopt;
+    const unsigned sequence = getImage(*segment, s->root, deviceRect).sequence;
+    return AskedGrab{.segment = std::move(segment), .rect = deviceRect, .sequence = sequence};
+}
+
+QImage X11ShmCapture::takeGrab(const AskedGrab& asked)
+{
+    const std::shared_ptr<SharedSegment>& segment = asked.segment;
+    const QRect& deviceRect = asked.rect;
+    const std::size_t bytes = bytesFor(deviceRect);
+    const auto image = xcbReply(xcb_shm_get_image_reply(
+        segment->connection(), xcb_shm_get_image_cookie_t{asked.sequence}, nullptr));
+    // The answer to the copy came after the attach's: asking for that
+    // costs no further round trip.
+    if (!image || !segment->attached() || image->depth != kDepth || image->size != bytes)
         return {};
     m_stills.erase(
         std::remove_if(m_stills.begin(), m_stills.end(),
@@ -467,23 +568,29 @@ makeBackground(xcb_connection_t* c, const SharedSegment& segment, bool sharedPix
 
 void X11ShmCapture::prepareBackground(QWindow& window)
 {
-    dropPreparedBackground();
     const Server* s = server();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (const std::optional<PreparedBackground> before = takePreparedBackground(id))
+        freePreparedBackground(*before);
     // A pixmap of its own would need the copy, which only the grab makes;
     // one over the memory shows whatever the memory holds when drawn.
-    if (!s || !s->sharedPixmaps || !m_prepared ||
-        m_prepared->segment().connection() != s->connection)
+    if (!s || !s->sharedPixmaps)
         return;
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const QSize size = m_prepared->rect().size();
+    // The memory prepared for the screen the window covers, in device
+    // pixels of the root window.
+    const PreparedSegment* prepared =
+        preparedFor(rootRectOf(s->connection, s->root, id), s->connection);
+    if (!prepared)
+        return;
+    const QSize size = prepared->rect().size();
     if (const auto made =
-            makeBackground(s->connection, m_prepared->segment(), true, s->rootVisual, id, size))
-        m_preparedBackground = PreparedBackground{.connection = s->connection,
-                                                  .segment = m_prepared->shared(),
-                                                  .window = id,
-                                                  .pixmap = made->first,
-                                                  .gc = made->second,
-                                                  .size = size};
+            makeBackground(s->connection, prepared->segment(), true, s->rootVisual, id, size))
+        m_preparedBackgrounds.push_back(PreparedBackground{.connection = s->connection,
+                                                           .segment = prepared->shared(),
+                                                           .window = id,
+                                                           .pixmap = made->first,
+                                                           .gc = made->second,
+                                                           .size = size});
 }
 
 std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& still,
@@ -492,20 +599,22 @@ std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& st
     const Server* s = server();
     const std::shared_ptr<SharedSegment> segment = s ? segmentOf(still) : nullptr;
     if (!segment || !window || segment->connection() != s->connection) {
-        dropPreparedBackground();
+        if (window)
+            if (const auto prepared =
+                    takePreparedBackground(static_cast<unsigned>(window->winId())))
+                freePreparedBackground(*prepared);
         return nullptr;
     }
     xcb_connection_t* c = s->connection;
     const auto id = static_cast<xcb_window_t>(window->winId());
     // Made for this window over this memory before the grab: the server
     // shows what the grab copied into it.
-    if (m_preparedBackground && m_preparedBackground->connection == c &&
-        m_preparedBackground->window == id && m_preparedBackground->segment.lock() == segment &&
-        m_preparedBackground->size == still.size()) {
-        const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
-        return std::make_unique<X11StillBackground>(c, id, prepared.pixmap, prepared.gc);
+    if (const std::optional<PreparedBackground> prepared = takePreparedBackground(id)) {
+        if (prepared->connection == c && prepared->segment.lock() == segment &&
+            prepared->size == still.size())
+            return std::make_unique<X11StillBackground>(c, id, prepared->pixmap, prepared->gc);
+        freePreparedBackground(*prepared);
     }
-    dropPreparedBackground();
     const auto made =
         makeBackground(c, *segment, s->sharedPixmaps, s->rootVisual, id, still.size());
     if (!made)

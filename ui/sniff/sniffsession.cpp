@@ -4,6 +4,7 @@
 #include "controls/pickercursor.h"
 #include "platform/devicegeometry.h"
 #include "platform/errorreport.h"
+#include "platform/overlaystage.h"
 #include "platform/pointerposition.h"
 #include "platform/screencapture.h"
 #include "platform/services.h"
@@ -59,11 +60,28 @@ std::optional<TColor> SniffSession::Run()
         const qreal ratio = m_screens[i].screen->devicePixelRatio();
         connectScreen(i, m_ready ? m_ready->PickerCursor(ratio) : loadPickerCursor(ratio));
     }
+    showAllByServer();
     for (int i = 1; i < int(m_screens.size()); ++i)
         m_screens[i].overlay->ShowOver(m_screens[i].screen);
     waiting.endWhenShown(*m_screens.front().overlay);
     m_screens.front().overlay->ShowModal(m_screens.front().screen);
     return m_taken;
+}
+
+void SniffSession::showAllByServer()
+{
+    // Where the server shows every screen's still image, it shows them all
+    // at once: every overlay is mapped in the stage and the stage brought
+    // onto the screen before Qt shows any of them, which waits on the
+    // server for each.
+    if (m_screens.size() < 2)
+        return;
+    for (const TSniffScreen& s : m_screens)
+        if (!s.overlay->HasStillBackground())
+            return;
+    for (const TSniffScreen& s : m_screens)
+        s.overlay->MapByServer();
+    OverlayStage::show();
 }
 
 void SniffSession::makeScreens()

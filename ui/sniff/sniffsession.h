@@ -60,6 +60,7 @@ public:
 
 private:
     void makeScreens();
+    void showAllByServer();
     void startAt();
     // The pointer in an overlay's window: the answer to the question asked
     // before the copy, or a question asked now.

@@ -274,11 +274,10 @@ void TFrmPick::ShowModal(QScreen* screen)
     // for the program: it is mapped in the stage and the stage brought onto
     // the screen before Qt shows the window as its own, which waits on the
     // server twice before it maps it.
-    const bool shownByServer = m_background && stage();
-    if (shownByServer) {
-        OverlayStage::mapHosted(windowHandle());
+    const bool mappedBefore = m_mappedByServer;
+    const bool shownByServer = MapByServer();
+    if (shownByServer && !mappedBefore)
         OverlayStage::show();
-    }
     ShowOver(screen);
     // The overlays of the other screens are shown before this one.
     if (m_staged && !shownByServer)
@@ -286,6 +285,15 @@ void TFrmPick::ShowModal(QScreen* screen)
     loop.exec(QEventLoop::DialogExec);
     if (self)
         m_loop = nullptr;
+}
+
+bool TFrmPick::MapByServer()
+{
+    if (!m_mappedByServer && m_background && stage()) {
+        OverlayStage::mapHosted(windowHandle());
+        m_mappedByServer = true;
+    }
+    return m_mappedByServer;
 }
 
 bool TFrmPick::eventFilter(QObject* watched, QEvent* event)

@@ -122,6 +122,10 @@ public:
     // Asks the window system now, for a window not yet shown, what
     // showing it over its screen will need to know (OverlayStage::expect).
     void ExpectShow();
+    // Where the window system shows the still image, maps the window in
+    // the stage now, ahead of Qt's own showing; whether it is mapped so.
+    bool MapByServer();
+    bool HasStillBackground() const { return m_background != nullptr; }
     // Shows the window over its screen.
     void ShowOver(QScreen* screen);
     // Shows the window modally over its screen and returns when it has
@@ -150,4 +154,5 @@ private:
     bool m_exposePending = false;
     bool m_deliveringExpose = false;
     bool m_staged = false;
+    bool m_mappedByServer = false;
 };
