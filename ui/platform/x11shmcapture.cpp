@@ -2,6 +2,7 @@
 #include "platform/x11shmcapture.h"
 
 #include "platform/devicegeometry.h"
+#include "platform/sharedmemorywarmup.h"
 #include "x11connection.h"
 
 #include <QGuiApplication>
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,8 +37,7 @@ class SharedSegment {
 public:
     // New memory, with the server's attach sent but not yet checked
     // (attached()); null when the memory cannot be had. Memory made
-    // `inAdvance` is mapped into the program whole at once, so that reading
-    // the still image during the sniff meets no page that is not mapped.
+    // `inAdvance` gets its pages later, from warmUp.
     static std::shared_ptr<SharedSegment> create(xcb_connection_t* connection, std::size_t bytes,
                                                  bool inAdvance)
     {
@@ -47,9 +49,9 @@ public:
             // The pages are given to the file at once, in one call, rather
             // than one fault at a time while the server copies into them;
             // where the system cannot, the faults do it as before.
-            (void)fallocate(fd, 0, 0, static_cast<off_t>(bytes));
-            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                           MAP_SHARED | (inAdvance ? MAP_POPULATE : 0), fd, 0);
+            if (!inAdvance)
+                (void)fallocate(fd, 0, 0, static_cast<off_t>(bytes));
+            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         }
         if (address == MAP_FAILED) {
             close(fd);
@@ -71,6 +73,9 @@ public:
 
     ~SharedSegment()
     {
+        // Nothing more is asked of the server about this memory.
+        stopWarmUp();
+        m_warmUp.reset();
         // After the application object has gone, so has its connection,
         // and with it the server's mapping.
         if (x11Connection() == m_connection && attached()) {
@@ -91,6 +96,26 @@ public:
         return m_attached == Attach::Done;
     }
 
+    // Brings the pages in on a thread of their own (both sides' mappings,
+    // the server's with the copy that `askCopy` asks for), so that the
+    // grab that takes this memory need not fault them in; nothing was
+    // written to the memory yet.
+    void warmUp(std::function<unsigned()> askCopy)
+    {
+        m_warmUp = std::make_unique<SharedMemoryWarmUp>();
+        m_warmUp->start(m_address, m_bytes, std::move(askCopy));
+    }
+    // No warm-up copy is asked for from now on, and the answer to one
+    // already asked is dropped.
+    void stopWarmUp()
+    {
+        if (!m_warmUp)
+            return;
+        const std::optional<unsigned> asked = m_warmUp->cancel();
+        if (asked && x11Connection() == m_connection)
+            xcb_discard_reply(m_connection, *asked);
+    }
+
     xcb_connection_t* connection() const { return m_connection; }
     xcb_shm_seg_t id() const { return m_id; }
     void* address() const { return m_address; }
@@ -105,23 +130,23 @@ private:
     std::size_t m_bytes;
     xcb_void_cookie_t m_attach;
     Attach m_attached = Attach::Pending;
+    std::unique_ptr<SharedMemoryWarmUp> m_warmUp;
 };
 
-// Memory attached for the next grab, with the server's copy into it still
-// under way; the copy's answer is only waited for when the memory is
-// taken or given back.
+// Memory attached for the next grab, with its pages and the server's copy
+// into it still under way; the copy's answer is never waited for.
 class PreparedSegment {
 public:
     // `rect` is the root window's rectangle it was made for, which was
     // on the root window then.
-    PreparedSegment(std::shared_ptr<SharedSegment> segment, unsigned warmUp, const QRect& rect)
-        : m_segment(std::move(segment)), m_warmUp(warmUp), m_rect(rect)
+    PreparedSegment(std::shared_ptr<SharedSegment> segment, const QRect& rect)
+        : m_segment(std::move(segment)), m_rect(rect)
     {
     }
     ~PreparedSegment()
     {
-        if (m_segment && x11Connection() == m_segment->connection())
-            xcb_discard_reply(m_segment->connection(), m_warmUp);
+        if (m_segment)
+            m_segment->stopWarmUp();
     }
     PreparedSegment(const PreparedSegment&) = delete;
     PreparedSegment& operator=(const PreparedSegment&) = delete;
@@ -129,15 +154,16 @@ public:
     const SharedSegment& segment() const { return *m_segment; }
     const std::shared_ptr<SharedSegment>& shared() const { return m_segment; }
     const QRect& rect() const { return m_rect; }
+    // A grab that comes before the warm-up copy was asked for overtakes
+    // it: its own copy brings the server's pages in.
     std::shared_ptr<SharedSegment> take()
     {
-        xcb_discard_reply(m_segment->connection(), m_warmUp);
+        m_segment->stopWarmUp();
         return std::move(m_segment);
     }
 
 private:
     std::shared_ptr<SharedSegment> m_segment;
-    unsigned m_warmUp;
     QRect m_rect;
 };
 
@@ -377,8 +403,13 @@ void X11ShmCapture::prepare()
             SharedSegment::create(s->connection, bytesFor(rect), true);
         if (!segment)
             break;
-        const unsigned warmUp = getImage(*segment, s->root, rect).sequence;
-        m_prepared.push_back(std::make_unique<PreparedSegment>(std::move(segment), warmUp, rect));
+        // The thread ends before the memory goes.
+        segment->warmUp([memory = segment.get(), root = s->root, rect] {
+            const unsigned asked = getImage(*memory, root, rect).sequence;
+            xcb_flush(memory->connection());
+            return asked;
+        });
+        m_prepared.push_back(std::make_unique<PreparedSegment>(std::move(segment), rect));
     }
     xcb_flush(s->connection);
 }
