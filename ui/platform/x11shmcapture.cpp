@@ -600,13 +600,13 @@ makeBackground(xcb_connection_t* c, const SharedSegment& segment, bool sharedPix
 void X11ShmCapture::prepareBackground(QWindow& window)
 {
     const Server* s = server();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    if (const std::optional<PreparedBackground> before = takePreparedBackground(id))
-        freePreparedBackground(*before);
     // A pixmap of its own would need the copy, which only the grab makes;
     // one over the memory shows whatever the memory holds when drawn.
     if (!s || !s->sharedPixmaps)
         return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (const std::optional<PreparedBackground> before = takePreparedBackground(id))
+        freePreparedBackground(*before);
     // The memory prepared for the screen the window covers, in device
     // pixels of the root window.
     const PreparedSegment* prepared =
