@@ -33,15 +33,20 @@
 #                               alone, beside the XShmGetImage floor and
 #                               plain XGetImage
 #
-# Usage, from the source folder:  bench/run-sniff-bench.sh [WxH ...]
-# (default 1280x720 1920x1080 3840x2160). Builds the release preset first
-# unless BUILD_DIR names a Release build. HUELARK=another huelark binary
-# measures that instead (an older build whose overlay has no name is found
-# by its size). Environment: STARTS (10 of each program), LATER (4), MOVES
-# (1000), HOLD (100), APPROACH (300).
-# Goals: Huelark held and instant each within 1.2x the floor's held click,
-# at most 0.25 ms of program and X server CPU a move, and resident memory
-# back within 5 MB of before.
+# Usage, from the source folder:  bench/run-sniff-bench.sh [LAYOUT ...]
+# (default 1280x720 1920x1080 3840x2160). A LAYOUT WxH is an Xvfb of that
+# size; NxWxH (2x1920x1080, say) is an Xorg with the dummy driver and N
+# monitors of WxH side by side, set up through RandR as a desktop of
+# several monitors is, where an overlay counts as painted once 90% of the
+# whole root has been drawn. Builds the release preset first unless
+# BUILD_DIR names a Release build. HUELARK=another huelark binary measures
+# that instead (an older build whose overlay has no name is found by its
+# size); COMPARE=another huelark binary takes its turns beside it, start by
+# start. Environment: STARTS (10 of each program), LATER (4), MOVES (1000),
+# HOLD (100), APPROACH (300).
+# Goals: Huelark held and instant each within 1.2x the floor's held click
+# (1.3x over several monitors), at most 0.25 ms of program and X server CPU
+# a move, and resident memory back within 5 MB of before.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=../harness/shell/xserver.sh
@@ -62,11 +67,13 @@ if [ -z "${BUILD_DIR:-}" ]; then
 fi
 BUILD_DIR=$(readlink -f "$BUILD_DIR")
 huelark=$(readlink -f "${HUELARK:-$BUILD_DIR/app/huelark}")
+compare=""
+[ -z "${COMPARE:-}" ] || compare=$(readlink -f "$COMPARE")
 capturebench=$BUILD_DIR/bench/huelark_sniffbench
 watch=$BUILD_DIR/bench/sniffwatch
 floor=$BUILD_DIR/bench/floorsniff
 qtfloor=$BUILD_DIR/bench/qtfloorsniff
-for program in "$huelark" "$capturebench" "$watch" "$floor" "$qtfloor"; do
+for program in "$huelark" "$capturebench" "$watch" "$floor" "$qtfloor" ${compare:+"$compare"}; do
     [ -x "$program" ] || { echo "missing $program (build it first)" >&2; exit 1; }
 done
 title="Huelark Sniff"
@@ -110,6 +117,11 @@ start_program() {
         (cd "$home" && exec "$huelark" >>"$scratch/app.log" 2>&1) &
         name='^Huelark 2\.1$' overlay_title=$title
         ;;
+    compare)
+        rm -f "$home/huelark.cfg"
+        (cd "$home" && exec "$compare" >>"$scratch/app.log" 2>&1) &
+        name='^Huelark 2\.1$' overlay_title="Huelark Sniff"
+        ;;
     floor)
         "$floor" >>"$scratch/app.log" 2>&1 &
         name='^Floor sniff$' overlay_title="Floor sniff overlay"
@@ -139,7 +151,7 @@ park() { xdotool mousemove $((W - 40)) $((H - 40)); }
 # it does not show the screen.
 sniff() {
     local line ms check
-    line=$("$watch" open "$sniff_x" "$sniff_y" "$overlay_title" "$1" "$approach")
+    line=$("$watch" open "$sniff_x" "$sniff_y" "$overlay_title" "$1" "$approach" ${cover:+"$cover"})
     read -r ms check _ <<<"$line"
     [ "$check" = content-ok ] || echo "warning: the overlay did not show the screen ($line)" >&2
     echo "$ms"
@@ -160,9 +172,9 @@ paced_walk() {
 }
 per_move() { awk -v ns="$1" -v n="$moves" 'BEGIN { printf "%.3f", ns / n / 1e6 }'; }
 
-row() { # label KIND (first.held, ...) FLOOR_HELD_KIND
+row() { # label KIND (first.held, ...) FLOOR_HELD_KIND [PROGRAM]
     local hs fs qs fh qh
-    read -r -a hs <<<"$(stats "$scratch/huelark.$2")"
+    read -r -a hs <<<"$(stats "$scratch/${4:-huelark}.$2")"
     read -r -a fs <<<"$(stats "$scratch/floor.$2")"
     read -r -a qs <<<"$(stats "$scratch/qtfloor.$2")"
     read -r -a fh <<<"$(stats "$scratch/floor.$3")"
@@ -170,19 +182,71 @@ row() { # label KIND (first.held, ...) FLOOR_HELD_KIND
     local r q
     r=$(ratio "${hs[1]}" "${fh[1]}") q=$(ratio "${hs[1]}" "${qh[1]}")
     printf '  %-22s %5s %5s %5s    %5s %5s %5s    %5s %5s %5s    %-6s %-24s %s\n' "$1" \
-        "${hs[@]}" "${fs[@]}" "${qs[@]}" "$r" "(goal <= 1.20x: $(verdict "$r" 1.2))" "$q"
+        "${hs[@]}" "${fs[@]}" "${qs[@]}" "$r" "(goal <= ${goal}x: $(verdict "$r" "$goal"))" "$q"
 }
 
+# start_monitors N WxH: an Xorg with the dummy driver whose root holds N
+# monitors of WxH side by side, DUMMY0 the primary one at the left.
+start_monitors() {
+    local n=$1 w=${2%x*} h=${2#*x} i outputs=()
+    cat >"$scratch/xorg.conf" <<CONF
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual $((n * w)) $h
+    EndSubSection
+EndSection
+CONF
+    xs_start_xorg "$scratch" "$scratch/xorg.conf" || { tail -n 5 "$scratch/xorg.out" >&2; return 1; }
+    # The driver lists no mode above 2048x1536: larger ones are added.
+    local modeline
+    read -r -a modeline <<<"$(gtf "$w" "$h" 60 | awk '/Modeline/ { $1 = $2 = ""; print }')"
+    xrandr | grep -q "^ *$2 " || xrandr --newmode "$2" "${modeline[@]}"
+    for ((i = 0; i < n; i++)); do
+        xrandr --addmode "DUMMY$i" "$2" 2>/dev/null || true
+        outputs+=(--output "DUMMY$i" --mode "$2" --pos "$((i * w))x0")
+    done
+    xrandr --fb "$((n * w))x$h" "${outputs[@]}"
+    [ "$(xrandr --listmonitors | head -n1)" = "Monitors: $n" ] || { xrandr --listmonitors >&2; return 1; }
+}
+
+programs="huelark${compare:+ compare} floor qtfloor"
 for size in "${sizes[@]}"; do
-    W=${size%x*} H=${size#*x}
-    xs_start_xvfb "$scratch" "$size" || { cat "$scratch/xvfb.log" >&2; exit 1; }
+    if [[ $size =~ ^([0-9]+)x([0-9]+x[0-9]+)$ ]]; then
+        monitors=${BASH_REMATCH[1]} monitor=${BASH_REMATCH[2]}
+        W=$((monitors * ${monitor%x*})) H=${monitor#*x} cover=all goal=1.30
+        server="Xorg dummy, $monitors monitors of $monitor"
+        start_monitors "$monitors" "$monitor" || exit 1
+    else
+        W=${size%x*} H=${size#*x} cover="" goal=1.20 server=Xvfb
+        xs_start_xvfb "$scratch" "$size" || { cat "$scratch/xvfb.log" >&2; exit 1; }
+    fi
     xvfb=$XS_SERVER_PID
     "$watch" paint-root
 
     read -r floor_shm floor_plain <<<"$("$watch" floor 20)"
     read -r path cap_first cap_later cap_prepared cap_qt <<<"$("$capturebench")"
 
-    for p in huelark floor qtfloor; do
+    for p in $programs; do
         for kind in first.held first.instant later.held later.instant; do
             : >"$scratch/$p.$kind"
         done
@@ -190,8 +254,8 @@ for size in "${sizes[@]}"; do
     for ((run = 1; run <= starts; run++)); do
         # Each start once first and once second; first clicks held on odd
         # starts and instant on even ones.
-        order="huelark floor qtfloor"
-        [ $((run % 2)) -eq 0 ] && order="qtfloor floor huelark"
+        order=$programs
+        [ $((run % 2)) -eq 0 ] && order=$(echo "$programs" | tr ' ' '\n' | tac | tr '\n' ' ')
         first=held first_hold=$hold
         [ $((run % 2)) -eq 0 ] && first=instant first_hold=0
         for p in $order; do
@@ -235,7 +299,7 @@ for size in "${sizes[@]}"; do
     total=$(awk -v p="$prog" -v x="$xsrv" 'BEGIN { printf "%.3f", p + x }')
     back=$(awk -v a="$after_ten" -v b="$before" 'BEGIN { printf "%+.1f", a - b }')
 
-    echo "== $size, Xvfb; release -> overlay painted in ms (min median max): the first sniff of"
+    echo "== $size, $server; release -> overlay painted in ms (min median max): the first sniff of"
     echo "   $starts starts of each (held and instant on alternate starts), then $later later sniffs each"
     printf '  %-22s %-17s    %-17s    %-17s    %-31s %s\n' "" "Huelark min med max" \
         "floor, same click" "Qt floor, same" "Huelark / floor held" "/ Qt floor held"
@@ -243,6 +307,13 @@ for size in "${sizes[@]}"; do
     row "first sniff, instant" first.instant first.held
     row "later sniffs, held" later.held later.held
     row "later sniffs, instant" later.instant later.held
+    if [ -n "$compare" ]; then
+        echo "  COMPARE ($compare), the same:"
+        row "first sniff, held" first.held first.held compare
+        row "first sniff, instant" first.instant first.held compare
+        row "later sniffs, held" later.held later.held compare
+        row "later sniffs, instant" later.instant later.held compare
+    fi
     echo "  CPU per move, one every 2 ms: $total ms (program $prog + X server $xsrv; the X server alone"
     echo "    over the bare desktop $xbare)  (goal <= 0.25 ms: $(verdict "$total" 0.25));" \
         "$moves moves in $walk_ms ms, $walk_late late"

@@ -23,6 +23,11 @@
 //                                  TITLE "-" takes the first window of the
 //                                  screen's size, for builds whose overlay has
 //                                  no name.
+//   sniffwatch open X Y TITLE HOLD APPROACH all
+//                                  the same where one window may cover each
+//                                  monitor: painted once 90% of the whole
+//                                  root has been drawn after the first of
+//                                  them is shown, each pixel counted once
 //   sniffwatch walk MOVES INTERVAL_US
 //                                  real pointer moves, one every INTERVAL_US
 //                                  on a fixed clock, along a walk over the
@@ -163,7 +168,30 @@ static int isOverlay(Display* d, Window window, const XWindowAttributes* attribu
     return hasTitle(d, window, title);
 }
 
-static int openOverlay(Display* d, int x, int y, const char* title, int holdMs, int approachMs)
+// Which of the root's 8 x 8 blocks have been drawn, each counted once: the
+// overlays of several monitors may be drawn in pieces that overlap.
+struct Coverage {
+    int columns, rows, covered;
+    unsigned char* drawn;
+};
+
+static void coverageAdd(struct Coverage* c, XRectangle r)
+{
+    // A block counts when its centre is drawn.
+    const int x0 = (r.x + 3) / 8 > 0 ? (r.x + 3) / 8 : 0,
+              y0 = (r.y + 3) / 8 > 0 ? (r.y + 3) / 8 : 0;
+    const int x1 = (r.x + r.width + 3) / 8 < c->columns ? (r.x + r.width + 3) / 8 : c->columns;
+    const int y1 = (r.y + r.height + 3) / 8 < c->rows ? (r.y + r.height + 3) / 8 : c->rows;
+    for (int row = y0; row < y1; ++row)
+        for (int column = x0; column < x1; ++column) {
+            unsigned char* block = &c->drawn[(size_t)row * (size_t)c->columns + (size_t)column];
+            c->covered += !*block;
+            *block = 1;
+        }
+}
+
+static int openOverlay(Display* d, int x, int y, const char* title, int holdMs, int approachMs,
+                       int wholeRoot)
 {
     int damageEvent = 0, damageError = 0, op = 0, ev = 0, err = 0, major = 0, minor = 0;
     if (!XDamageQueryExtension(d, &damageEvent, &damageError) ||
@@ -202,6 +230,10 @@ static int openOverlay(Display* d, int x, int y, const char* title, int holdMs, 
 
     Window overlay = None, staged = None, stage = None;
     XRectangle area = {0, 0, 0, 0};
+    const int rootW = DisplayWidth(d, DefaultScreen(d)), rootH = DisplayHeight(d, DefaultScreen(d));
+    struct Coverage coverage = {rootW / 8, rootH / 8, 0, NULL};
+    if (wholeRoot)
+        coverage.drawn = calloc((size_t)coverage.columns * (size_t)coverage.rows, 1);
     double drawn = 0, painted = -1;
     struct pollfd fd = {ConnectionNumber(d), POLLIN, 0};
     while (painted < 0) {
@@ -233,6 +265,10 @@ static int openOverlay(Display* d, int x, int y, const char* title, int holdMs, 
                 area = (XRectangle){(short)attributes.x, (short)attributes.y,
                                     (unsigned short)attributes.width,
                                     (unsigned short)attributes.height};
+            } else if (event.type == damageEvent + XDamageNotify && overlay != None && wholeRoot) {
+                coverageAdd(&coverage, ((XDamageNotifyEvent*)&event)->area);
+                if (coverage.covered >= 0.9 * coverage.columns * coverage.rows)
+                    painted = nowMs();
             } else if (event.type == damageEvent + XDamageNotify && overlay != None) {
                 const XRectangle r = ((XDamageNotifyEvent*)&event)->area;
                 const int x0 = r.x > area.x ? r.x : area.x, y0 = r.y > area.y ? r.y : area.y;
@@ -254,6 +290,7 @@ static int openOverlay(Display* d, int x, int y, const char* title, int holdMs, 
         }
         poll(&fd, 1, 100);
     }
+    free(coverage.drawn);
     int same = 1;
     for (int i = 0; i < CHECKS; ++i)
         same &= pixelAt(d, xs[i], ys[i]) == before[i];
@@ -307,12 +344,14 @@ int main(int argc, char** argv)
         rc = floorFigures(d, atoi(argv[2]));
     else if ((argc == 6 || argc == 7) && strcmp(argv[1], "open") == 0)
         rc = openOverlay(d, atoi(argv[2]), atoi(argv[3]), argv[4], atoi(argv[5]),
-                         argc == 7 ? atoi(argv[6]) : 0);
+                         argc == 7 ? atoi(argv[6]) : 0, 0);
+    else if (argc == 8 && strcmp(argv[1], "open") == 0 && strcmp(argv[7], "all") == 0)
+        rc = openOverlay(d, atoi(argv[2]), atoi(argv[3]), argv[4], atoi(argv[5]), atoi(argv[6]), 1);
     else if (argc == 4 && strcmp(argv[1], "walk") == 0)
         rc = walk(d, atoi(argv[2]), atol(argv[3]));
     else
         fprintf(stderr, "usage: sniffwatch paint-root | floor RUNS | open X Y TITLE HOLD_MS "
-                        "[APPROACH_MS] | walk MOVES INTERVAL_US\n");
+                        "[APPROACH_MS [all]] | walk MOVES INTERVAL_US\n");
     XCloseDisplay(d);
     return rc;
 }

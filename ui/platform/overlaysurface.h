@@ -10,6 +10,8 @@
 
 #include <Qt>
 
+#include <vector>
+
 class QScreen;
 class QWidget;
 class QWindow;
@@ -31,8 +33,8 @@ enum class OverlayShow {
     BeforeLast,
     // The last, over a still image that it paints itself.
     Last,
-    // The last and only one, whose still image the window system shows as
-    // its background: nothing of it waits for the program.
+    // The last, whose still image the window system shows as its
+    // background: nothing of it waits for the program.
     LastOverStill,
 };
 
@@ -60,6 +62,10 @@ public:
     virtual void forgetExpected() {}
     // Shows `overlay` over `screen`.
     virtual void show(CoveringWindow& overlay, QScreen& screen, OverlayShow how) = 0;
+    // Where the window system shows each of `overlays`' still images as
+    // its background, puts them all onto their screens at once, ahead of
+    // their show, which then waits for nothing; nothing elsewhere.
+    virtual void showOverStills(const std::vector<CoveringWindow*>& overlays) { (void)overlays; }
     // Takes what show put on the screen for `overlay` off it again, as the
     // overlay goes.
     virtual void hide(CoveringWindow& overlay) = 0;

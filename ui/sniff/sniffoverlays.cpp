@@ -24,7 +24,7 @@ QList<QScreen*> sniffedScreens()
 
 bool stillsShownByServer(const QList<QScreen*>& screens)
 {
-    return screens.size() == 1 && services().capture->serverStillImages();
+    return !screens.isEmpty() && services().capture->serverStillImages();
 }
 
 TFrmPick* makeSniffOverlay(QScreen& screen, QWidget* owner, bool paintsItself)

@@ -14,8 +14,8 @@ class TFrmPick;
 QList<QScreen*> sniffedScreens();
 
 // Whether the window system shows the still images of a sniff over
-// `screens` as its overlays' backgrounds: for one screen, where the
-// capture offers it; over several the overlays paint their images.
+// `screens` as its overlays' backgrounds: where the capture offers it, on
+// every screen.
 bool stillsShownByServer(const QList<QScreen*>& screens);
 
 // A covering window for `screen`, owned by `owner`, hidden; one that

@@ -70,6 +70,7 @@ std::optional<TColor> SniffSession::Run()
     for (const SniffScreen& sniffed : m_screens)
         if (QWindow* window = sniffed.overlay->windowHandle())
             FocusReturn::holdsFocus(window->winId());
+    showAllOverStills();
     for (int i = 1; i < int(m_screens.size()); ++i)
         m_screens[i].overlay->ShowOver(m_screens[i].screen);
     waiting.endWhenShown(*m_screens.front().overlay);
@@ -84,6 +85,22 @@ bool SniffSession::Abort()
     // Closing the first overlay ends its modal loop and closes the others.
     m_screens.front().overlay->close();
     return true;
+}
+
+void SniffSession::showAllOverStills()
+{
+    // Where the window system shows every screen's still image, it shows
+    // them all at once, before Qt shows any of them, which waits on the
+    // window system for each.
+    if (m_screens.size() < 2)
+        return;
+    std::vector<CoveringWindow*> overlays;
+    for (const SniffScreen& s : m_screens) {
+        if (!s.overlay->HasStillBackground())
+            return;
+        overlays.push_back(s.overlay.data());
+    }
+    services().overlay->showOverStills(overlays);
 }
 
 void SniffSession::makeScreens(WaitingPointer& waiting)

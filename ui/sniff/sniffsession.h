@@ -86,6 +86,9 @@ private:
     // The picture of screen number index follows the size the desktop
     // gives its overlay.
     void followSize(int index);
+    // Where every screen's still image is shown by the window system, all
+    // the overlays come onto the screens at once.
+    void showAllOverStills();
     void startAt();
     // The pointer in an overlay's window: the answer to the question asked
     // before the copy, or a question asked now.

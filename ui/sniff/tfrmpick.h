@@ -120,6 +120,7 @@ public:
     // background (see ScreenCapture::stillBackground); null leaves the
     // painting to the window.
     void SetStillBackground(std::unique_ptr<StillBackground> background);
+    bool HasStillBackground() const { return m_background != nullptr; }
 
     // Asks the window system now, for a window not yet shown, what
     // showing it over its screen will need to know (OverlaySurface::expect).

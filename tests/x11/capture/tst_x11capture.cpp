@@ -2,7 +2,8 @@
 // The X11 capture on a real X server: the shared-memory path and Qt's grab
 // give the same pixels of a generated picture, the server shows a still
 // image as a window's background with patches over it (made before the grab
-// too), and the memory goes when the image does. Run by run-xvfb-test.sh, with and without MIT-SHM.
+// too), and the memory goes when the image does. Run by run-xvfb-test.sh, with and without MIT-SHM,
+// and on two monitors.
 #include "platform/capture/x11/qtscreengrab_p.h"
 #include "platform/capture/x11/x11shmcapture_p.h"
 #include "platform/devicegeometry.h"
@@ -44,10 +45,12 @@ QImage generatedPicture(QSize size)
 // Covers the screen with a picture, outside any window manager's reach.
 class PictureWindow : public QRasterWindow {
 public:
-    explicit PictureWindow(QImage picture) : m_picture(std::move(picture))
+    explicit PictureWindow(QImage picture,
+                           const QRect& area = QGuiApplication::primaryScreen()->geometry())
+        : m_picture(std::move(picture))
     {
         setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        setGeometry(QGuiApplication::primaryScreen()->geometry());
+        setGeometry(area);
     }
 
 protected:
@@ -73,13 +76,13 @@ int stillMappings()
     return static_cast<int>(maps.readAll().count("huelark-still"));
 }
 
-// A native window over the whole primary screen, not yet shown, as a
-// sniff's overlay is when its background is set.
-void makeOverlay(QWindow& overlay)
+// A native window over the whole of a screen (the primary one unless
+// told), not yet shown, as a sniff's overlay is when its background is set.
+void makeOverlay(QWindow& overlay, const QRect& area = QGuiApplication::primaryScreen()->geometry())
 {
     overlay.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                      Qt::WindowStaysOnTopHint);
-    overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    overlay.setGeometry(area);
     overlay.create();
 }
 
@@ -123,7 +126,9 @@ private slots:
             QSKIP("the server shares no memory");
         const QRect part(37, 11, 101, 53);
         QCOMPARE(firstDifference(capture.grabRoot(part), m_picture.copy(part)), QString());
-        QVERIFY(capture.grabRoot(part.translated(m_picture.width(), 0)).isNull());
+        // Beyond every screen.
+        const int desktopWidth = QGuiApplication::primaryScreen()->virtualGeometry().width();
+        QVERIFY(capture.grabRoot(part.translated(desktopWidth, 0)).isNull());
     }
 
     void memoryGoesWithTheImage()
@@ -145,13 +150,16 @@ private slots:
         if (!capture.sharesMemory())
             QSKIP("the server shares no memory");
         const int before = stillMappings();
+        // Memory for each screen.
+        const int screens = int(QGuiApplication::screens().size());
         capture.prepare();
-        QCOMPARE(stillMappings(), before + 1);
+        QCOMPARE(stillMappings(), before + screens);
         capture.dropPrepared();
         QCOMPARE(stillMappings(), before);
 
         capture.prepare();
         {
+            // The primary screen's is taken; the others' are given back.
             const QImage still = capture.grabPrimaryScreen();
             QCOMPARE(stillMappings(), before + 1);
             QCOMPARE(firstDifference(still, m_picture), QString());
@@ -211,6 +219,68 @@ private slots:
         patchesShowOver(*background, changed);
     }
 
+    // Every screen's memory is made ready before the click, and every
+    // screen's overlay shows its own screen's grab as its background. Run
+    // with one screen and with two monitors side by side.
+    void everyScreenPreparedAndShownByTheServer()
+    {
+        X11ShmCapture capture(m_qtGrab);
+        if (!capture.sharesMemory())
+            QSKIP("the server shares no memory");
+        QList<QScreen*> screens = QGuiApplication::screens();
+        screens.removeAll(QGuiApplication::primaryScreen());
+        screens.prepend(QGuiApplication::primaryScreen());
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        PictureWindow before(generatedPicture(desktop.size()), desktop);
+        before.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&before));
+
+        const int mappings = stillMappings();
+        capture.prepare();
+        QCOMPARE(stillMappings(), mappings + int(screens.size()));
+        ServerStillImages* stills = capture.serverStillImages();
+        QVERIFY(stills);
+        std::vector<std::unique_ptr<QWindow>> overlays;
+        for (QScreen* screen : screens) {
+            overlays.push_back(std::make_unique<QWindow>());
+            makeOverlay(*overlays.back(), screen->geometry());
+            stills->prepareBackground(*overlays.back());
+        }
+        // The screens change between the backgrounds and the grab.
+        QImage changed = generatedPicture(desktop.size());
+        changed.invertPixels();
+        PictureWindow cover(changed, desktop);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabScreens({screens.back()}).value(0),
+                                     changed.copy(screens.back()->geometry())),
+                     QString());
+        {
+            QList<QImage> grabbed = capture.grabScreens(screens);
+            QCOMPARE(grabbed.size(), screens.size());
+            QCOMPARE(stillMappings(), mappings + int(screens.size()));
+            std::vector<std::unique_ptr<StillBackground>> backgrounds;
+            for (int i = 0; i < screens.size(); ++i) {
+                const QRect area = screens[i]->geometry();
+                QCOMPARE(firstDifference(grabbed[i], changed.copy(area)), QString());
+                backgrounds.push_back(stills->stillBackground(grabbed[i], overlays[i].get()));
+                QVERIFY(backgrounds.back());
+            }
+            cover.hide();
+            before.hide();
+            for (const auto& overlay : overlays)
+                overlay->show();
+            for (int i = 0; i < screens.size(); ++i)
+                QTRY_COMPARE(firstDifference(m_qtGrab.grabScreens({screens[i]}).value(0),
+                                             changed.copy(screens[i]->geometry())),
+                             QString());
+            patchesShowOver(*backgrounds.back(), changed.copy(screens.back()->geometry()),
+                            screens.back());
+            overlays.clear();
+        }
+        QCOMPARE(stillMappings(), mappings);
+    }
+
     void noBackgroundForAForeignImage()
     {
         X11ShmCapture capture(m_qtGrab);
@@ -227,19 +297,20 @@ private slots:
 private:
     // A patch drawn over the shown `still`, then moved: the screen shows
     // the still with the patch where it is now, and nothing where it was.
-    void patchesShowOver(StillBackground& background, const QImage& still)
+    void patchesShowOver(StillBackground& background, const QImage& still,
+                         QScreen* screen = QGuiApplication::primaryScreen())
     {
         QImage patch(20, 10, QImage::Format_RGB32);
         patch.fill(qRgb(255, 102, 0));
         background.showPatch({}, patch, {30, 40});
         QImage wanted = still;
         QPainter(&wanted).drawImage(30, 40, patch);
-        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabScreens({screen}).value(0), wanted), QString());
 
         background.showPatch({30, 40, 20, 10}, patch, {300, 200});
         wanted = still;
         QPainter(&wanted).drawImage(300, 200, patch);
-        QTRY_COMPARE(firstDifference(m_qtGrab.grabPrimaryScreen(), wanted), QString());
+        QTRY_COMPARE(firstDifference(m_qtGrab.grabScreens({screen}).value(0), wanted), QString());
     }
 
     QtScreenGrab m_qtGrab;

@@ -57,12 +57,14 @@ void X11Overlay::show(CoveringWindow& overlay, QScreen&, OverlayShow how)
 {
     // Mapped inside the stage, which a compositor shows at once.
     const bool hosted = host(overlay);
+    const bool mappedAhead = std::find(m_mappedAhead.begin(), m_mappedAhead.end(),
+                                       &overlay.nativeWindow()) != m_mappedAhead.end();
     // Where the server shows the still image, nothing of the window waits
     // for the program: it is mapped in the stage and the stage brought onto
     // the screen before Qt shows the window as its own, which waits on the
     // server twice before it maps it.
-    const bool shownByServer = hosted && how == OverlayShow::LastOverStill;
-    if (shownByServer) {
+    const bool shownByServer = mappedAhead || (hosted && how == OverlayShow::LastOverStill);
+    if (shownByServer && !mappedAhead) {
         OverlayStage::mapHosted(&overlay.nativeWindow());
         OverlayStage::show();
     }
@@ -72,10 +74,26 @@ void X11Overlay::show(CoveringWindow& overlay, QScreen&, OverlayShow how)
         OverlayStage::show();
 }
 
+void X11Overlay::showOverStills(const std::vector<CoveringWindow*>& overlays)
+{
+    // Every screen's still at once: every overlay mapped in the stage, and
+    // the stage brought onto the screens, before Qt shows any of them.
+    for (CoveringWindow* overlay : overlays)
+        if (!host(*overlay))
+            return;
+    for (CoveringWindow* overlay : overlays) {
+        OverlayStage::mapHosted(&overlay->nativeWindow());
+        m_mappedAhead.push_back(&overlay->nativeWindow());
+    }
+    OverlayStage::show();
+}
+
 void X11Overlay::hide(CoveringWindow& overlay)
 {
     // The window going is not made again to be asked about.
     const QWindow* window = overlay.widget().windowHandle();
+    m_mappedAhead.erase(std::remove(m_mappedAhead.begin(), m_mappedAhead.end(), window),
+                        m_mappedAhead.end());
     const auto hosted = std::find(m_hosted.begin(), m_hosted.end(), window);
     if (!window || hosted == m_hosted.end())
         return;

@@ -17,6 +17,7 @@ public:
     void expect(CoveringWindow& overlay) override;
     void forgetExpected() override;
     void show(CoveringWindow& overlay, QScreen& screen, OverlayShow how) override;
+    void showOverStills(const std::vector<CoveringWindow*>& overlays) override;
     void hide(CoveringWindow& overlay) override;
     void settlePaint(QWidget& widget) override;
 
@@ -25,4 +26,6 @@ private:
     bool host(CoveringWindow& overlay);
 
     std::vector<const QWindow*> m_hosted;
+    // Those of the hosted that showOverStills mapped before their show.
+    std::vector<const QWindow*> m_mappedAhead;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "capture/x11/x11shmcapture_p.h"
 
+#include "capture/x11/sharedmemorywarmup_p.h"
 #include "platform/devicegeometry.h"
 #include "x11/x11connection_p.h"
 
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,8 +37,7 @@ class SharedSegment {
 public:
     // New memory, with the server's attach sent but not yet checked
     // (attached()); null when the memory cannot be had. Memory made
-    // `inAdvance` is mapped into the program whole at once, so that reading
-    // the still image during the sniff meets no page that is not mapped.
+    // `inAdvance` gets its pages later, from warmUp.
     static std::shared_ptr<SharedSegment> create(xcb_connection_t* connection, std::size_t bytes,
                                                  bool inAdvance)
     {
@@ -47,9 +49,9 @@ public:
             // The pages are given to the file at once, in one call, rather
             // than one fault at a time while the server copies into them;
             // where the system cannot, the faults do it as before.
-            (void)fallocate(fd, 0, 0, static_cast<off_t>(bytes));
-            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                           MAP_SHARED | (inAdvance ? MAP_POPULATE : 0), fd, 0);
+            if (!inAdvance)
+                (void)fallocate(fd, 0, 0, static_cast<off_t>(bytes));
+            address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         }
         if (address == MAP_FAILED) {
             close(fd);
@@ -71,6 +73,9 @@ public:
 
     ~SharedSegment()
     {
+        // Nothing more is asked of the server about this memory.
+        stopWarmUp();
+        m_warmUp.reset();
         // After the application object has gone, so has its connection,
         // and with it the server's mapping.
         if (x11Connection() == m_connection && attached()) {
@@ -91,6 +96,26 @@ public:
         return m_attached == Attach::Done;
     }
 
+    // Brings the pages in on a thread of their own (both sides' mappings,
+    // the server's with the copy that `askCopy` asks for), so that the
+    // grab that takes this memory need not fault them in; nothing was
+    // written to the memory yet.
+    void warmUp(std::function<unsigned()> askCopy)
+    {
+        m_warmUp = std::make_unique<SharedMemoryWarmUp>();
+        m_warmUp->start(m_address, m_bytes, std::move(askCopy));
+    }
+    // No warm-up copy is asked for from now on, and the answer to one
+    // already asked is dropped.
+    void stopWarmUp()
+    {
+        if (!m_warmUp)
+            return;
+        const std::optional<unsigned> asked = m_warmUp->cancel();
+        if (asked && x11Connection() == m_connection)
+            xcb_discard_reply(m_connection, *asked);
+    }
+
     xcb_connection_t* connection() const { return m_connection; }
     xcb_shm_seg_t id() const { return m_id; }
     void* address() const { return m_address; }
@@ -105,23 +130,23 @@ private:
     std::size_t m_bytes;
     xcb_void_cookie_t m_attach;
     Attach m_attached = Attach::Pending;
+    std::unique_ptr<SharedMemoryWarmUp> m_warmUp;
 };
 
-// Memory attached for the next grab, with the server's copy into it still
-// under way; the copy's answer is only waited for when the memory is
-// taken or given back.
+// Memory attached for the next grab, with its pages and the server's copy
+// into it still under way; the copy's answer is never waited for.
 class PreparedSegment {
 public:
     // `rect` is the root window's rectangle it was made for, which was
     // on the root window then.
-    PreparedSegment(std::shared_ptr<SharedSegment> segment, unsigned warmUp, const QRect& rect)
-        : m_segment(std::move(segment)), m_warmUp(warmUp), m_rect(rect)
+    PreparedSegment(std::shared_ptr<SharedSegment> segment, const QRect& rect)
+        : m_segment(std::move(segment)), m_rect(rect)
     {
     }
     ~PreparedSegment()
     {
-        if (m_segment && x11Connection() == m_segment->connection())
-            xcb_discard_reply(m_segment->connection(), m_warmUp);
+        if (m_segment)
+            m_segment->stopWarmUp();
     }
     PreparedSegment(const PreparedSegment&) = delete;
     PreparedSegment& operator=(const PreparedSegment&) = delete;
@@ -129,15 +154,16 @@ public:
     const SharedSegment& segment() const { return *m_segment; }
     const std::shared_ptr<SharedSegment>& shared() const { return m_segment; }
     const QRect& rect() const { return m_rect; }
+    // A grab that comes before the warm-up copy was asked for overtakes
+    // it: its own copy brings the server's pages in.
     std::shared_ptr<SharedSegment> take()
     {
-        xcb_discard_reply(m_segment->connection(), m_warmUp);
+        m_segment->stopWarmUp();
         return std::move(m_segment);
     }
 
 private:
     std::shared_ptr<SharedSegment> m_segment;
-    unsigned m_warmUp;
     QRect m_rect;
 };
 
@@ -275,11 +301,19 @@ ServerStillImages* X11ShmCapture::serverStillImages()
 
 QList<QImage> X11ShmCapture::grabScreens(const QList<QScreen*>& screens)
 {
+    // Every copy is asked for before the first answer is waited for: the
+    // server makes them one after the other, with no round trip between.
+    std::vector<std::optional<AskedGrab>> asked;
+    for (QScreen* screen : screens)
+        asked.push_back(askGrab(screenDeviceRect(*screen)));
+    if (const Server* s = server())
+        xcb_flush(s->connection);
     QList<QImage> pictures;
-    for (QScreen* screen : screens) {
-        const QImage still = grabRoot(screenDeviceRect(*screen));
-        pictures.append(still.isNull() ? m_fallback.grabScreens({screen}).value(0) : still);
+    for (int i = 0; i < screens.size(); ++i) {
+        const QImage still = asked[i] ? takeGrab(*asked[i]) : QImage();
+        pictures.append(still.isNull() ? m_fallback.grabScreens({screens[i]}).value(0) : still);
     }
+    dropUntaken();
     return pictures;
 }
 
@@ -297,6 +331,30 @@ xcb_shm_get_image_cookie_t getImage(const SharedSegment& segment, xcb_window_t r
 std::size_t bytesFor(const QRect& rect)
 {
     return static_cast<std::size_t>(rect.width()) * 4 * static_cast<std::size_t>(rect.height());
+}
+
+// Every screen, the primary one first, as a sniff takes them.
+QList<QScreen*> preparedScreens()
+{
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.removeAll(primary);
+        screens.prepend(primary);
+    }
+    return screens;
+}
+
+// Where a window lies on the root window, in device pixels; both
+// questions are answered in one round trip.
+QRect rootRectOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t id)
+{
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(c, id);
+    const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c, id, root, 0, 0);
+    const auto geometry = xcbReply(xcb_get_geometry_reply(c, size, nullptr));
+    const auto corner = xcbReply(xcb_translate_coordinates_reply(c, place, nullptr));
+    if (!geometry || !corner)
+        return {};
+    return {corner->dst_x, corner->dst_y, geometry->width, geometry->height};
 }
 
 // An image's hold on its memory, given back by the image's clean-up.
@@ -326,30 +384,44 @@ void X11ShmCapture::prepare()
 {
     dropPrepared();
     const Server* s = server();
-    QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect rect = primary ? screenDeviceRect(*primary) : QRect();
-    if (!s || rect.isEmpty() || !onRoot(*s, rect))
+    if (!s)
         return;
-    std::shared_ptr<SharedSegment> segment =
-        SharedSegment::create(s->connection, bytesFor(rect), true);
-    if (!segment)
+    // Every screen is copied on the click, each into memory of its own.
+    std::vector<QRect> rects;
+    QRect all;
+    for (QScreen* screen : preparedScreens()) {
+        const QRect rect = screenDeviceRect(*screen);
+        if (!rect.isEmpty())
+            rects.push_back(rect);
+        all |= rect;
+    }
+    // The screens lie on the root window together or not at all, asked once.
+    if (rects.empty() || !onRoot(*s, all))
         return;
-    const unsigned warmUp = getImage(*segment, s->root, rect).sequence;
+    for (const QRect& rect : rects) {
+        std::shared_ptr<SharedSegment> segment =
+            SharedSegment::create(s->connection, bytesFor(rect), true);
+        if (!segment)
+            break;
+        // The thread ends before the memory goes.
+        segment->warmUp([memory = segment.get(), root = s->root, rect] {
+            const unsigned asked = getImage(*memory, root, rect).sequence;
+            xcb_flush(memory->connection());
+            return asked;
+        });
+        m_prepared.push_back(std::make_unique<PreparedSegment>(std::move(segment), rect));
+    }
     xcb_flush(s->connection);
-    m_prepared = std::make_unique<PreparedSegment>(std::move(segment), warmUp, rect);
 }
 
 void X11ShmCapture::dropPrepared()
 {
-    m_prepared.reset();
+    m_prepared.clear();
     dropPreparedBackground();
 }
 
-void X11ShmCapture::dropPreparedBackground()
+void X11ShmCapture::freePreparedBackground(const PreparedBackground& prepared)
 {
-    if (!m_preparedBackground)
-        return;
-    const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
     // The window keeps its background while it lives, as after a sniff;
     // a connection that has gone took both with it.
     if (x11Connection() != prepared.connection)
@@ -359,43 +431,103 @@ void X11ShmCapture::dropPreparedBackground()
     xcb_flush(prepared.connection);
 }
 
-std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, std::size_t bytes)
+void X11ShmCapture::dropPreparedBackground()
+{
+    for (const PreparedBackground& prepared : std::exchange(m_preparedBackgrounds, {}))
+        freePreparedBackground(prepared);
+}
+
+PreparedSegment* X11ShmCapture::preparedFor(const QRect& deviceRect,
+                                            xcb_connection_t* connection) const
+{
+    PreparedSegment* sameSize = nullptr;
+    for (const std::unique_ptr<PreparedSegment>& prepared : m_prepared) {
+        if (prepared->segment().connection() != connection)
+            continue;
+        if (prepared->rect() == deviceRect)
+            return prepared.get();
+        if (!sameSize && prepared->segment().bytes() == bytesFor(deviceRect))
+            sameSize = prepared.get();
+    }
+    return sameSize;
+}
+
+std::shared_ptr<SharedSegment> X11ShmCapture::segmentFor(const Server& s, const QRect& deviceRect)
 {
     std::shared_ptr<SharedSegment> segment;
-    if (m_prepared && m_prepared->segment().bytes() == bytes &&
-        m_prepared->segment().connection() == s.connection) {
+    if (PreparedSegment* prepared = preparedFor(deviceRect, s.connection)) {
         // The copy into it was only there to bring the pages in.
-        segment = m_prepared->take();
-        m_prepared.reset();
+        segment = prepared->take();
+        std::erase_if(m_prepared, [prepared](const std::unique_ptr<PreparedSegment>& p) {
+            return p.get() == prepared;
+        });
     } else {
-        dropPrepared();
-        segment = SharedSegment::create(s.connection, bytes, false);
+        segment = SharedSegment::create(s.connection, bytesFor(deviceRect), false);
     }
-    if (!segment || !segment->attached())
-        return nullptr;
     return segment;
+}
+
+void X11ShmCapture::dropUntaken()
+{
+    m_prepared.clear();
+    // A background lives on only over memory that a still image holds.
+    std::erase_if(m_preparedBackgrounds, [](const PreparedBackground& prepared) {
+        if (!prepared.segment.expired())
+            return false;
+        freePreparedBackground(prepared);
+        return true;
+    });
+}
+
+std::optional<X11ShmCapture::PreparedBackground>
+X11ShmCapture::takePreparedBackground(unsigned window)
+{
+    for (auto it = m_preparedBackgrounds.begin(); it != m_preparedBackgrounds.end(); ++it) {
+        if (it->window == window) {
+            const PreparedBackground prepared = *it;
+            m_preparedBackgrounds.erase(it);
+            return prepared;
+        }
+    }
+    return std::nullopt;
 }
 
 QImage X11ShmCapture::grabRoot(const QRect& deviceRect)
 {
+    const std::optional<AskedGrab> asked = askGrab(deviceRect);
+    return asked ? takeGrab(*asked) : QImage();
+}
+
+std::optional<X11ShmCapture::AskedGrab> X11ShmCapture::askGrab(const QRect& deviceRect)
+{
     const Server* s = server();
     if (!s || deviceRect.isEmpty())
-        return {};
+        return std::nullopt;
     xcb_connection_t* c = s->connection;
     // Memory made ready for this rectangle was made once it was known to
     // be on the root window: the click is spared the question.
-    const bool prepared =
-        m_prepared && m_prepared->rect() == deviceRect && m_prepared->segment().connection() == c;
+    const PreparedSegment* ready = preparedFor(deviceRect, c);
+    const bool prepared = ready && ready->rect() == deviceRect;
     if (!prepared && !onRoot(*s, deviceRect))
-        return {};
+        return std::nullopt;
 
-    const std::size_t bytes = bytesFor(deviceRect);
-    std::shared_ptr<SharedSegment> segment = segmentFor(*s, bytes);
+    std::shared_ptr<SharedSegment> segment = segmentFor(*s, deviceRect);
     if (!segment)
-        return {};
-    const auto image =
-        xcbReply(xcb_shm_get_image_reply(c, getImage(*segment, s->root, deviceRect), nullptr));
-    if (!image || image->depth != kDepth || image->size != bytes)
+        return std::nullopt;
+    const unsigned sequence = getImage(*segment, s->root, deviceRect).sequence;
+    return AskedGrab{.segment = std::move(segment), .rect = deviceRect, .sequence = sequence};
+}
+
+QImage X11ShmCapture::takeGrab(const AskedGrab& asked)
+{
+    const std::shared_ptr<SharedSegment>& segment = asked.segment;
+    const QRect& deviceRect = asked.rect;
+    const std::size_t bytes = bytesFor(deviceRect);
+    const auto image = xcbReply(xcb_shm_get_image_reply(
+        segment->connection(), xcb_shm_get_image_cookie_t{asked.sequence}, nullptr));
+    // The answer to the copy came after the attach's: asking for that
+    // costs no further round trip.
+    if (!image || !segment->attached() || image->depth != kDepth || image->size != bytes)
         return {};
     m_stills.erase(
         std::remove_if(m_stills.begin(), m_stills.end(),
@@ -467,23 +599,29 @@ makeBackground(xcb_connection_t* c, const SharedSegment& segment, bool sharedPix
 
 void X11ShmCapture::prepareBackground(QWindow& window)
 {
-    dropPreparedBackground();
     const Server* s = server();
     // A pixmap of its own would need the copy, which only the grab makes;
     // one over the memory shows whatever the memory holds when drawn.
-    if (!s || !s->sharedPixmaps || !m_prepared ||
-        m_prepared->segment().connection() != s->connection)
+    if (!s || !s->sharedPixmaps)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const QSize size = m_prepared->rect().size();
+    if (const std::optional<PreparedBackground> before = takePreparedBackground(id))
+        freePreparedBackground(*before);
+    // The memory prepared for the screen the window covers, in device
+    // pixels of the root window.
+    const PreparedSegment* prepared =
+        preparedFor(rootRectOf(s->connection, s->root, id), s->connection);
+    if (!prepared)
+        return;
+    const QSize size = prepared->rect().size();
     if (const auto made =
-            makeBackground(s->connection, m_prepared->segment(), true, s->rootVisual, id, size))
-        m_preparedBackground = PreparedBackground{.connection = s->connection,
-                                                  .segment = m_prepared->shared(),
-                                                  .window = id,
-                                                  .pixmap = made->first,
-                                                  .gc = made->second,
-                                                  .size = size};
+            makeBackground(s->connection, prepared->segment(), true, s->rootVisual, id, size))
+        m_preparedBackgrounds.push_back(PreparedBackground{.connection = s->connection,
+                                                           .segment = prepared->shared(),
+                                                           .window = id,
+                                                           .pixmap = made->first,
+                                                           .gc = made->second,
+                                                           .size = size});
 }
 
 std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& still,
@@ -492,20 +630,22 @@ std::unique_ptr<StillBackground> X11ShmCapture::stillBackground(const QImage& st
     const Server* s = server();
     const std::shared_ptr<SharedSegment> segment = s ? segmentOf(still) : nullptr;
     if (!segment || !window || segment->connection() != s->connection) {
-        dropPreparedBackground();
+        if (window)
+            if (const auto prepared =
+                    takePreparedBackground(static_cast<unsigned>(window->winId())))
+                freePreparedBackground(*prepared);
         return nullptr;
     }
     xcb_connection_t* c = s->connection;
     const auto id = static_cast<xcb_window_t>(window->winId());
     // Made for this window over this memory before the grab: the server
     // shows what the grab copied into it.
-    if (m_preparedBackground && m_preparedBackground->connection == c &&
-        m_preparedBackground->window == id && m_preparedBackground->segment.lock() == segment &&
-        m_preparedBackground->size == still.size()) {
-        const PreparedBackground prepared = *std::exchange(m_preparedBackground, std::nullopt);
-        return std::make_unique<X11StillBackground>(c, id, prepared.pixmap, prepared.gc);
+    if (const std::optional<PreparedBackground> prepared = takePreparedBackground(id)) {
+        if (prepared->connection == c && prepared->segment.lock() == segment &&
+            prepared->size == still.size())
+            return std::make_unique<X11StillBackground>(c, id, prepared->pixmap, prepared->gc);
+        freePreparedBackground(*prepared);
     }
-    dropPreparedBackground();
     const auto made =
         makeBackground(c, *segment, s->sharedPixmaps, s->rootVisual, id, still.size());
     if (!made)

@@ -37,10 +37,10 @@ public:
     // connection and MIT-SHM 1.2, which takes memory as a file descriptor.
     bool sharesMemory();
 
-    // Shares memory of the primary screen's size with the server and has
-    // the server copy the screen into it once, so that both sides' pages
-    // are in place when the grab comes: fresh memory costs more than the
-    // copy itself.
+    // Shares memory of each screen's size with the server and has the
+    // server copy the screen into it once, so that both sides' pages are
+    // in place when the grab comes: fresh memory costs more than the copy
+    // itself.
     void prepare() override;
     void dropPrepared() override;
 
@@ -58,8 +58,26 @@ private:
     const Server* server();
     // Whether a rectangle of device pixels lies on the root window.
     static bool onRoot(const Server& server, const QRect& deviceRect);
-    // Memory for a rectangle: the prepared one if it fits, else new.
-    std::shared_ptr<SharedSegment> segmentFor(const Server& server, std::size_t bytes);
+    // A copy of a rectangle asked of the server and not yet answered, so
+    // that the copies of several screens are asked for together.
+    struct AskedGrab {
+        std::shared_ptr<SharedSegment> segment;
+        QRect rect;
+        unsigned sequence = 0;
+    };
+    // Nothing where grabRoot gives a null image without asking.
+    std::optional<AskedGrab> askGrab(const QRect& deviceRect);
+    // The still image once the server has answered, or null as grabRoot's.
+    QImage takeGrab(const AskedGrab& asked);
+    // Memory for a rectangle: the prepared one if it fits, else new; its
+    // attach is checked once the copy into it has been answered.
+    std::shared_ptr<SharedSegment> segmentFor(const Server& server, const QRect& deviceRect);
+    // The prepared memory for a rectangle of the root: made for it, else
+    // of its size; null when there is none.
+    PreparedSegment* preparedFor(const QRect& deviceRect, xcb_connection_t* connection) const;
+    // Gives back the prepared memory that no grab took, and the
+    // backgrounds made over it.
+    void dropUntaken();
     // The memory under an image that this capture returned and that is
     // still alive.
     std::shared_ptr<SharedSegment> segmentOf(const QImage& image);
@@ -76,11 +94,15 @@ private:
         QSize size;
     };
     void dropPreparedBackground();
+    static void freePreparedBackground(const PreparedBackground& prepared);
+    // The one made for a window, which goes from the list.
+    std::optional<PreparedBackground> takePreparedBackground(unsigned window);
 
     ScreenCapture& m_fallback;
     std::optional<Server> m_server;
-    std::unique_ptr<PreparedSegment> m_prepared;
-    std::optional<PreparedBackground> m_preparedBackground;
+    // One for each screen, the primary first.
+    std::vector<std::unique_ptr<PreparedSegment>> m_prepared;
+    std::vector<PreparedBackground> m_preparedBackgrounds;
     // Not owned: each image owns its memory, so that it lives as long as
     // the image, wherever the image goes.
     std::vector<std::weak_ptr<SharedSegment>> m_stills;
