@@ -123,7 +123,9 @@ bool makeBuffer(StillSubsurfaceObjects& o, QSize device)
         close(fd);
         return false;
     }
-    o.memory = mmap(nullptr, o.size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    // All pages at once: faulting them in one by one as the picture is
+    // copied in costs more.
+    o.memory = mmap(nullptr, o.size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (o.memory == MAP_FAILED) {
         close(fd);
         return false;
