@@ -12,8 +12,9 @@
 # With HUELARK_KWIN_CLIENT=x11, KWin runs its Xwayland too, and the test
 # program, an X11 client of it, runs the cases that HUELARK_KWIN_CASES
 # names (sniffTwice unless told) instead of the Wayland client's, which
-# HUELARK_KWIN_WAYLAND_CASES may name (by hand, at a scale such as 1.5 that
-# no test of the suite runs at).
+# HUELARK_KWIN_WAYLAND_CASES may name: then those alone run, without the
+# runs of the program where no desktop entry names it (at a fractional
+# scale such as 1.5, whose device sizes those runs do not know).
 #
 # As root the session runs as the user huelark-test (created when missing).
 # /usr/bin/kwin_wayland carries a file capability, which a restricted
@@ -113,6 +114,7 @@ run_session()
     status=$?
     cat "$work/logs/sniff.log" >&2
     [ "$status" -eq 0 ] || return "$status"
+    [ -z "${HUELARK_KWIN_WAYLAND_CASES:-}" ] || return 0
     # The same program where no desktop entry names it: KWin refuses it,
     # and the portal answers instead, or fails without a Pictures folder.
     (cd "$work/app" && HUELARK_KWIN_UNLISTED=1 \

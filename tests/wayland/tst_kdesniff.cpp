@@ -14,6 +14,7 @@
 #include "platform/capturebackend.h"
 #include "platform/sessioninfo.h"
 #include "realpointer.h"
+#include "sniff/sniffgeometry.h"
 #include "sniff/sniffsession.h"
 #include "sniff/tfrmpick.h"
 #include "sniffrun.h"
@@ -542,6 +543,30 @@ void TestKdeSniff::stillShownOneToOne()
                                 std::max({levels, std::abs(qRed(shownRow[x]) - qRed(stillRow[x])),
                                           std::abs(qGreen(shownRow[x]) - qGreen(stillRow[x])),
                                           std::abs(qBlue(shownRow[x]) - qBlue(stillRow[x]))});
+                        }
+                    }
+                    // And the preview's fill is shown on exactly its device
+                    // pixels, in the colour under the pointer.
+                    if (output == 0) {
+                        const QRgb fill = still.pixel(picked);
+                        const QRect square =
+                            previewSquares(picked.x(), picked.y(), still.width(), still.height(),
+                                           sniffed->still->devicePixelRatio())
+                                .fill &
+                            still.rect();
+                        qsizetype off = 0;
+                        for (int y = square.top(); y <= square.bottom(); ++y)
+                            for (int x = square.left(); x <= square.right(); ++x)
+                                off += ((now.pixel(x, y) ^ fill) & 0xffffff) != 0;
+                        if (square.isEmpty() || off != 0) {
+                            left = QStringLiteral("%1 of the preview's %2 pixels at %3,%4 are "
+                                                  "not %5")
+                                       .arg(off)
+                                       .arg(square.width() * square.height())
+                                       .arg(square.x())
+                                       .arg(square.y())
+                                       .arg(fill & 0xffffff, 6, 16, QLatin1Char('0'));
+                            return false;
                         }
                     }
                     left = differ == 0 ? QString()

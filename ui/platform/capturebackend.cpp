@@ -53,14 +53,21 @@ ScreenCapture* chooseScreenCapture(const SessionInfo& session)
 
 OverlaySurface* chooseOverlaySurface(const SessionInfo& session)
 {
-    static WaylandOverlay wayland;
+    // Mutter shows Qt's windows one to one at its fractional scales; KWin
+    // shrinks the buffer that Qt draws at the next whole scale.
+    static WaylandOverlay wayland(false);
+    static WaylandOverlay kwin(true);
     static X11Overlay x11;
-    OverlaySurface* desktop =
-        session.waylandClient() ? static_cast<OverlaySurface*>(&wayland) : &x11;
+    OverlaySurface* desktop = &x11;
+    if (session.waylandClient())
+        desktop = session.kdeDesktop() ? &kwin : &wayland;
 #ifdef HUELARK_OVERLAY_WINDOWED
     static WindowedOverlay windowedWayland(wayland);
+    static WindowedOverlay windowedKWin(kwin);
     static WindowedOverlay windowedX11(x11);
-    return desktop == &wayland ? &windowedWayland : &windowedX11;
+    if (desktop == &wayland)
+        return &windowedWayland;
+    return desktop == &kwin ? &windowedKWin : &windowedX11;
 #else
     return desktop;
 #endif

@@ -8,10 +8,14 @@
 // chosen with the capture back end (capturebackend.h).
 #pragma once
 
+#include "platform/screencapture.h"
+
 #include <Qt>
 
+#include <memory>
 #include <vector>
 
+class QImage;
 class QScreen;
 class QWidget;
 class QWindow;
@@ -66,6 +70,18 @@ public:
     // its background, puts them all onto their screens at once, ahead of
     // their show, which then waits for nothing; nothing elsewhere.
     virtual void showOverStills(const std::vector<CoveringWindow*>& overlays) { (void)overlays; }
+    // After show: where the window's own paint of `still` (its pixels per
+    // logical pixel as its device pixel ratio) would not reach the screen
+    // one to one, a surface of the program's own over the window that
+    // shows it so, onto which the preview is drawn; null where the paint
+    // does.
+    virtual std::unique_ptr<StillBackground> coverStill(CoveringWindow& overlay,
+                                                        const QImage& still)
+    {
+        (void)overlay;
+        (void)still;
+        return nullptr;
+    }
     // Takes what show put on the screen for `overlay` off it again, as the
     // overlay goes.
     virtual void hide(CoveringWindow& overlay) = 0;

@@ -183,6 +183,8 @@ TFrmPick::TFrmPick(QWidget* owner) : QWidget(owner, services().overlay->windowFl
 TFrmPick::~TFrmPick()
 {
     FocusReturn::giveBack();
+    ImgPick->SetBackground(m_background.get());
+    m_cover.reset();
     services().overlay->hide(*this);
     WaitPrepared();
     m_modal.end();
@@ -232,6 +234,16 @@ void TFrmPick::watchShown()
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
     ImgPick->WatchPointerOf(windowHandle());
+    if (!m_background && !m_cover) {
+        m_cover = services().overlay->coverStill(*this, ImgPick->Picture());
+        if (m_cover) {
+            ImgPick->SetBackground(m_cover.get());
+            // The cover comes onto the screen with the window's next
+            // frame, which a repaint of one pixel brings where the window
+            // has already shown its first.
+            ImgPick->update(QRect(0, 0, 1, 1));
+        }
+    }
 }
 
 void TFrmPick::ShowModal(QScreen* screen)

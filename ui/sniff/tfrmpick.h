@@ -143,10 +143,15 @@ protected:
 
 private:
     // After the window is shown: its exposes and pointer events are
-    // watched.
+    // watched, and where the window's paint would not show the picture
+    // one to one, a surface of the program's own shows it over the window
+    // (OverlaySurface::coverStill).
     void watchShown();
 
     std::unique_ptr<StillBackground> m_background;
+    // The still shown over the window, which then paints beneath it as
+    // ever, unseen.
+    std::unique_ptr<StillBackground> m_cover;
     ModalLoop m_modal;
     BackingStoreWarmUp m_warmUp;
     ExposeCoalescing m_exposes;

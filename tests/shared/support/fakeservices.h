@@ -88,6 +88,11 @@ public:
     void expect(CoveringWindow& overlay) override { m_face->expect(overlay); }
     void forgetExpected() override { m_face->forgetExpected(); }
     void show(CoveringWindow& overlay, QScreen& screen, OverlayShow how) override;
+    std::unique_ptr<StillBackground> coverStill(CoveringWindow& overlay,
+                                                const QImage& still) override
+    {
+        return m_face->coverStill(overlay, still);
+    }
     void hide(CoveringWindow& overlay) override;
     void settlePaint(QWidget& widget) override { m_face->settlePaint(widget); }
 

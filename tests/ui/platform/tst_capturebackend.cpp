@@ -66,18 +66,23 @@ void TestCaptureBackend::desktopChoice_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("currentDesktop");
     QTest::addColumn<CaptureBackend>("expected");
+    // Whether the overlay shows a still on an output of fractional scale
+    // on a surface of its own: KWin shrinks what Qt draws there.
+    QTest::addColumn<bool>("coversFractional");
 
     QTest::newRow("Wayland client on KDE Plasma")
-        << QString("wayland") << QString("KDE") << CaptureBackend::KWinScreenshot;
+        << QString("wayland") << QString("KDE") << CaptureBackend::KWinScreenshot << true;
     QTest::newRow("Wayland client, KDE among the names")
-        << QString("wayland") << QString("Plasma:kde") << CaptureBackend::KWinScreenshot;
+        << QString("wayland") << QString("Plasma:kde") << CaptureBackend::KWinScreenshot << true;
+    QTest::newRow("Wayland client on GNOME")
+        << QString("wayland") << QString("GNOME") << CaptureBackend::WaylandOutputs << false;
     QTest::newRow("Wayland client on sway")
-        << QString("wayland") << QString("sway") << CaptureBackend::WaylandOutputs;
+        << QString("wayland") << QString("sway") << CaptureBackend::WaylandOutputs << false;
     QTest::newRow("Wayland client, a name holding KDE")
-        << QString("wayland") << QString("NotKDE") << CaptureBackend::WaylandOutputs;
+        << QString("wayland") << QString("NotKDE") << CaptureBackend::WaylandOutputs << false;
     // An X11 client's screens are Xwayland's, whose names KWin does not know.
     QTest::newRow("Xwayland client on KDE Plasma")
-        << QString("xcb") << QString("KDE") << CaptureBackend::Portal;
+        << QString("xcb") << QString("KDE") << CaptureBackend::Portal << false;
 }
 
 void TestCaptureBackend::desktopChoice()
@@ -85,9 +90,12 @@ void TestCaptureBackend::desktopChoice()
     QFETCH(QString, platform);
     QFETCH(QString, currentDesktop);
     QFETCH(CaptureBackend, expected);
-    QCOMPARE(chooseCaptureBackend(SessionInfo(platform, QStringLiteral("wayland"),
-                                              QStringLiteral("wayland-0"), currentDesktop)),
-             expected);
+    QFETCH(bool, coversFractional);
+    const SessionInfo session(platform, QStringLiteral("wayland"), QStringLiteral("wayland-0"),
+                              currentDesktop);
+    QCOMPARE(chooseCaptureBackend(session), expected);
+    const auto* wayland = dynamic_cast<WaylandOverlay*>(chooseOverlaySurface(session));
+    QCOMPARE(wayland && wayland->coversFractional(), coversFractional);
 }
 
 // The program takes no configuration from the environment: a variable that

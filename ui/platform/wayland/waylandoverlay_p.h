@@ -8,13 +8,24 @@
 
 class WaylandOverlay final : public OverlaySurface {
 public:
+    // `coverFractional`: a still on an output of fractional scale is shown
+    // on a surface of the program's own (StillSubsurface), where the
+    // compositor would shrink Qt's buffer drawn at the next whole scale.
+    explicit WaylandOverlay(bool coverFractional) : m_coverFractional(coverFractional) {}
+    bool coversFractional() const { return m_coverFractional; }
+
     Qt::WindowFlags windowFlags() const override;
     bool madeBeforeCapture() const override { return false; }
     void place(CoveringWindow&, const QScreen&) override {}
     void expect(CoveringWindow&) override {}
     void show(CoveringWindow& overlay, QScreen& screen, OverlayShow how) override;
+    std::unique_ptr<StillBackground> coverStill(CoveringWindow& overlay,
+                                                const QImage& still) override;
     void hide(CoveringWindow&) override {}
     // A Wayland backing store may take a fresh buffer on a paint that is
     // never put to the compositor.
     void settlePaint(QWidget&) override {}
+
+private:
+    bool m_coverFractional;
 };

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// A still image shown one to one on the device pixels of a Wayland output
+// of fractional scale. Qt 6.4 knows only whole scales there: it draws a
+// window at the next whole ratio above the output's and the compositor
+// shrinks that buffer, smoothing the picture. This surface of the
+// program's own, a sub-surface over the window's, holds the picture at the
+// output's device size in shared memory, and a viewport sizes it to the
+// window's logical size, which the compositor lays one to one on the
+// output's pixels. It takes no input: the pointer stays the window's.
+#pragma once
+
+#include "platform/screencapture.h"
+
+#include <QImage>
+#include <QSize>
+#include <memory>
+
+class QWindow;
+struct StillSubsurfaceObjects;
+
+class StillSubsurface final : public StillBackground {
+public:
+    // Shows `still` over `window`, a shown window of Qt's Wayland client,
+    // `logical` its size in the window's own units: null when the
+    // compositor lacks what that needs (sub-surfaces, shared memory, a
+    // viewport) or the memory cannot be had. The picture's pixels are
+    // copied: `still` may go.
+    static std::unique_ptr<StillSubsurface> cover(QWindow& window, const QImage& still,
+                                                  QSize logical);
+    ~StillSubsurface() override;
+    StillSubsurface(const StillSubsurface&) = delete;
+    StillSubsurface& operator=(const StillSubsurface&) = delete;
+
+    void showPatch(const QRect& previous, const QImage& patch, QPoint at) override;
+
+private:
+    StillSubsurface(std::unique_ptr<StillSubsurfaceObjects> objects, QImage still);
+    // Copies `area` of `from` to the same place of the shown buffer.
+    void copyIn(const QImage& from, const QRect& area, QPoint to);
+
+    std::unique_ptr<StillSubsurfaceObjects> m_objects;
+    QImage m_still;
+    // The shown buffer's memory, as a picture of it.
+    QImage m_shown;
+};
