@@ -28,6 +28,23 @@
 //                                   live until the first still one and
 //                                   still from then on; the first frame
 //                                   that is neither goes to OUT (PPM).
+//   framewatch after X Y TX TY SIZE IX IY IW IH MS OUT
+//                                   with a sniff up, rests the pointer at
+//                                   X,Y and takes the screen as the still
+//                                   picture, clicks there and copies the
+//                                   root window for MS ms after the
+//                                   release; then takes the settled screen
+//                                   as the desktop and sorts every frame:
+//                                   the still picture, the desktop (the
+//                                   ticker's square in its colours and
+//                                   all else as settled, the clicked
+//                                   window aside), or another (such as the
+//                                   screen as the X server paints it while
+//                                   the compositor is not compositing). It
+//                                   passes when the still picture gives
+//                                   way to the desktop and nothing else
+//                                   shows; the first other frame goes to
+//                                   OUT, the desktop to OUT.desktop.ppm.
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -325,6 +342,169 @@ static int sniff(Display* d, int x, int y, struct Rect tick, struct Rect ignore,
     return settled && shown >= 0 && mixed == 0 ? 0 : 1;
 }
 
+// What a frame after the sniff is known by, before the settled screen
+// is: a hash of all but the ticker's square and the clicked window, and
+// whether the ticker's square shows its colours.
+struct After {
+    double ms;
+    int still;
+    int ticking;
+    uint64_t rest;
+    uint32_t tick;
+};
+
+static uint64_t hashRest(const struct Screen* s, const uint32_t* frame, struct Rect tick,
+                         struct Rect ignore)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < s->height; ++y) {
+        const size_t row = (size_t)y * (size_t)s->width;
+        for (int x = 0; x < s->width; ++x) {
+            if (inside(tick, x, y) || inside(ignore, x, y))
+                continue;
+            h ^= frame[row + (size_t)x] & 0xFFFFFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// The ticker's square in its colours, pixel by pixel: a compositor that
+// puts a frame on the screen in strips may be copied between two, which
+// is no concern here.
+static int isTicking(const struct Screen* s, const uint32_t* frame, struct Rect tick)
+{
+    for (int y = tick.y; y < tick.y + tick.h; ++y)
+        for (int x = tick.x; x < tick.x + tick.w; ++x)
+            if (!isTick(frame[(size_t)y * (size_t)s->width + (size_t)x]))
+                return 0;
+    return 1;
+}
+
+// The frames after the click that ends a sniff: the still picture until
+// the desktop is back, then the desktop, as the compositor shows it once
+// it has settled (the ticker in its colours, the clicked window aside),
+// and nothing else. Its figures beside the sniff's: when the desktop is
+// back, and for how long anything else showed.
+static int after(Display* d, int x, int y, struct Rect tick, struct Rect ignore, int ms,
+                 const char* out)
+{
+    int ev = 0, err = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(d, &ev, &err, &major, &minor)) {
+        fprintf(stderr, "framewatch: needs XTEST\n");
+        return 1;
+    }
+    struct Screen s;
+    if (openScreen(d, &s))
+        return 1;
+    const size_t bytes = pixels(&s) * sizeof(uint32_t);
+    uint32_t* last = malloc(bytes);
+    // The first frame of each look outside the ticker's square and the
+    // clicked window, kept whole: the report shows one of them.
+    enum { kKept = 8 };
+    uint32_t* kept[kKept];
+    uint64_t keptRest[kKept];
+    int keptCount = 0;
+
+    // The pointer rests where it clicks, so that the overlay's preview
+    // has followed it before the still picture is taken.
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XSync(d, False);
+    sleepMs(150);
+    memcpy(last, grab(&s), bytes);
+    const uint64_t stillPicture = hashFrame(&s, last);
+
+    const int capacity = ms + 1;
+    struct After* frames = calloc((size_t)capacity, sizeof *frames);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    sleepMs(80);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    const double start = nowMs();
+    int count = 0;
+    while (count < capacity && nowMs() - start < ms) {
+        const uint32_t* frame = grab(&s);
+        const double at = nowMs() - start;
+        if (memcmp(last, frame, bytes) == 0)
+            continue;
+        memcpy(last, frame, bytes);
+        struct After* f = &frames[count++];
+        f->ms = at;
+        f->still = hashFrame(&s, frame) == stillPicture;
+        f->ticking = isTicking(&s, frame, tick);
+        f->rest = hashRest(&s, frame, tick, ignore);
+        f->tick = frame[(size_t)tick.y * (size_t)s.width + (size_t)tick.x] & 0xFFFFFF;
+        int known = f->still;
+        for (int i = 0; i < keptCount && !known; ++i)
+            known = keptRest[i] == f->rest;
+        if (!known && keptCount < kKept) {
+            keptRest[keptCount] = f->rest;
+            kept[keptCount] = malloc(bytes);
+            memcpy(kept[keptCount++], frame, bytes);
+        }
+    }
+    // The desktop once the compositor has settled, and still so later.
+    sleepMs(300);
+    const uint32_t* settledFrame = grab(&s);
+    const uint64_t settled = hashRest(&s, settledFrame, tick, ignore);
+    const int settledTicking = isTicking(&s, settledFrame, tick);
+    uint32_t* desktopFrame = malloc(bytes);
+    memcpy(desktopFrame, settledFrame, bytes);
+    sleepMs(100);
+    const int rests = hashRest(&s, grab(&s), tick, ignore) == settled && settledTicking;
+
+    int desktop = 0, others = 0, stillAfter = 0, firstDesktop = -1, reported = 0;
+    double firstOther = -1, lastOther = -1;
+    for (int i = 0; i < count; ++i) {
+        const struct After* f = &frames[i];
+        const char* kind = "still";
+        if (f->still) {
+            if (firstDesktop >= 0)
+                ++stillAfter;
+        } else {
+            if (f->ticking && f->rest == settled) {
+                kind = "desktop";
+                ++desktop;
+                if (firstDesktop < 0)
+                    firstDesktop = i;
+            } else {
+                kind = "other";
+                if (firstOther < 0)
+                    firstOther = f->ms;
+                lastOther = f->ms;
+                for (int k = 0; others == 0 && k < keptCount; ++k) {
+                    if (keptRest[k] == f->rest) {
+                        writePpm(&s, kept[k], out);
+                        reported = 1;
+                    }
+                }
+                ++others;
+            }
+        }
+        if (getenv("FRAMEWATCH_LIST"))
+            fprintf(stderr, "%.1f %06x %s\n", f->ms, f->tick, kind);
+    }
+    printf("frames %d desktop %d other %d still-after-desktop %d desktop-from-ms %.1f "
+           "other-ms %.1f-%.1f settled %s%s\n",
+           count, desktop, others, stillAfter, firstDesktop >= 0 ? frames[firstDesktop].ms : -1,
+           firstOther, lastOther, rests ? "yes" : "no",
+           others > 0 && !reported ? " (first other frame not kept)" : "");
+    // Beside the other frame, the desktop it is not.
+    if (others > 0) {
+        char path[4096];
+        snprintf(path, sizeof path, "%s.desktop.ppm", out);
+        writePpm(&s, desktopFrame, path);
+    }
+    free(desktopFrame);
+    for (int i = 0; i < keptCount; ++i)
+        free(kept[i]);
+    free(frames);
+    free(last);
+    closeScreen(&s);
+    return rests && firstDesktop >= 0 && others == 0 && stillAfter == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     Display* d = XOpenDisplay(NULL);
@@ -343,10 +523,15 @@ int main(int argc, char** argv)
         const struct Rect tick = {atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), atoi(argv[6])};
         const struct Rect ignore = {atoi(argv[7]), atoi(argv[8]), atoi(argv[9]), atoi(argv[10])};
         rc = sniff(d, atoi(argv[2]), atoi(argv[3]), tick, ignore, atoi(argv[11]), argv[12]);
+    } else if (argc == 13 && strcmp(argv[1], "after") == 0) {
+        const struct Rect tick = {atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), atoi(argv[6])};
+        const struct Rect ignore = {atoi(argv[7]), atoi(argv[8]), atoi(argv[9]), atoi(argv[10])};
+        rc = after(d, atoi(argv[2]), atoi(argv[3]), tick, ignore, atoi(argv[11]), argv[12]);
     } else {
         fprintf(stderr, "usage: framewatch compositor SECONDS | ticker X Y SIZE |\n"
                         "       popup X Y SIZE RRGGBB |\n"
-                        "       sniff X Y TX TY SIZE IX IY IW IH MS OUT\n");
+                        "       sniff X Y TX TY SIZE IX IY IW IH MS OUT |\n"
+                        "       after X Y TX TY SIZE IX IY IW IH MS OUT\n");
     }
     XCloseDisplay(d);
     return rc;

@@ -1,13 +1,18 @@
 # SPDX-License-Identifier: MIT
 # The sniff under a compositing manager: the first frame after the click
 # that is not the live screen is the whole still picture, never a blend of
-# the live and the still one. The compositor is the argument: picom (with
-# openbox, fading and shadows, xrender; the default), xfwm4, kwin (kwin_x11
-# on software OpenGL) or mutter, each with its own compositor on. With
-# "two-monitors" after it the X server is Xorg with two monitors, where the
-# program paints the overlays itself. A square that changes its
-# colour every few milliseconds keeps the live screen apart from the still
-# picture; the screen is copied as often as the server allows.
+# the live and the still one; and once the click that takes the colour is
+# released, the still picture gives way to the desktop as the compositor
+# shows it, with no frame of anything else between (such as the screen
+# uncomposited, as the X server paints it). The compositor is the argument:
+# picom (with openbox, fading and shadows, xrender; the default), xfwm4,
+# kwin (kwin_x11 on software OpenGL) or mutter, each with its own
+# compositor on. With "two-monitors" after it the X server is Xorg with two
+# monitors, where the program paints the overlays itself; with "unredirect"
+# after picom, picom unredirects the screen where it can. A square that
+# changes its colour every few milliseconds keeps the live screen apart
+# from the still picture; the screen is copied as often as the server
+# allows.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 [ -x "${HX_FRAMEWATCH:-}" ] || { hx_log "SKIP: HX_FRAMEWATCH is not built"; exit 77; }
@@ -21,7 +26,9 @@ else
 fi
 if [ "$compositor" = picom ]; then
     hx_start_openbox
-    hx_start_picom --fading --shadow --backend xrender
+    unredirect=()
+    [ "${2:-}" = unredirect ] && unredirect=(--unredir-if-possible)
+    hx_start_picom --fading --shadow --backend xrender "${unredirect[@]}"
 else
     hx_start_compositing_wm "$compositor"
 fi
@@ -57,7 +64,15 @@ for round in first second; do
     sleep 0.3
     timeout 5 xdotool mousemove --sync 901 201 || hx_fail "mousemove to 901,201 failed"
     sleep 0.3
-    timeout 5 xdotool click 1 || hx_fail "click at 901,201 failed"
+    result=$("$HX_FRAMEWATCH" after 901 201 700 400 200 \
+        $((wx - 40)) $((wy - 60)) $((ww + 80)) $((wh + 100)) 400 "$HX_WORK/after-$round.ppm")
+    status=$?
+    hx_log "$round sniff, frames after the click that ends it: $result"
+    if [ "$status" -ne 0 ]; then
+        [ -s "$HX_WORK/after-$round.ppm" ] && convert "$HX_WORK/after-$round.ppm" "$HX_WORK/after-$round.png" &&
+            hx_log "first other frame: $HX_WORK/after-$round.png"
+        hx_fail "after the $round sniff something else than the still picture, then the desktop showed"
+    fi
     hx_wait_gone '^Huelark Sniff$'
 done
 hx_shot after-sniff

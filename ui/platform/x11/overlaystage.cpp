@@ -7,10 +7,13 @@
 
 #include <QWindow>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,6 +38,16 @@ struct Stage {
     // is done with it even when one sniff follows another at once.
     xcb_window_t spare = 0;
     xcb_atom_t bypassCompositor = XCB_ATOM_NONE;
+    // The screen's compositing manager selection, and the property that
+    // picom (and compton before it) puts on the window that owns it.
+    xcb_atom_t compositorSelection = XCB_ATOM_NONE;
+    xcb_atom_t comptonVersion = XCB_ATOM_NONE;
+    bool shapes = false;
+    // The compositor is picom, which is kept from unredirecting the
+    // screen for the stage (show).
+    bool picom = false;
+    // The stage of the sniff before, kept off the screen (retire).
+    xcb_window_t retired = 0;
     // Hiding unmaps the stage too (xwaylandserver.h).
     bool xwayland = false;
     xcb_atom_t windowType = XCB_ATOM_NONE;
@@ -70,6 +83,46 @@ xcb_get_geometry_cookie_t askPlace(Stage& s, xcb_window_t id)
         }
     }
     return xcb_get_geometry(s.connection, id);
+}
+
+// The _NET_WM_CM_Sn selection of DISPLAY's screen.
+std::string compositorSelectionName()
+{
+    char* host = nullptr;
+    int display = 0;
+    int number = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &number))
+        number = 0;
+    std::free(host);
+    return "_NET_WM_CM_S" + std::to_string(number);
+}
+
+// Whether the compositing manager of the moment is picom: its selection
+// window bears COMPTON_VERSION. Off the click's path: at start and as a
+// sniff ends, for the next.
+bool compositorIsPicom(Stage& s)
+{
+    xcb_connection_t* c = s.connection;
+    if (s.compositorSelection == XCB_ATOM_NONE)
+        return false;
+    const auto owner = xcbReply(xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, s.compositorSelection), nullptr));
+    if (!owner || owner->owner == XCB_WINDOW_NONE)
+        return false;
+    // The name exists once a picom has run; nothing else is asked for it.
+    if (s.comptonVersion == XCB_ATOM_NONE) {
+        const char* const name = "COMPTON_VERSION";
+        const auto known = xcbReply(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr));
+        if (!known || known->atom == XCB_ATOM_NONE)
+            return false;
+        s.comptonVersion = known->atom;
+    }
+    const auto version = xcbReply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, owner->owner, s.comptonVersion, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr));
+    return version && version->type != XCB_ATOM_NONE;
 }
 
 // A stage window: one pixel large, off the screen, mapped.
@@ -108,7 +161,16 @@ void retire(Stage& s)
             s.connection,
             xcb_reparent_window_checked(s.connection, id, s.root, kAway, kAway).sequence);
     }
-    xcb_destroy_window(s.connection, s.window);
+    // picom with fading fades a window out where it last drew it, and may
+    // take the stage's move off the screen and its end in one go: it
+    // would fade the still picture out over the desktop. Under picom the
+    // stage goes a sniff later, long off the screen by then.
+    if (s.retired)
+        xcb_destroy_window(s.connection, std::exchange(s.retired, 0));
+    if (s.picom)
+        s.retired = s.window;
+    else
+        xcb_destroy_window(s.connection, s.window);
     s.hosted.clear();
     s.window = std::exchange(s.spare, makeStageWindow(s));
     xcb_flush(s.connection);
@@ -132,6 +194,10 @@ void prepare()
     s.root = screen->root;
     s.visual = screen->root_visual;
     s.bypassCompositor = atom(c, "_NET_WM_BYPASS_COMPOSITOR");
+    s.compositorSelection = atom(c, compositorSelectionName().c_str());
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    s.shapes = shape && shape->present;
+    s.picom = compositorIsPicom(s);
     s.xwayland = x11ServerIsXwayland(c);
     s.windowType = atom(c, "_NET_WM_WINDOW_TYPE");
     s.dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
@@ -185,7 +251,19 @@ void show()
     const auto root = xcbReply(xcb_get_geometry_reply(s->connection, asked, nullptr));
     if (!root)
         return;
-    if (s->bypassCompositor != XCB_ATOM_NONE) {
+    if (s->picom && s->shapes) {
+        // picom, told to unredirect where it can, unredirects the whole
+        // screen under a full-screen window and gives it back only once
+        // that window has gone: for a frame the server paints what the
+        // stage uncovers itself, without the compositor's desktop or
+        // shadows. It counts a shaped window as no full-screen one, and
+        // would follow the request to bypass it whatever the shape; so
+        // the stage is shaped to all it covers and asks nothing, and picom
+        // shows it as it shows a moved window, in its next frame.
+        const xcb_rectangle_t all = {0, 0, root->width, root->height};
+        xcb_shape_rectangles(s->connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED, s->window, 0, 0, 1, &all);
+    } else if (s->bypassCompositor != XCB_ATOM_NONE) {
         const std::uint32_t bypass = 1;
         xcb_change_property(s->connection, XCB_PROP_MODE_REPLACE, s->window, s->bypassCompositor,
                             XCB_ATOM_CARDINAL, 32, 1, &bypass);
@@ -258,9 +336,13 @@ void hide()
         xcb_map_window(s->connection, s->window);
     }
     xcb_flush(s->connection);
-    // A stage that has shown overlays is replaced by the spare.
-    if (!s->hosted.empty())
+    // A stage that has shown overlays is replaced by the spare, and goes
+    // with whatever shape it was given. A compositor started or replaced
+    // since is known by the next sniff.
+    if (!s->hosted.empty()) {
         retire(*s);
+        s->picom = compositorIsPicom(*s);
+    }
 }
 
 } // namespace OverlayStage

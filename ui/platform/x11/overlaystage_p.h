@@ -15,7 +15,9 @@
 // screen once the overlay is shown in it, and off again when the sniff
 // ends. While it is on the screen it asks compositors to bypass
 // compositing (_NET_WM_BYPASS_COMPOSITOR), which those that unredirect a
-// full-screen window honour.
+// full-screen window honour; save picom, which would unredirect the whole
+// screen and show it uncomposited for a frame as the sniff ends: picom is
+// kept compositing instead.
 #pragma once
 
 class QWindow;
