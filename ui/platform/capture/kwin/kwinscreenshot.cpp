@@ -444,13 +444,21 @@ QImage kwinRawPicture(const QByteArray& bytes, const QVariantMap& results,
     const std::optional<qsizetype> size = kwinRawPictureSize(results, output);
     if (!size || bytes.size() != *size)
         return {};
-    const QImage view(reinterpret_cast<const uchar*>(bytes.constData()),
-                      int(results.value(QStringLiteral("width")).toUInt()),
-                      int(results.value(QStringLiteral("height")).toUInt()),
-                      qsizetype(results.value(QStringLiteral("stride")).toUInt()),
-                      opaqueTwin(QImage::Format(results.value(QStringLiteral("format")).toUInt())));
-    // The picture owns its pixels: the bytes go when the capture ends.
-    if (view.format() == QImage::Format_RGB32)
-        return view.copy();
-    return view.convertToFormat(QImage::Format_RGB32);
+    const int width = int(results.value(QStringLiteral("width")).toUInt());
+    const int height = int(results.value(QStringLiteral("height")).toUInt());
+    const auto stride = qsizetype(results.value(QStringLiteral("stride")).toUInt());
+    const QImage::Format format =
+        opaqueTwin(QImage::Format(results.value(QStringLiteral("format")).toUInt()));
+    if (format != QImage::Format_RGB32) {
+        const QImage view(reinterpret_cast<const uchar*>(bytes.constData()), width, height, stride,
+                          format);
+        return view.convertToFormat(QImage::Format_RGB32);
+    }
+    // KWin's own format needs no conversion: the picture keeps a share of
+    // the bytes rather than a copy of a screen's worth of them, which
+    // costs as long as the pipe's read. A writer to either detaches it.
+    auto* kept = new QByteArray(bytes);
+    return QImage(
+        reinterpret_cast<const uchar*>(kept->constData()), width, height, stride, format,
+        [](void* share) { delete static_cast<QByteArray*>(share); }, kept);
 }
