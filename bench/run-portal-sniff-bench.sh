@@ -338,7 +338,8 @@ for kind in $kinds; do
                 printf "    release -> frame / floor     %.2fx  %s (floor: the program to the answer, then the floor)\n",
                     w, w <= 1.2 ? "met" : "NOT MET" }'
 done
-echo "== the stages (portal mode: KWin refuses the program first)"
+[ "$MODE" = kwin ] && exit 0
+echo "== the stages: KWin refuses the program first"
 echo "== KWin at $SIZE, the portal's picture: click on Sniff (after ${APPROACH} ms over it) to the overlay's first frame"
 for kind in $kinds; do
     echo "  $kind ($(sb_program_of "$kind" "$huelark"))"
