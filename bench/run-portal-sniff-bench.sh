@@ -24,12 +24,29 @@
 #                            its back end, the back end until the answer,
 #                            and the program from the answer to the frame.
 #
+#   answer -> first frame    beside each sniff, the floor: after the overlay
+#                            has closed, huelark_floorcapture asks for the
+#                            same picture and has it in memory, and the
+#                            program's time from the answer (the portal's
+#                            Response, or KWin's reply to CaptureScreen) to
+#                            the overlay's first frame is set beside the
+#                            floor's from its own answer to its picture:
+#                            the portal's file decoded by QImageReader, or
+#                            KWin's pipe read to its last byte. Both answers
+#                            are stamped by dbus-monitor. The goal: within
+#                            1.2 times the floor's median.
+#
+# MODE=portal (the default) leaves KWin's permission checks on, so that
+# KWin refuses the program and the portal gives the picture; MODE=kwin
+# turns them off, so that the program takes KWin's own pointer-free copy,
+# as the installed program does.
+#
 # KWin decorates the main window: the Sniff button lies 300, 45 into the
 # window's own surface, which starts below the title bar.
 #
 # Usage, from the source folder:  bench/run-portal-sniff-bench.sh
-# Environment: BUILD_DIR (build/default), where huelark and the fake input
-# tool huelark_fakeinput are built; HUELARK=another huelark binary (a
+# Environment: BUILD_DIR (build/default), where huelark, the fake input
+# tool huelark_fakeinput and huelark_floorcapture are built; MODE (portal); HUELARK=another huelark binary (a
 # release build's, say); COMPARE=another binary that starts in turn with
 # it; SIZE (1920x1080), STARTS (3), LATER (4), APPROACH (300); KEEP=1 keeps
 # the work folder and its logs. Run benchmarks one at a time on a shared
@@ -93,6 +110,28 @@ bus_stages()
         "$WORK/logs/marks.log"
 }
 
+# The time of the first answer on the bus after the time $1: in portal mode
+# the portal's Response, in kwin mode KWin's reply to a CaptureScreen call.
+answer_after()
+{
+    awk -v after="$1" -v mode="$MODE" '
+        /^method call time=/ { split($3, t, "="); time = t[2] }
+        /^method return time=/ { split($3, t, "="); time = t[2] }
+        /^signal time=/ { split($2, t, "="); time = t[2] }
+        time <= after { next }
+        mode == "portal" && /interface=org.freedesktop.portal.Request; member=Response/ {
+            print time; exit }
+        mode == "kwin" && !serial && /interface=org.kde.KWin.ScreenShot2; member=CaptureScreen/ {
+            for (i = 1; i <= NF; i++) {
+                if ($i ~ /^serial=/) serial = substr($i, 8)
+                if ($i ~ /^sender=/) sender = substr($i, 8)
+            }
+            next }
+        serial && /^method return/ && index($0, "destination=" sender " ") &&
+            index($0, "reply_serial=" serial) { print time; exit }' \
+        "$WORK/logs/marks.log"
+}
+
 # The pointer tool's command $1, answered with ok.
 point()
 {
@@ -110,7 +149,9 @@ run_session()
     export WAYLAND_DISPLAY=huelark-kwin QT_QPA_PLATFORM=wayland
     ws_start_bus "$work" || { ws_say "no session bus"; return 77; }
     ws_start_pipewire "$work" || { ws_say "PipeWire did not come up"; return 77; }
-    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width "${SIZE%x*}" --height "${SIZE#*x}" \
+    local checks=()
+    [ "$MODE" = kwin ] && checks=(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1)
+    env "${checks[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width "${SIZE%x*}" --height "${SIZE#*x}" \
         --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$work/logs/kwin.log" 2>&1 &
     if ! { ws_wait_for 300 ws_bus_name_owned org.kde.KWin && ws_wait_for 300 kwin_scripting_answers; }; then
         ws_say "KWin did not come up"
@@ -122,7 +163,8 @@ run_session()
 
     dbus-monitor --session "type='method_call',member='NameHasOwner'" \
         "type='method_call',member='Screenshot'" "interface='org.kde.KWin.ScreenShot2'" \
-        "interface='org.freedesktop.portal.Request'" >"$work/logs/marks.log" 2>&1 &
+        "interface='org.freedesktop.portal.Request'" "type='method_return'" \
+        >"$work/logs/marks.log" 2>&1 &
     cat >"$work/watch.js" <<'EOF'
 function mark(what) {
     callDBus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -211,6 +253,20 @@ EOF
                 point press && point release || return 1
                 [ -n "$(wait_mark "$shown" huelark.closed 100 0.1)" ] ||
                     ws_say "$kind: the overlay stayed up"
+                # The floor for the same picture, once the overlay is gone.
+                local before answer floor
+                answer=$(answer_after "$released")
+                before=$EPOCHREALTIME
+                floor=$("$work/floorcapture" "$MODE" 2>>"$work/logs/floorcapture.log") ||
+                    { ws_say "the floor took no picture"; continue; }
+                local floor_answer floor_done
+                floor_answer=$(answer_after "$before")
+                floor_done=$(awk '{ print $4 }' <<<"$floor")
+                [ -n "$answer" ] && [ -n "$floor_answer" ] &&
+                    awk -v k="$kind" -v w="$which" -v r="$released" -v s="$shown" -v a="$answer" \
+                        -v fa="$floor_answer" -v fd="$floor_done" 'BEGIN {
+                        printf "%s %s %.1f %.1f %.1f %.1f\n", k, w, (s - r) * 1000, (s - a) * 1000,
+                            (fd - fa) * 1000, (a - r) * 1000 }' >>"$work/pairs"
             done
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
@@ -230,6 +286,8 @@ STARTS=${STARTS:-3}
 LATER=${LATER:-4}
 APPROACH=${APPROACH:-300}
 SIZE=${SIZE:-1920x1080}
+MODE=${MODE:-portal}
+case $MODE in portal | kwin) ;; *) echo "MODE is portal or kwin" >&2; exit 2 ;; esac
 for tool in kwin_wayland pipewire dbus-daemon dbus-monitor dbus-send; do
     command -v "$tool" >/dev/null || ws_skip "$tool is not installed"
 done
@@ -245,11 +303,43 @@ work=$(mktemp -d)
 ws_copy_shell "$work"
 cp "$self" "$work/bench.sh"
 cp "$fakeinput" "$work/fakeinput"
+cp "$BUILD_DIR/bench/huelark_floorcapture" "$work/floorcapture" ||
+    { echo "missing huelark_floorcapture (build it first)" >&2; exit 1; }
 cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
 kinds=$(sb_stage_programs "$work" "$huelark") || exit 1
 ws_run_clean "$work" "$user" STARTS="$STARTS" LATER="$LATER" APPROACH="$APPROACH" SIZE="$SIZE" \
-    KINDS="$kinds" bash "$work/bench.sh" --session "$work" ||
+    KINDS="$kinds" MODE="$MODE" bash "$work/bench.sh" --session "$work" ||
     { ws_print_logs "$work"; exit 1; }
+if [ "$MODE" = kwin ]; then
+    echo "== KWin at $SIZE, KWin's own picture: from KWin's answer to the overlay's first frame, beside the pipe read to its last byte"
+else
+    echo "== KWin at $SIZE, the portal's picture: from the portal's answer to the overlay's first frame, beside QImageReader's decode of its file"
+fi
+for kind in $kinds; do
+    echo "  $kind ($(sb_program_of "$kind" "$huelark"))"
+    for part in "release -> frame:3" "answer -> frame:4" "floor, answer -> picture:5"; do
+        printf '    %-28s ' "${part%:*}"
+        awk -v k="$kind" -v c="${part##*:}" '$1 == k { print $c }' "$work/pairs" 2>/dev/null | sb_summary
+        echo
+    done
+    # The floor of the whole sniff: the program's own way to the answer,
+    # then the floor's from the answer on.
+    awk -v k="$kind" '$1 == k { print $4, $5, $3, $6 + $5 }' "$work/pairs" 2>/dev/null |
+        awk 'function median(a, n,    i, j, t) {
+                for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) {
+                    t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+                return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+            { n++; span[n] = $1; floor[n] = $2; whole[n] = $3; floorwhole[n] = $4 }
+            END {
+                if (!n || !median(floor, n) || !median(floorwhole, n)) { print "    no ratio"; exit }
+                r = median(span, n) / median(floor, n)
+                printf "    answer -> frame / floor      %.2fx  %s (goal 1.2x)\n", r, r <= 1.2 ? "met" : "NOT MET"
+                w = median(whole, n) / median(floorwhole, n)
+                printf "    release -> frame / floor     %.2fx  %s (floor: the program to the answer, then the floor)\n",
+                    w, w <= 1.2 ? "met" : "NOT MET" }'
+done
+[ "$MODE" = kwin ] && exit 0
+echo "== the stages: KWin refuses the program first"
 echo "== KWin at $SIZE, the portal's picture: click on Sniff (after ${APPROACH} ms over it) to the overlay's first frame"
 for kind in $kinds; do
     echo "  $kind ($(sb_program_of "$kind" "$huelark"))"

@@ -2,7 +2,9 @@
 #include "platform/backingstorewarmup.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <system_error>
 
@@ -12,6 +14,14 @@ void BackingStoreWarmUp::start(QWidget* window)
     if (!store || m_toucher.joinable())
         return;
     store->resize(window->size());
+    // A Wayland backing store makes its shared-memory buffer only when a
+    // paint begins, which would then wait for it and for its pages on the
+    // way to the window's first frame. A paint of nothing makes it now,
+    // touches none of it and shows nothing.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        store->beginPaint(QRegion());
+        store->endPaint();
+    }
     QPaintDevice* device = store->paintDevice();
     if (!device || device->devType() != QInternal::Image)
         return;

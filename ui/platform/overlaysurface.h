@@ -49,8 +49,7 @@ public:
     // The flags a covering window is made with.
     virtual Qt::WindowFlags windowFlags() const = 0;
     // Whether a covering window and its backing store can be made before
-    // the capture, unmapped so that the capture cannot see them. A window
-    // of a Wayland client is made only when it is shown.
+    // the capture, unmapped so that the capture cannot see them.
     virtual bool madeBeforeCapture() const = 0;
 
     // Once, when the program's first window is made: whatever a compositor

@@ -133,12 +133,12 @@ void TestCaptureBackend::abilities_data()
         << "wayland"
         << "wayland"
         << "wayland-0"
-        << "overlay when shown, pointer unknown, full screen, position unknown, no teardown";
+        << "overlay before capture, pointer unknown, full screen, position unknown, no teardown";
     QTest::newRow("wayland-egl plugin")
         << "wayland-egl"
         << ""
         << "wayland-1"
-        << "overlay when shown, pointer unknown, full screen, position unknown, no teardown";
+        << "overlay before capture, pointer unknown, full screen, position unknown, no teardown";
 }
 
 void TestCaptureBackend::abilities()

@@ -574,9 +574,10 @@ void TestSniff::captureNeverSeesTheOverlay()
 
 void TestSniff::desktopThatPlacesNoWindow()
 {
-    // A Wayland client's desktop: the overlay is made after the capture,
-    // the sniff starts at the centre until the pointer moves, and the
-    // desktop is asked to cover the screen with the overlay.
+    // A Wayland client's desktop: the overlay is made before the capture
+    // but not shown during it, the sniff starts at the centre until the
+    // pointer moves, and the desktop is asked to cover the screen with the
+    // overlay.
     SniffWindow w;
     services().desktop.pointerKnownBeforeMove = false;
     w.fakes.overlay.coverWhenShown();
@@ -589,7 +590,8 @@ void TestSniff::desktopThatPlacesNoWindow()
         releaseAt(pick, kStart);
     });
     QVERIFY(w.ran);
-    QCOMPARE(capture.overlaysMade, 0);
+    QCOMPARE(capture.overlaysMade, 1);
+    QCOMPARE(capture.overlaysSeen, 0);
 #ifndef HUELARK_OVERLAY_WINDOWED
     QVERIFY(fullScreen);
 #endif

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sniff's covering windows for a Wayland client, which can neither
 // place a window nor keep it on top: the compositor is handed each one to
-// cover its screen with, and makes it only when it is shown.
+// cover its screen with, and maps it only when it is shown.
 #pragma once
 
 #include "platform/overlaysurface.h"
@@ -15,7 +15,9 @@ public:
     bool coversFractional() const { return m_coverFractional; }
 
     Qt::WindowFlags windowFlags() const override;
-    bool madeBeforeCapture() const override { return false; }
+    // Made early, a window has a surface of no role, which no compositor
+    // shows, and its backing store's buffer is ready for the first frame.
+    bool madeBeforeCapture() const override { return true; }
     void place(CoveringWindow&, const QScreen&) override {}
     void expect(CoveringWindow&) override {}
     void show(CoveringWindow& overlay, QScreen& screen, OverlayShow how) override;

@@ -60,12 +60,13 @@ struct OutputCopy {
     std::unique_ptr<QDBusPendingCallWatcher> answer;
     QVariantMap results;
     std::optional<qsizetype> size; // known from the answer
-    QByteArray bytes;
+    QByteArray bytes;              // room for one byte more than the picture while it is read
+    qsizetype got = 0;
     bool answered = false;
     bool failed = false;
     bool refused = false;
 
-    bool settled() const { return failed || (answered && size && bytes.size() >= *size); }
+    bool settled() const { return failed || (answered && size && got >= *size); }
 
     // KWin's answer says how many bytes come, or why none will.
     void takeAnswer()
@@ -83,7 +84,9 @@ struct OutputCopy {
             failed = true;
             return;
         }
-        bytes.reserve(*size);
+        // Read straight into the picture's bytes, with room for the one
+        // byte too many that tells a picture larger than KWin said.
+        bytes.resize(*size + 1);
         readable->setEnabled(true);
         read();
     }
@@ -98,22 +101,20 @@ struct OutputCopy {
             readable->setEnabled(false);
             return;
         }
-        char chunk[1 << 16];
         for (;;) {
-            const qsizetype wanted = std::min<qsizetype>(sizeof chunk, *size - bytes.size() + 1);
-            const ssize_t got = ::read(pipe.get(), chunk, size_t(wanted));
-            if (got > 0) {
-                bytes.append(chunk, got);
-                if (bytes.size() > *size) {
+            const ssize_t n = ::read(pipe.get(), bytes.data() + got, size_t(*size + 1 - got));
+            if (n > 0) {
+                got += n;
+                if (got > *size) {
                     failed = true;
                     readable->setEnabled(false);
                     return;
                 }
                 continue;
             }
-            if (got < 0 && errno == EINTR)
+            if (n < 0 && errno == EINTR)
                 continue;
-            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
                 readable->setEnabled(false);
                 if (!settled())
                     failed = true;
@@ -213,12 +214,16 @@ public:
     bool over() const { return m_over; }
 
     // Each output's picture, in order, or none when any output gave none.
-    QList<QImage> pictures() const
+    // Nothing more is read from the pipes.
+    QList<QImage> pictures()
     {
         QList<QImage> pictures;
         for (const auto& copy : m_copies) {
+            if (copy->readable)
+                copy->readable->setEnabled(false);
             if (!copy->settled() || copy->failed)
                 return {};
+            copy->bytes.truncate(copy->got);
             QImage picture = kwinRawPicture(copy->bytes, copy->results, copy->output);
             if (picture.isNull())
                 return {};
@@ -444,13 +449,21 @@ QImage kwinRawPicture(const QByteArray& bytes, const QVariantMap& results,
     const std::optional<qsizetype> size = kwinRawPictureSize(results, output);
     if (!size || bytes.size() != *size)
         return {};
-    const QImage view(reinterpret_cast<const uchar*>(bytes.constData()),
-                      int(results.value(QStringLiteral("width")).toUInt()),
-                      int(results.value(QStringLiteral("height")).toUInt()),
-                      qsizetype(results.value(QStringLiteral("stride")).toUInt()),
-                      opaqueTwin(QImage::Format(results.value(QStringLiteral("format")).toUInt())));
-    // The picture owns its pixels: the bytes go when the capture ends.
-    if (view.format() == QImage::Format_RGB32)
-        return view.copy();
-    return view.convertToFormat(QImage::Format_RGB32);
+    const int width = int(results.value(QStringLiteral("width")).toUInt());
+    const int height = int(results.value(QStringLiteral("height")).toUInt());
+    const auto stride = qsizetype(results.value(QStringLiteral("stride")).toUInt());
+    const QImage::Format format =
+        opaqueTwin(QImage::Format(results.value(QStringLiteral("format")).toUInt()));
+    if (format != QImage::Format_RGB32) {
+        const QImage view(reinterpret_cast<const uchar*>(bytes.constData()), width, height, stride,
+                          format);
+        return view.convertToFormat(QImage::Format_RGB32);
+    }
+    // KWin's own format needs no conversion: the picture keeps a share of
+    // the bytes rather than a copy of a screen's worth of them, which
+    // costs as long as the pipe's read. A writer to either detaches it.
+    auto* kept = new QByteArray(bytes);
+    return QImage(
+        reinterpret_cast<const uchar*>(kept->constData()), width, height, stride, format,
+        [](void* share) { delete static_cast<QByteArray*>(share); }, kept);
 }

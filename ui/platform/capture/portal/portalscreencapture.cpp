@@ -282,11 +282,14 @@ QImage PortalScreenCapture::pictureOf(const QVariantMap& results, timespec reque
     const QUrl uri(results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         return fail(Outcome::BadImage);
-    const QImage picture = takePortalPicture(uri.toLocalFile(), requestStart, portalPictureRules());
+    QImage picture = takePortalPicture(uri.toLocalFile(), requestStart, portalPictureRules());
     if (picture.isNull())
         return fail(Outcome::BadImage);
     m_lastOutcome = Outcome::Captured;
-    return picture.convertToFormat(QImage::Format_RGB32);
+    // In place: a decoded picture with alpha becomes opaque in the same
+    // pixels, without a second screen's worth of them.
+    picture.convertTo(QImage::Format_RGB32);
+    return picture;
 }
 
 QString PortalScreenCapture::failureText() const
@@ -371,7 +374,9 @@ QImage screenPart(const QImage& desktop, const QRect& virtualGeometry, const QRe
     const int top = int(std::lround(offset.y() * scaleY));
     const int right = int(std::lround((offset.x() + screenGeometry.width()) * scaleX));
     const int bottom = int(std::lround((offset.y() + screenGeometry.height()) * scaleY));
-    QImage part = desktop.copy(QRect(left, top, right - left, bottom - top) & desktop.rect());
+    const QRect area = QRect(left, top, right - left, bottom - top) & desktop.rect();
+    // A screen that is the whole desktop shares its pixels.
+    QImage part = area == desktop.rect() ? desktop : desktop.copy(area);
     if (!part.isNull() && part.size() != device && part.width() >= device.width() &&
         part.height() >= device.height())
         part = part.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
