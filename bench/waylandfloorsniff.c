@@ -3,14 +3,15 @@
 // does what a click on Sniff does, so that the sniff can be measured
 // against it side by side on the same sway.
 //
-// A window of its own (app_id "huelark-floorsniff"), which sway tiles. At
-// start, for every output: a shared-memory buffer of the size that
-// screencopy asks for, every page touched, and a full-screen toplevel on
-// that output, configured but not yet mapped. A release in the window
-// copies every output into its buffer and, as each copy is ready, attaches
-// it to that output's toplevel, which maps it: the picture is the
-// overlay's first frame. A release on an overlay takes every overlay down
-// again and makes the next ones ready.
+// A window of its own (app_id "huelark-floorsniff"), which sway tiles. As
+// the pointer enters it (the hint the program has too), for every output: a
+// shared-memory buffer of the size that screencopy asks for, every page
+// touched, and a full-screen toplevel on that output, configured but not
+// yet mapped. A release in the window copies every output into its buffer
+// and, as each copy is ready, attaches it to that output's toplevel, which
+// maps it: the picture is the overlay's first frame. A release on an
+// overlay takes every overlay down and gives the memory back, as the
+// program does.
 //
 // Usage: huelark_waylandfloorsniff   (runs until killed)
 #define _GNU_SOURCE
@@ -61,6 +62,7 @@ struct Floor {
     int windowBufferWidth, windowBufferHeight;
     struct wl_surface* entered;
     int windowWidth, windowHeight;
+    int prepared;
 };
 
 static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
@@ -221,6 +223,11 @@ static void dropOverlay(struct Overlay* o)
     o->toplevel = NULL;
     o->xdg = NULL;
     o->surface = NULL;
+    if (o->buffer) {
+        wl_buffer_destroy(o->buffer);
+        munmap(o->memory, o->size);
+        o->buffer = NULL;
+    }
 }
 
 // --- the window that is clicked
@@ -267,6 +274,14 @@ static void pointerEnter(void* data, struct wl_pointer* pointer, uint32_t serial
     struct Floor* f = data;
     (void)pointer, (void)serial, (void)x, (void)y;
     f->entered = surface;
+    // The pointer's arrival is the hint, as it is the program's.
+    if (surface == f->window && !f->prepared) {
+        f->prepared = 1;
+        for (int i = 0; i < f->outputs; ++i) {
+            capture(&f->overlays[i]);
+            makeOverlay(&f->overlays[i]);
+        }
+    }
 }
 static void pointerLeave(void* data, struct wl_pointer* pointer, uint32_t serial,
                          struct wl_surface* surface)
@@ -289,16 +304,15 @@ static void pointerButton(void* data, struct wl_pointer* pointer, uint32_t seria
         return;
     if (f->entered == f->window) {
         for (int i = 0; i < f->outputs; ++i)
-            if (!f->overlays[i].shown && !f->overlays[i].frame)
+            if (f->overlays[i].buffer && !f->overlays[i].shown && !f->overlays[i].frame)
                 capture(&f->overlays[i]);
         wl_display_flush(f->display);
         return;
     }
-    // A release on an overlay ends the sniff.
-    for (int i = 0; i < f->outputs; ++i) {
+    // A release on an overlay ends the sniff and gives everything back.
+    for (int i = 0; i < f->outputs; ++i)
         dropOverlay(&f->overlays[i]);
-        makeOverlay(&f->overlays[i]);
-    }
+    f->prepared = 0;
     f->entered = NULL;
     wl_display_flush(f->display);
 }
@@ -348,21 +362,6 @@ int main(void)
     }
     xdg_wm_base_add_listener(f.wm, &wmListener, &f);
     wl_seat_add_listener(f.seat, &seatListener, &f);
-
-    // Every output's buffer, as screencopy asks for it.
-    for (int i = 0; i < f.outputs; ++i)
-        capture(&f.overlays[i]);
-    while (1) {
-        int all = 1;
-        for (int i = 0; i < f.outputs; ++i)
-            all = all && f.overlays[i].buffer;
-        if (all)
-            break;
-        if (wl_display_dispatch(f.display) < 0)
-            return 1;
-    }
-    for (int i = 0; i < f.outputs; ++i)
-        makeOverlay(&f.overlays[i]);
 
     f.window = wl_compositor_create_surface(f.compositor);
     f.windowXdg = xdg_wm_base_get_xdg_surface(f.wm, f.window);
