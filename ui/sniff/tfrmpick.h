@@ -147,11 +147,15 @@ private:
     // one to one, a surface of the program's own shows it over the window
     // (OverlaySurface::coverStill).
     void watchShown();
+    // Shows the window through the overlay surface, then watchShown.
+    void showAs(QScreen& screen, OverlayShow how);
 
     std::unique_ptr<StillBackground> m_background;
     // The still shown over the window, which then paints beneath it as
     // ever, unseen.
     std::unique_ptr<StillBackground> m_cover;
+    // While the cover's own expose is delivered.
+    bool m_exposingCover = false;
     ModalLoop m_modal;
     BackingStoreWarmUp m_warmUp;
     ExposeCoalescing m_exposes;

@@ -15,12 +15,14 @@ public:
     bool coversFractional() const { return m_coverFractional; }
 
     Qt::WindowFlags windowFlags() const override;
+    void prepare() override;
     bool madeBeforeCapture() const override { return false; }
     void place(CoveringWindow&, const QScreen&) override {}
     void expect(CoveringWindow&) override {}
     void show(CoveringWindow& overlay, QScreen& screen, OverlayShow how) override;
     std::unique_ptr<StillBackground> coverStill(CoveringWindow& overlay,
                                                 const QImage& still) override;
+    bool showsStillAbove(const QImage& still) const override;
     void hide(CoveringWindow&) override {}
     // A Wayland backing store may take a fresh buffer on a paint that is
     // never put to the compositor.
