@@ -117,10 +117,12 @@ void PickImage::paintEvent(QPaintEvent* event)
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
 
     const QRect picture = m_picture.rect();
-    // Where the window system shows the picture over this control, with
-    // the preview on it, painting them here as well would only delay the
-    // window's first frame by a copy of the whole picture.
-    const bool shownAbove = m_background != nullptr;
+    // Where a surface above this control shows the picture with the
+    // preview on it, painting them here as well would only delay the
+    // window's first frame by a copy of the whole picture. (A server-side
+    // background is painted over by every flush of the window, so the
+    // picture is painted beneath it as ever.)
+    const bool shownAbove = m_shownAbove;
     for (const QRect& logical : event->region()) {
         const QRect area = deviceCovering(logical, ratio);
         const QRect inside = area & picture;
@@ -189,6 +191,7 @@ TFrmPick::~TFrmPick()
 {
     FocusReturn::giveBack();
     ImgPick->SetBackground(m_background.get());
+    ImgPick->SetShownAbove(false);
     m_cover.reset();
     services().overlay->hide(*this);
     WaitPrepared();
@@ -259,6 +262,7 @@ void TFrmPick::watchShown()
         m_cover = services().overlay->coverStill(*this, ImgPick->Picture());
         if (m_cover) {
             ImgPick->SetBackground(m_cover.get());
+            ImgPick->SetShownAbove(true);
             // Sized now, the backing store is not repainted whole by its
             // first paint, which then covers only what an expose asks for
             // (eventFilter).

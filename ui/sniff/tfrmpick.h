@@ -55,6 +55,9 @@ public:
     // Where the window system shows the picture by itself, the preview is
     // drawn straight over it and this control paints nothing. Not owned.
     void SetBackground(StillBackground* background) { m_background = background; }
+    // Whether a surface above this control shows the picture and the
+    // preview, so that its paint need draw neither.
+    void SetShownAbove(bool above) { m_shownAbove = above; }
     // Draws the preview again where the window system has shown the
     // picture over it.
     void RestorePreview();
@@ -89,6 +92,7 @@ private:
     QImage m_preview;
     QRect m_previewRect;
     StillBackground* m_background = nullptr;
+    bool m_shownAbove = false;
 };
 
 // The covering window of one screen. The first is shown modally with its
