@@ -2,7 +2,7 @@
 // An outside Wayland client for the Wayland sniff benchmark, on sway: it
 // clicks as a user does and sees the overlay as the compositor does.
 //
-//   huelark_waylandsniffwatch WIDTH HEIGHT X Y HOLD APPROACH
+//   huelark_waylandsniffwatch WIDTH HEIGHT X Y HOLD APPROACH [WINDOWS]
 //   huelark_waylandsniffwatch move WIDTH HEIGHT X Y
 //
 // Moves the pointer of a virtual pointer device (the layout is WIDTH x
@@ -11,7 +11,8 @@
 // reaches the compositor). Prints the ms from the release to sway's
 // "new window" event, which sway sends when it maps a window, that is when
 // the window has committed its first frame; the frame is on the output at
-// the output's next refresh after that. Then clicks again, which takes a
+// the output's next refresh after that; with WINDOWS (1 unless given), to
+// the last of that many, one overlay per output. Then clicks again, which takes a
 // colour and ends the sniff, and waits for the overlay to close. Prints
 // "timeout" where no window comes within 10 s. Needs WAYLAND_DISPLAY and
 // SWAYSOCK. The second form only moves the pointer.
@@ -19,6 +20,7 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -149,14 +151,16 @@ int main(int argc, char** argv)
     if (moveOnly) {
         ++argv;
         --argc;
-    } else if (argc != 7) {
-        std::fprintf(stderr, "usage: %s [move] WIDTH HEIGHT X Y [HOLD APPROACH]\n", argv[0]);
+    } else if (argc != 7 && argc != 8) {
+        std::fprintf(stderr, "usage: %s [move] WIDTH HEIGHT X Y [HOLD APPROACH [WINDOWS]]\n",
+                     argv[0]);
         return 2;
     }
     const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
     const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
     const int hold = moveOnly ? 0 : std::atoi(argv[5]);
     const int approach = moveOnly ? 0 : std::atoi(argv[6]);
+    const int windows = argc == 8 ? std::max(1, std::atoi(argv[7])) : 1;
     const char* swaysock = std::getenv("SWAYSOCK");
 
     wl_display* display = wl_display_connect(nullptr);
@@ -212,16 +216,19 @@ int main(int argc, char** argv)
 
     click(hold);
     const Clock::time_point released = Clock::now();
-    if (!waitForChange(ipc, "new", released + std::chrono::seconds(10))) {
-        std::printf("timeout\n");
-        return 1;
-    }
+    for (int window = 0; window < windows; ++window)
+        if (!waitForChange(ipc, "new", released + std::chrono::seconds(10))) {
+            std::printf("timeout\n");
+            return 1;
+        }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - released).count();
     // The overlay takes a moment to take the pointer; the click that ends
     // the sniff waits for it.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     click(0);
-    const bool closed = waitForChange(ipc, "close", Clock::now() + std::chrono::seconds(10));
+    bool closed = true;
+    for (int window = 0; window < windows && closed; ++window)
+        closed = waitForChange(ipc, "close", Clock::now() + std::chrono::seconds(10));
     std::printf("%.2f%s\n", ms, closed ? "" : " (overlay left up)");
     zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_disconnect(display);

@@ -81,6 +81,13 @@ public:
         (void)still;
         return nullptr;
     }
+    // Whether coverStill will show `still` above the window whatever the
+    // window paints, so that the window need paint nothing of it.
+    virtual bool showsStillAbove(const QImage& still) const
+    {
+        (void)still;
+        return false;
+    }
     // Takes what show put on the screen for `overlay` off it again, as the
     // overlay goes.
     virtual void hide(CoveringWindow& overlay) = 0;

@@ -5,6 +5,7 @@
 #include "platform/screencapture.h"
 #include "platform/services.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -116,17 +117,23 @@ void PickImage::paintEvent(QPaintEvent* event)
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
 
     const QRect picture = m_picture.rect();
+    // Where a surface above this control shows the picture with the
+    // preview on it, painting them here as well would only delay the
+    // window's first frame by a copy of the whole picture. (A server-side
+    // background is painted over by every flush of the window, so the
+    // picture is painted beneath it as ever.)
+    const bool shownAbove = m_shownAbove;
     for (const QRect& logical : event->region()) {
         const QRect area = deviceCovering(logical, ratio);
         const QRect inside = area & picture;
-        if (!inside.isEmpty())
+        if (!inside.isEmpty() && !shownAbove)
             painter.drawImage(inside, m_picture, inside);
         if (inside != area) {
             for (const QRect& beyond : QRegion(area) - QRegion(inside))
                 painter.fillRect(beyond, Qt::black);
         }
     }
-    if (!m_preview.isNull())
+    if (!m_preview.isNull() && !shownAbove)
         painter.drawImage(m_previewRect, m_preview, m_preview.rect());
 }
 
@@ -184,6 +191,7 @@ TFrmPick::~TFrmPick()
 {
     FocusReturn::giveBack();
     ImgPick->SetBackground(m_background.get());
+    ImgPick->SetShownAbove(false);
     m_cover.reset();
     services().overlay->hide(*this);
     WaitPrepared();
@@ -220,8 +228,24 @@ void TFrmPick::ExpectShow()
 
 void TFrmPick::ShowOver(QScreen* screen)
 {
-    services().overlay->show(*this, *screen, OverlayShow::BeforeLast);
+    showAs(*screen, OverlayShow::BeforeLast);
+}
+
+void TFrmPick::showAs(QScreen& screen, OverlayShow how)
+{
+    // Where a surface of the window system's will show the still above the
+    // window, the show marks nothing for Qt to paint: the window's first
+    // frame is then the one pixel its first expose asks for (eventFilter),
+    // not the whole window painted first.
+    const bool above = !m_background && services().overlay->showsStillAbove(ImgPick->Picture());
+    if (above)
+        setAttribute(Qt::WA_UpdatesDisabled, true);
+    services().overlay->show(*this, screen, how);
+    if (above)
+        setAttribute(Qt::WA_UpdatesDisabled, false);
     watchShown();
+    if (above && !m_cover)
+        update();
 }
 
 void TFrmPick::watchShown()
@@ -238,6 +262,12 @@ void TFrmPick::watchShown()
         m_cover = services().overlay->coverStill(*this, ImgPick->Picture());
         if (m_cover) {
             ImgPick->SetBackground(m_cover.get());
+            ImgPick->SetShownAbove(true);
+            // Sized now, the backing store is not repainted whole by its
+            // first paint, which then covers only what an expose asks for
+            // (eventFilter).
+            if (QBackingStore* store = backingStore())
+                store->resize(size());
             // The cover comes onto the screen with the window's next
             // frame, which a repaint of one pixel brings where the window
             // has already shown its first.
@@ -250,9 +280,7 @@ void TFrmPick::ShowModal(QScreen* screen)
 {
     setWindowModality(Qt::ApplicationModal);
     // The overlays of the other screens are shown before this one.
-    services().overlay->show(*this, *screen,
-                             m_background ? OverlayShow::LastOverStill : OverlayShow::Last);
-    watchShown();
+    showAs(*screen, m_background ? OverlayShow::LastOverStill : OverlayShow::Last);
     m_modal.run();
 }
 
@@ -265,6 +293,18 @@ bool TFrmPick::eventFilter(QObject* watched, QEvent* event)
         // the preview is the program's to draw.
         if (window->isExposed())
             ImgPick->RestorePreview();
+        return true;
+    }
+    if (watched == window && event->type() == QEvent::Expose && m_cover && !m_exposingCover &&
+        window->isExposed()) {
+        // The cover shows the picture and the preview over the window: Qt
+        // need paint no more than one pixel for the window to have the
+        // frame that brings the cover onto the screen. A whole window's
+        // paint would clear every pixel of a fresh buffer first.
+        m_exposingCover = true;
+        QExposeEvent onePixel(QRegion(0, 0, 1, 1));
+        QCoreApplication::sendEvent(window, &onePixel);
+        m_exposingCover = false;
         return true;
     }
     if (watched == window && m_exposes.holdBack(*window, *event))

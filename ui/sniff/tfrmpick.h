@@ -55,6 +55,9 @@ public:
     // Where the window system shows the picture by itself, the preview is
     // drawn straight over it and this control paints nothing. Not owned.
     void SetBackground(StillBackground* background) { m_background = background; }
+    // Whether a surface above this control shows the picture and the
+    // preview, so that its paint need draw neither.
+    void SetShownAbove(bool above) { m_shownAbove = above; }
     // Draws the preview again where the window system has shown the
     // picture over it.
     void RestorePreview();
@@ -89,6 +92,7 @@ private:
     QImage m_preview;
     QRect m_previewRect;
     StillBackground* m_background = nullptr;
+    bool m_shownAbove = false;
 };
 
 // The covering window of one screen. The first is shown modally with its
@@ -147,11 +151,15 @@ private:
     // one to one, a surface of the program's own shows it over the window
     // (OverlaySurface::coverStill).
     void watchShown();
+    // Shows the window through the overlay surface, then watchShown.
+    void showAs(QScreen& screen, OverlayShow how);
 
     std::unique_ptr<StillBackground> m_background;
     // The still shown over the window, which then paints beneath it as
     // ever, unseen.
     std::unique_ptr<StillBackground> m_cover;
+    // While the cover's own expose is delivered.
+    bool m_exposingCover = false;
     ModalLoop m_modal;
     BackingStoreWarmUp m_warmUp;
     ExposeCoalescing m_exposes;

@@ -33,9 +33,33 @@ struct StillSubsurfaceObjects {
     wl_buffer* buffer = nullptr;
     void* memory = MAP_FAILED;
     std::size_t size = 0;
+    // Where the buffer is the capture's own memory, which must stay as it
+    // was copied: the preview then lies on a surface of its own above it,
+    // in memory of its own.
+    bool shared = false;
+    wl_surface* preview = nullptr;
+    wl_subsurface* previewSubsurface = nullptr;
+    wl_shm_pool* previewPool = nullptr;
+    wl_buffer* previewBuffer = nullptr;
+    void* previewMemory = MAP_FAILED;
+    std::size_t previewSize = 0;
+    QSize previewCapacity;
+    QSize previewBufferSize;
+    // The globals and the queue are the program's, kept (borrowGlobals).
+    bool borrowsGlobals = false;
 
     ~StillSubsurfaceObjects()
     {
+        if (previewSubsurface)
+            wl_subsurface_destroy(previewSubsurface);
+        if (preview)
+            wl_surface_destroy(preview);
+        if (previewBuffer)
+            wl_buffer_destroy(previewBuffer);
+        if (previewPool)
+            wl_shm_pool_destroy(previewPool);
+        if (previewMemory != MAP_FAILED)
+            munmap(previewMemory, previewSize);
         if (viewport)
             wp_viewport_destroy(viewport);
         if (subsurface)
@@ -46,6 +70,10 @@ struct StillSubsurfaceObjects {
             wl_buffer_destroy(buffer);
         if (memory != MAP_FAILED)
             munmap(memory, size);
+        if (borrowsGlobals) {
+            wl_display_flush(display);
+            return;
+        }
         if (viewporter)
             wp_viewporter_destroy(viewporter);
         if (shm)
@@ -109,6 +137,41 @@ bool bindGlobals(StillSubsurfaceObjects& o, wl_display* display)
     if (wl_display_roundtrip_queue(display, o.queue) < 0)
         return false;
     return o.compositor && o.subcompositor && o.shm && o.viewporter;
+}
+
+// The globals of bindGlobals, bound once for the program's connection and
+// kept: a round trip on the click's path costs more than the copy of a
+// small picture. Never taken down, as Qt's connection may be gone first.
+bool borrowGlobals(StillSubsurfaceObjects& o, wl_display* display)
+{
+    static StillSubsurfaceObjects* kept = nullptr;
+    if (!kept || kept->display != display) {
+        auto bound = std::make_unique<StillSubsurfaceObjects>();
+        if (!bindGlobals(*bound, display))
+            return false;
+        kept = bound.release();
+    }
+    o.display = kept->display;
+    o.queue = kept->queue;
+    o.onQueue = kept->onQueue;
+    o.registry = kept->registry;
+    o.compositor = kept->compositor;
+    o.subcompositor = kept->subcompositor;
+    o.shm = kept->shm;
+    o.viewporter = kept->viewporter;
+    o.borrowsGlobals = true;
+    return true;
+}
+
+// Qt's connection, where the program is one of its Wayland clients.
+wl_display* qtDisplay()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_display*>(
+                        native->nativeResourceForIntegration(QByteArrayLiteral("display")))
+                  : nullptr;
 }
 
 // A buffer of XRGB pixels (Format_RGB32) in shared memory, or false.
@@ -178,7 +241,7 @@ std::unique_ptr<StillSubsurface> StillSubsurface::cover(QWindow& window, const Q
         return nullptr;
 
     auto objects = std::make_unique<StillSubsurfaceObjects>();
-    if (!bindGlobals(*objects, display) || !makeBuffer(*objects, still.size()))
+    if (!borrowGlobals(*objects, display) || !makeBuffer(*objects, still.size()))
         return nullptr;
     makeSurface(*objects, parent, logical);
     std::unique_ptr<StillSubsurface> made(
@@ -193,11 +256,62 @@ std::unique_ptr<StillSubsurface> StillSubsurface::cover(QWindow& window, const Q
     return made;
 }
 
+void StillSubsurface::prepare()
+{
+    if (wl_display* display = qtDisplay()) {
+        StillSubsurfaceObjects borrowed;
+        borrowGlobals(borrowed, display);
+    }
+}
+
+std::unique_ptr<StillSubsurface> StillSubsurface::showShared(QWindow& window, const QImage& still,
+                                                             QSize logical, const Shared& memory)
+{
+    if (still.isNull() || still.format() != QImage::Format_RGB32 || logical.isEmpty() ||
+        memory.fd < 0 || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return nullptr;
+    // Only at a whole scale: the preview's surface lies on whole logical
+    // pixels.
+    const int scale = still.width() / logical.width();
+    if (scale < 1 || logical * scale != still.size())
+        return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!native)
+        return nullptr;
+    auto* display = static_cast<wl_display*>(
+        native->nativeResourceForIntegration(QByteArrayLiteral("display")));
+    auto* parent = static_cast<wl_surface*>(
+        native->nativeResourceForWindow(QByteArrayLiteral("surface"), &window));
+    if (!display || !parent)
+        return nullptr;
+
+    auto objects = std::make_unique<StillSubsurfaceObjects>();
+    if (!borrowGlobals(*objects, display))
+        return nullptr;
+    StillSubsurfaceObjects& o = *objects;
+    o.shared = true;
+    wl_shm_pool* pool = wl_shm_create_pool(o.shm, memory.fd, int32_t(memory.size));
+    o.buffer = wl_shm_pool_create_buffer(pool, 0, still.width(), still.height(), memory.stride,
+                                         WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    if (!o.buffer)
+        return nullptr;
+    makeSurface(o, parent, logical);
+    wl_surface_attach(o.surface, o.buffer, 0, 0);
+    wl_surface_damage_buffer(o.surface, 0, 0, still.width(), still.height());
+    wl_surface_commit(o.surface);
+    wl_display_flush(o.display);
+    std::unique_ptr<StillSubsurface> made(new StillSubsurface(std::move(objects), still));
+    made->m_scale = scale;
+    return made;
+}
+
 StillSubsurface::StillSubsurface(std::unique_ptr<StillSubsurfaceObjects> objects, QImage still)
     : m_objects(std::move(objects)), m_still(std::move(still))
 {
-    m_shown = QImage(static_cast<uchar*>(m_objects->memory), m_still.width(), m_still.height(),
-                     m_still.width() * 4, QImage::Format_RGB32);
+    if (!m_objects->shared)
+        m_shown = QImage(static_cast<uchar*>(m_objects->memory), m_still.width(), m_still.height(),
+                         m_still.width() * 4, QImage::Format_RGB32);
 }
 
 StillSubsurface::~StillSubsurface() = default;
@@ -218,6 +332,10 @@ void StillSubsurface::copyIn(const QImage& from, const QRect& area, QPoint to)
 
 void StillSubsurface::showPatch(const QRect& previous, const QImage& patch, QPoint at)
 {
+    if (m_objects->shared) {
+        showPreview(patch, at);
+        return;
+    }
     QRegion damage;
     if (!previous.isEmpty()) {
         copyIn(m_still, previous, previous.topLeft());
@@ -237,5 +355,97 @@ void StillSubsurface::showPatch(const QRect& previous, const QImage& patch, QPoi
     wl_surface_commit(o.surface);
     wl_display_flush(o.display);
     // Nothing of the surface's own is awaited; its events are dropped.
+    wl_display_dispatch_queue_pending(o.display, o.queue);
+}
+
+bool StillSubsurface::makePreviewBuffer(QSize size)
+{
+    StillSubsurfaceObjects& o = *m_objects;
+    if (o.previewBuffer && o.previewBufferSize == size)
+        return true;
+    if (o.previewCapacity.width() < size.width() || o.previewCapacity.height() < size.height()) {
+        const QSize capacity = o.previewCapacity.expandedTo(size);
+        const std::size_t bytes =
+            std::size_t(capacity.width()) * 4 * std::size_t(capacity.height());
+        const int fd = memfd_create("huelark-preview", MFD_CLOEXEC);
+        if (fd < 0)
+            return false;
+        void* memory = MAP_FAILED;
+        if (ftruncate(fd, off_t(bytes)) == 0)
+            memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+        if (memory == MAP_FAILED) {
+            close(fd);
+            return false;
+        }
+        if (o.previewPool)
+            wl_shm_pool_destroy(o.previewPool);
+        if (o.previewMemory != MAP_FAILED)
+            munmap(o.previewMemory, o.previewSize);
+        o.previewPool = wl_shm_create_pool(o.shm, fd, int32_t(bytes));
+        close(fd);
+        o.previewMemory = memory;
+        o.previewSize = bytes;
+        o.previewCapacity = capacity;
+    }
+    if (o.previewBuffer)
+        wl_buffer_destroy(o.previewBuffer);
+    o.previewBuffer =
+        wl_shm_pool_create_buffer(o.previewPool, 0, size.width(), size.height(),
+                                  o.previewCapacity.width() * 4, WL_SHM_FORMAT_XRGB8888);
+    o.previewBufferSize = size;
+    return o.previewBuffer != nullptr;
+}
+
+void StillSubsurface::showPreview(const QImage& patch, QPoint at)
+{
+    StillSubsurfaceObjects& o = *m_objects;
+    const QRect device = QRect(at, patch.size()) & m_still.rect();
+    if (patch.isNull() || device.isEmpty()) {
+        // The still beneath is as it was copied: taking the preview's
+        // surface away shows it again.
+        if (o.preview) {
+            wl_surface_attach(o.preview, nullptr, 0, 0);
+            wl_surface_commit(o.preview);
+            wl_display_flush(o.display);
+        }
+        return;
+    }
+    // The preview's surface covers whole logical pixels; what of them lies
+    // beyond the patch shows the still.
+    const int s = m_scale;
+    const QRect aligned(
+        QPoint(device.left() / s * s, device.top() / s * s),
+        QPoint((device.right() / s + 1) * s - 1, (device.bottom() / s + 1) * s - 1));
+    if (!makePreviewBuffer(aligned.size()))
+        return;
+    if (!o.preview) {
+        o.preview = wl_compositor_create_surface(o.compositor);
+        // A child of the still's surface, whose own commit then places it.
+        o.previewSubsurface =
+            wl_subcompositor_get_subsurface(o.subcompositor, o.preview, o.surface);
+        wl_subsurface_set_desync(o.previewSubsurface);
+        wl_region* none = wl_compositor_create_region(o.compositor);
+        wl_surface_set_input_region(o.preview, none);
+        wl_region_destroy(none);
+        wl_surface_set_buffer_scale(o.preview, s);
+    }
+    QImage shown(static_cast<uchar*>(o.previewMemory), aligned.width(), aligned.height(),
+                 o.previewCapacity.width() * 4, QImage::Format_RGB32);
+    const QImage pixels = patch.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < aligned.height(); ++row) {
+        const int y = aligned.top() + row;
+        std::memcpy(shown.scanLine(row), m_still.constScanLine(y) + std::size_t(aligned.left()) * 4,
+                    std::size_t(aligned.width()) * 4);
+        if (y >= device.top() && y <= device.bottom())
+            std::memcpy(shown.scanLine(row) + std::size_t(device.left() - aligned.left()) * 4,
+                        pixels.constScanLine(y - at.y()) + std::size_t(device.left() - at.x()) * 4,
+                        std::size_t(device.width()) * 4);
+    }
+    wl_surface_attach(o.preview, o.previewBuffer, 0, 0);
+    wl_surface_damage_buffer(o.preview, 0, 0, aligned.width(), aligned.height());
+    wl_surface_commit(o.preview);
+    wl_subsurface_set_position(o.previewSubsurface, aligned.left() / s, aligned.top() / s);
+    wl_surface_commit(o.surface);
+    wl_display_flush(o.display);
     wl_display_dispatch_queue_pending(o.display, o.queue);
 }

@@ -15,6 +15,7 @@ public:
     bool coversFractional() const { return m_coverFractional; }
 
     Qt::WindowFlags windowFlags() const override;
+    void prepare() override;
     // Made early, a window has a surface of no role, which no compositor
     // shows, and its backing store's buffer is ready for the first frame.
     bool madeBeforeCapture() const override { return true; }
@@ -23,6 +24,7 @@ public:
     void show(CoveringWindow& overlay, QScreen& screen, OverlayShow how) override;
     std::unique_ptr<StillBackground> coverStill(CoveringWindow& overlay,
                                                 const QImage& still) override;
+    bool showsStillAbove(const QImage& still) const override;
     void hide(CoveringWindow&) override {}
     // A Wayland backing store may take a fresh buffer on a paint that is
     // never put to the compositor.

@@ -8,26 +8,58 @@
 
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTransform>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// The memory of one copy: mapped while a picture wraps it.
+// The memory of one copy: mapped while a picture wraps it. Its file stays
+// open, so that a surface of the program's own can show the copy as it is.
 struct Mapping {
     void* data = MAP_FAILED;
     std::size_t size = 0;
+    int fd = -1;
     ~Mapping()
     {
+        forget(this);
         if (data != MAP_FAILED)
             munmap(data, size);
+        if (fd >= 0)
+            close(fd);
+    }
+
+    // The mappings that pictures handed out wrap, by their first byte.
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::unordered_map<const void*, const Mapping*>& handedOut()
+    {
+        static std::unordered_map<const void*, const Mapping*> mappings;
+        return mappings;
+    }
+    void handOut() const
+    {
+        const std::lock_guard<std::mutex> guard(lock());
+        handedOut()[data] = this;
+    }
+    static void forget(const Mapping* mapping)
+    {
+        const std::lock_guard<std::mutex> guard(lock());
+        const auto found = handedOut().find(mapping->data);
+        if (found != handedOut().end() && found->second == mapping)
+            handedOut().erase(found);
     }
 };
 
@@ -208,10 +240,10 @@ std::unique_ptr<Buffer> makeBuffer(ScreencopyConnection& c, uint32_t format, int
         close(fd);
         return nullptr;
     }
+    buffer->memory->fd = fd;
     wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, int32_t(size));
     buffer->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, format);
     wl_shm_pool_destroy(pool);
-    close(fd);
     buffer->format = format;
     buffer->width = width;
     buffer->height = height;
@@ -402,6 +434,8 @@ QImage pictureOf(Frame& frame)
     QImage picture(
         pixels, buffer.width, buffer.height, buffer.stride, QImage::Format_RGB32,
         [](void* mapping) { delete static_cast<Mapping*>(mapping); }, memory);
+    if (!frame.yInverted && frame.transform == WL_OUTPUT_TRANSFORM_NORMAL)
+        memory->handOut();
     // Rows that come bottom first are turned over, which takes a copy; the
     // compositor's memory then goes at once.
     if (frame.yInverted)
@@ -504,6 +538,21 @@ QList<QImage> copyWaylandOutputs(const QStringList& outputNames, std::chrono::mi
     return WlrScreencopy().copy(outputNames, timeout);
 }
 
+std::optional<ScreencopyMemory> screencopyMemoryOf(const QImage& picture)
+{
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32)
+        return std::nullopt;
+    const std::lock_guard<std::mutex> guard(Mapping::lock());
+    const auto found = Mapping::handedOut().find(picture.constBits());
+    if (found == Mapping::handedOut().end())
+        return std::nullopt;
+    const Mapping& mapping = *found->second;
+    const std::size_t bytes = std::size_t(picture.bytesPerLine()) * std::size_t(picture.height());
+    if (bytes > mapping.size)
+        return std::nullopt;
+    return ScreencopyMemory{mapping.fd, mapping.size, int(picture.bytesPerLine())};
+}
+
 bool makeRgb32InPlace(uchar* pixels, int width, int height, int stride, std::uint32_t shmFormat)
 {
     const bool redFirst =
@@ -515,6 +564,19 @@ bool makeRgb32InPlace(uchar* pixels, int width, int height, int stride, std::uin
     // opaque, as an output has no transparency.
     const int red = redFirst ? 0 : 2;
     const int blue = redFirst ? 2 : 0;
+    if (!redFirst && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // The words are 0xAARRGGBB already: only the alpha is set, a word
+        // at a time, which the compiler does many at once. This runs on the
+        // click's path, over every pixel of every output.
+        for (int y = 0; y < height; ++y) {
+            // The compositor's bytes, read as words.
+            using Word = std::uint32_t __attribute__((may_alias));
+            auto* row = reinterpret_cast<Word*>(pixels + std::size_t(y) * std::size_t(stride));
+            for (int x = 0; x < width; ++x)
+                row[x] |= 0xff000000u;
+        }
+        return true;
+    }
     for (int y = 0; y < height; ++y) {
         uchar* row = pixels + std::size_t(y) * std::size_t(stride);
         for (int x = 0; x < width; ++x) {

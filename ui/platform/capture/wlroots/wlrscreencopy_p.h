@@ -62,6 +62,18 @@ private:
     std::optional<bool> m_offered;
 };
 
+// The shared memory under a picture that a copy handed out, where the
+// picture lies over it as it is (its output neither turned nor flipped):
+// its file, open while the picture lives, holds the picture's rows from
+// its start, `stride` bytes apart, in wl_shm's XRGB8888, so a surface of
+// the program's own can show the copy without copying it again.
+struct ScreencopyMemory {
+    int fd = -1;
+    std::size_t size = 0;
+    int stride = 0;
+};
+std::optional<ScreencopyMemory> screencopyMemoryOf(const QImage& picture);
+
 // Turns `height` rows of a wl_shm buffer in place into Format_RGB32 pixels
 // (opaque 0xffRRGGBB); false for a format other than the four 32-bit ones
 // without padding between colours (ARGB, XRGB, ABGR, XBGR 8888).
