@@ -189,33 +189,7 @@ row() { # label KIND (first.held, ...) FLOOR_HELD_KIND [PROGRAM]
 # monitors of WxH side by side, DUMMY0 the primary one at the left.
 start_monitors() {
     local n=$1 w=${2%x*} h=${2#*x} i outputs=()
-    cat >"$scratch/xorg.conf" <<CONF
-Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-    Option "AutoEnableDevices" "false"
-    Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 256000
-EndSection
-Section "Monitor"
-    Identifier "monitor"
-    HorizSync 5.0-1000.0
-    VertRefresh 5.0-200.0
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    Monitor "monitor"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Virtual $((n * w)) $h
-    EndSubSection
-EndSection
-CONF
+    xs_dummy_xorg_conf "$scratch/xorg.conf" "$((n * w))" "$h"
     xs_start_xorg "$scratch" "$scratch/xorg.conf" || { tail -n 5 "$scratch/xorg.out" >&2; return 1; }
     # The driver lists no mode above 2048x1536: larger ones are added.
     local modeline

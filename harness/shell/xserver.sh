@@ -93,6 +93,40 @@ xs_start_xvfb()
     xs__take_display "$dir/display"
 }
 
+# xs_dummy_xorg_conf FILE WIDTH HEIGHT: an Xorg configuration in FILE for
+# the dummy driver, with no input devices and a root of WIDTH x HEIGHT
+# that xrandr can split into monitors.
+xs_dummy_xorg_conf()
+{
+    cat >"$1" <<CONF
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual $2 $3
+    EndSubSection
+EndSection
+CONF
+}
+
 # xs_start_xorg DIR CONFIG: a private Xorg with that configuration (the
 # dummy driver, say), logging to DIR/xorg.log and DIR/xorg.out.
 xs_start_xorg()

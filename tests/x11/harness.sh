@@ -150,33 +150,7 @@ hx_start_xorg_dummy()
     local width=$1 height=$2
     command -v Xorg >/dev/null || { hx_log "SKIP: Xorg is not installed"; exit "$HX_SKIP"; }
     command -v xrandr >/dev/null || { hx_log "SKIP: xrandr is not installed"; exit "$HX_SKIP"; }
-    cat >"$HX_WORK/xorg.conf" <<CONF
-Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-    Option "AutoEnableDevices" "false"
-    Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 256000
-EndSection
-Section "Monitor"
-    Identifier "monitor"
-    HorizSync 5.0-1000.0
-    VertRefresh 5.0-200.0
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    Monitor "monitor"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Virtual $width $height
-    EndSubSection
-EndSection
-CONF
+    xs_dummy_xorg_conf "$HX_WORK/xorg.conf" "$width" "$height"
     if ! xs_start_xorg "$HX_WORK" "$HX_WORK/xorg.conf"; then
         hx_log "SKIP: Xorg with the dummy driver does not start here:"
         tail -n 5 "$HX_WORK/xorg.out" >&2

@@ -35,9 +35,9 @@ monitor_rect()
 set_monitors()
 {
     local -a args=()
-    local spec output geometry at
-    for spec in "$@"; do
-        output=${spec%% *} geometry=${spec#* }
+    local monitor output geometry at
+    for monitor in "$@"; do
+        output=${monitor%% *} geometry=${monitor#* }
         if [ "$geometry" = off ]; then
             args+=(--output "$output" --off)
         else

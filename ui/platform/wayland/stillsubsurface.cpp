@@ -174,6 +174,15 @@ wl_display* qtDisplay()
                   : nullptr;
 }
 
+// The surface Qt made for `window` on its own connection, or a null one.
+wl_surface* qtSurfaceOf(QWindow& window)
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_surface*>(
+                        native->nativeResourceForWindow(QByteArrayLiteral("surface"), &window))
+                  : nullptr;
+}
+
 // A buffer of XRGB pixels (Format_RGB32) in shared memory, or false.
 bool makeBuffer(StillSubsurfaceObjects& o, QSize device)
 {
@@ -227,17 +236,11 @@ void makeSurface(StillSubsurfaceObjects& o, wl_surface* parent, QSize logical)
 std::unique_ptr<StillSubsurface> StillSubsurface::cover(QWindow& window, const QImage& still,
                                                         QSize logical)
 {
-    if (still.isNull() || logical.isEmpty() ||
-        !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (still.isNull() || logical.isEmpty())
         return nullptr;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    if (!native)
-        return nullptr;
-    auto* display = static_cast<wl_display*>(
-        native->nativeResourceForIntegration(QByteArrayLiteral("display")));
-    auto* parent = static_cast<wl_surface*>(
-        native->nativeResourceForWindow(QByteArrayLiteral("surface"), &window));
-    if (!display || !parent)
+    wl_display* display = qtDisplay();
+    wl_surface* parent = display ? qtSurfaceOf(window) : nullptr;
+    if (!parent)
         return nullptr;
 
     auto objects = std::make_unique<StillSubsurfaceObjects>();
@@ -268,21 +271,16 @@ std::unique_ptr<StillSubsurface> StillSubsurface::showShared(QWindow& window, co
                                                              QSize logical, const Shared& memory)
 {
     if (still.isNull() || still.format() != QImage::Format_RGB32 || logical.isEmpty() ||
-        memory.fd < 0 || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        memory.fd < 0)
         return nullptr;
     // Only at a whole scale: the preview's surface lies on whole logical
     // pixels.
     const int scale = still.width() / logical.width();
     if (scale < 1 || logical * scale != still.size())
         return nullptr;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    if (!native)
-        return nullptr;
-    auto* display = static_cast<wl_display*>(
-        native->nativeResourceForIntegration(QByteArrayLiteral("display")));
-    auto* parent = static_cast<wl_surface*>(
-        native->nativeResourceForWindow(QByteArrayLiteral("surface"), &window));
-    if (!display || !parent)
+    wl_display* display = qtDisplay();
+    wl_surface* parent = display ? qtSurfaceOf(window) : nullptr;
+    if (!parent)
         return nullptr;
 
     auto objects = std::make_unique<StillSubsurfaceObjects>();
